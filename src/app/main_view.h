@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+// The four edit fields of the window.
+enum class Field { kPath, kExt, kSite, kFile };  // edPath, edExt, edSite, edFile
+
+// The window's placement as the settings keep it. `state` follows the window-state order
+// normal (0), minimized (1), maximized (2); left/top/width/height are the normal bounds.
+struct WindowBounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int state = 0;
+};
+
+// Everything the window logic needs from a window. A toolkit front end implements it; tests
+// use a recording fake. Nothing set from code raises a change event back into the logic.
+class MainView {
+public:
+    virtual ~MainView() = default;
+
+    virtual std::string FieldText(Field field) const = 0;
+    virtual void SetFieldText(Field field, const std::string& text) = 0;
+    // The part of edPath's text the user has selected; empty when nothing is selected.
+    virtual std::string SelectedPathText() const = 0;
+
+    // The profile box cbPart: its text, its items and the selected index (-1: none).
+    virtual std::string PartText() const = 0;
+    virtual void SetPartText(const std::string& text) = 0;
+    virtual std::vector<std::string> PartItems() const = 0;
+    // Replaces the items; leaves no item selected and keeps the text.
+    virtual void SetPartItems(const std::vector<std::string>& items) = 0;
+    virtual int PartIndex() const = 0;
+    // Selects an item (its text becomes the box's text) or, with -1, none. An index out of
+    // range selects nothing. Raises no change event.
+    virtual void SetPartIndex(int index) = 0;
+
+    virtual WindowBounds Bounds() const = 0;
+    virtual void SetBounds(const WindowBounds& bounds) = 0;
+
+    // lbResult: appends a line; it neither selects nor scrolls to it.
+    virtual void AddLogLine(const std::string& line) = 0;
+    // The application-wide busy cursor on (true) or back to the default (false).
+    virtual void SetBusyCursor(bool busy) = 0;
+    // Lets pending window events run; cheap when nothing is pending.
+    virtual void ProcessPendingEvents() = 0;
+    // Modal warning box, caption "Предупреждение", OK and Cancel; true only for OK.
+    virtual bool ConfirmWarning(const std::string& message) = 0;
+    // The default error report: a message box with `message`, captioned with the app title.
+    virtual void ShowErrorReport(const std::string& message) = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace velmora {
+
+// One stored value: a text, a whole number or a list of texts.
+using SettingValue = std::variant<std::string, long long, std::vector<std::string>>;
+
+// A section's values, by name, in stored order.
+using SettingsSection = std::vector<std::pair<std::string, SettingValue>>;
+
+// Where the property storages keep their sections. Section names nest with "\": "Part" holds
+// the values of "Part" itself, and "Part\shop" is a section below it.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+
+    // The section's own values; empty when it does not exist. Unreadable or malformed data
+    // reads as empty.
+    virtual SettingsSection ReadSection(const std::string& section) = 0;
+    // Replaces the section's own values as a whole; sections below it are kept. Throws
+    // std::runtime_error with a message naming the store when the values cannot be stored.
+    virtual void ReplaceSection(const std::string& section, const SettingsSection& values) = 0;
+    // Removes the section and every section below it; a missing section is no error.
+    virtual void DeleteSection(const std::string& section) = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// A file that could not be written. what() is one Russian line naming the file and giving the
+// system's reason: «Не удалось записать файл '<path>': <reason>».
+class WriteError : public std::runtime_error {
+public:
+    WriteError(const std::string& path, const std::string& reason);
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Writes a new version of `target` through a temporary file beside it whose name starts with
+// ".", then renames it over the target in Commit(). Until Commit() succeeds the target is left
+// as it was; the destructor removes an uncommitted temporary. The new file keeps the old one's
+// permissions. Every failure throws WriteError naming `target`.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::string target);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    void Write(std::string_view bytes);  // buffered
+    void Commit();                       // flush, sync, rename
+
+private:
+    class Impl;  // per platform
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+// Lets the window process its pending events; called after every directory entry. Must be
+// cheap when nothing is pending. May be empty.
+using PendingEvents = std::function<void()>;
+
+// Receives the full path of each matching file, in the order found.
+using PageSink = std::function<void(const std::string& path)>;
+
+struct SearchStats {
+    long long folders_unreadable = 0;  // folders (the root included) that could not be read
+};
+
+// Walks `folder` (must end with "/") depth-first in the order the file system gives. Skips
+// names that begin with "." or match `patterns` (a skipped folder is not entered); passes each
+// file whose extension, upper-cased ASCII, equals "." + upper-cased `extension` to `sink` as
+// folder + relative path. Directory links are followed, except one leading back to a folder
+// already on the current path. A folder that cannot be read is counted, never fatal.
+SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
+                          std::string_view patterns, const PageSink& sink,
+                          const PendingEvents& pending_events = {});
+
+// The description's form: appends the found paths to `list`.
+SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
+                          std::vector<std::string>& list, std::string_view patterns,
+                          const PendingEvents& pending_events = {});
+
+// True when the file name's extension (from its last ".", dot included), upper-cased ASCII,
+// equals "." + upper-cased `extension`.
+bool HasPageExtension(std::string_view file_name, std::string_view extension);
+
+}  // namespace velmora
