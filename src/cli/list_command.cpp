@@ -1,0 +1,124 @@
+#include "cli/list_command.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <string_view>
+#include <utility>
+
+#include "cli/stream_reporter.h"
+#include "core/atomic_file.h"
+#include "core/run_command.h"
+#include "core/version_info.h"
+
+namespace velmora::cli {
+namespace {
+
+// How a call ended; ExitCode() is the one place that turns it into a status.
+enum class Outcome {
+    kListed,      // result line printed
+    kInfoShown,   // --help or --version printed
+    kRefused,     // an "Ошибка: " line printed
+    kFailed,      // the list could not be written, or something unexpected broke
+    kOutputLost,  // standard output could not be written (a closed pipe)
+    kUsageError,  // the arguments do not parse
+};
+
+int ExitCode(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::kListed:
+        case Outcome::kInfoShown:
+            return 0;
+        case Outcome::kRefused:
+        case Outcome::kFailed:
+        case Outcome::kOutputLost:
+            return 1;
+        case Outcome::kUsageError:
+            return 2;
+    }
+    return 1;
+}
+
+constexpr std::string_view kValueOptions[] = {"--ext", "--file"};
+
+// CLI11 reads "--ext=" like a bare "--ext" and takes the next argument as its value; split it so
+// an empty value stays empty. Nothing after "--" is an option.
+std::vector<std::string> ReversedForParser(const std::vector<std::string>& args) {
+    std::vector<std::string> split;
+    bool options_done = false;
+    for (const std::string& arg : args) {
+        options_done = options_done || arg == "--";
+        const bool empty_assignment =
+            !options_done && arg.ends_with('=') &&
+            std::find(std::begin(kValueOptions), std::end(kValueOptions),
+                      std::string_view(arg).substr(0, arg.size() - 1)) != std::end(kValueOptions);
+        if (empty_assignment) {
+            split.push_back(arg.substr(0, arg.size() - 1));
+            split.emplace_back();
+        } else {
+            split.push_back(arg);
+        }
+    }
+    return {split.rbegin(), split.rend()};  // CLI11 takes its vector last argument first
+}
+
+void DescribeArguments(CLI::App& app, RunInputs& inputs) {
+    app.add_option("--ext", inputs.extension, "Page file extension, without the dot")
+        ->capture_default_str();
+    app.add_option("--file", inputs.file_name, "Name of the URL list file written into FOLDER")
+        ->capture_default_str();
+    app.add_option("FOLDER", inputs.folder, "Local folder holding the site's pages")->required();
+    app.add_option("SITE_URL", inputs.site_url, "URL of the site that FOLDER is a copy of")
+        ->required();
+    app.set_version_flag("--version", [] { return MakeVersionLine("Версия "); });
+}
+
+Outcome ListPages(const RunInputs& inputs, std::ostream& out, std::ostream& err) {
+    StreamReporter reporter(out, err);
+    RunSiteList(inputs, reporter);
+    return reporter.refused() ? Outcome::kRefused : Outcome::kListed;
+}
+
+Outcome Execute(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    RunInputs inputs{.folder = {}, .extension = "htm", .site_url = {}, .file_name = "sitemap.txt"};
+    CLI::App app("Writes the URLs of the page files below FOLDER into a list file in FOLDER.",
+                 kProgramName);
+    DescribeArguments(app, inputs);
+    try {
+        app.parse(ReversedForParser(args));
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return Outcome::kInfoShown;
+    } catch (const CLI::CallForVersion& version) {
+        out << version.what() << '\n';
+        return Outcome::kInfoShown;
+    } catch (const CLI::ParseError& error) {
+        err << kProgramName << ": " << error.what() << "\n\n" << app.help();
+        return Outcome::kUsageError;
+    }
+    return ListPages(inputs, out, err);
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Outcome outcome = Outcome::kFailed;
+    try {
+        outcome = Execute(args, out, err);
+    } catch (const WriteError& failure) {
+        err << failure.what() << '\n';  // names the file and the system's reason
+    } catch (const std::exception& failure) {
+        err << kProgramName << ": " << failure.what() << '\n';
+    } catch (...) {
+        err << kProgramName << ": непредвиденная ошибка.\n";
+    }
+    out.flush();
+    if (!out && ExitCode(outcome) == 0) {
+        outcome = Outcome::kOutputLost;
+    }
+    err.flush();
+    return ExitCode(outcome);
+}
+
+}  // namespace velmora::cli
