@@ -1,1 +1,159 @@
-// placeholder: being written
+#include "core/page_search.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/pattern_list.h"
+#include "core/platform.h"
+
+namespace velmora {
+namespace {
+
+constexpr char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// The walk keeps one open reader per folder on the current path instead of recursing, so a
+// deep tree costs neither stack nor a descriptor per folder it has left. Readers and the path
+// buffer are reused from folder to folder: nothing is allocated per entry.
+class PageWalk {
+  public:
+    PageWalk(const std::string& folder, std::string_view extension, std::string_view patterns,
+             const PageSink& sink, const PendingEvents& pending_events)
+        : extension_(extension),
+          patterns_(patterns),
+          sink_(sink),
+          pending_events_(pending_events),
+          path_(folder),
+          max_open_(platform::MaxOpenDirectories()) {}
+
+    SearchStats Run() {
+        readers_.emplace_back();
+        if (!readers_[0].Open(path_)) {
+            ++stats_.folders_unreadable;
+            return stats_;
+        }
+        path_lengths_.push_back(path_.size());
+        std::size_t depth = 1;  // readers open, the root's included
+        platform::DirectoryEntry entry;
+        while (depth > 0) {
+            platform::DirectoryReader& reader = readers_[depth - 1];
+            if (!reader.Next(entry)) {
+                if (reader.failed()) ++stats_.folders_unreadable;
+                reader.Close();
+                --depth;
+                if (depth > 0) {
+                    path_.resize(path_lengths_[depth - 1]);
+                    EntryDone();  // the subfolder's own entry in its parent ends here
+                }
+                continue;
+            }
+            if (Visit(depth, entry)) {
+                ++depth;
+            } else {
+                EntryDone();
+            }
+        }
+        return stats_;
+    }
+
+  private:
+    // Returns true when the entry is a folder that was opened as readers_[depth].
+    bool Visit(std::size_t depth, const platform::DirectoryEntry& entry) {
+        // The name decides first: most entries are settled without asking the file system.
+        if (entry.name.empty() || entry.name.front() == '.') return false;
+        if (MatchesPatternList(entry.name, patterns_)) return false;
+        platform::EntryType type = entry.type;
+        if (type == platform::EntryType::kUnresolved) {
+            // Only links and file systems that do not give the type pay for a stat.
+            type = readers_[depth - 1].Resolve(entry.name.data());
+        }
+        if (type == platform::EntryType::kFile) {
+            if (HasPageExtension(entry.name, extension_)) Report(entry.name);
+            return false;
+        }
+        return type == platform::EntryType::kDirectory && Enter(depth, entry.name);
+    }
+
+    bool Enter(std::size_t depth, std::string_view name) {
+        if (depth >= max_open_) {
+            // Deeper than the descriptors allow: reported as a folder that could not be read.
+            ++stats_.folders_unreadable;
+            return false;
+        }
+        if (readers_.size() == depth) readers_.emplace_back();
+        platform::DirectoryReader& child = readers_[depth];
+        if (!child.OpenChild(readers_[depth - 1], name.data())) {
+            ++stats_.folders_unreadable;
+            return false;
+        }
+        if (IsOnPath(depth, child.id())) {
+            // A link back to an ancestor: entering it would never end.
+            child.Close();
+            return false;
+        }
+        path_.append(name);
+        path_.push_back('/');
+        if (path_lengths_.size() == depth) {
+            path_lengths_.push_back(path_.size());
+        } else {
+            path_lengths_[depth] = path_.size();
+        }
+        return true;
+    }
+
+    bool IsOnPath(std::size_t depth, const platform::DirectoryId& id) const {
+        for (std::size_t i = 0; i < depth; ++i) {
+            if (readers_[i].id() == id) return true;
+        }
+        return false;
+    }
+
+    void Report(std::string_view name) {
+        const std::size_t length = path_.size();
+        path_.append(name);
+        sink_(path_);
+        path_.resize(length);
+    }
+
+    void EntryDone() {
+        if (pending_events_) pending_events_();
+    }
+
+    std::string_view extension_;
+    std::string_view patterns_;
+    const PageSink& sink_;
+    const PendingEvents& pending_events_;
+    std::string path_;
+    std::vector<platform::DirectoryReader> readers_;
+    std::vector<std::size_t> path_lengths_;  // path_ length of each open folder
+    std::size_t max_open_;
+    SearchStats stats_;
+};
+
+}  // namespace
+
+SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
+                          std::string_view patterns, const PageSink& sink,
+                          const PendingEvents& pending_events) {
+    return PageWalk(folder, extension, patterns, sink, pending_events).Run();
+}
+
+SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
+                          std::vector<std::string>& list, std::string_view patterns,
+                          const PendingEvents& pending_events) {
+    const PageSink append = [&list](const std::string& path) { list.push_back(path); };
+    return FindPageFiles(folder, extension, patterns, append, pending_events);
+}
+
+bool HasPageExtension(std::string_view file_name, std::string_view extension) {
+    const std::size_t dot = file_name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view own = file_name.substr(dot + 1);
+    if (own.size() != extension.size()) return false;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        if (ToUpper(own[i]) != ToUpper(extension[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace velmora

@@ -1,1 +1,103 @@
-// placeholder: being written
+#include "core/url_list.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "core/atomic_file.h"
+
+namespace velmora {
+namespace {
+
+// Length of the valid UTF-8 sequence starting at text[pos], or 0 when the bytes there are not
+// one (overlong forms, surrogates, code points above U+10FFFF and cut-off sequences included).
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char second_low = 0x80;
+    unsigned char second_high = 0xBF;
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) second_low = 0xA0;   // overlong
+        if (lead == 0xED) second_high = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) second_low = 0x90;   // overlong
+        if (lead == 0xF4) second_high = 0x8F;  // above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (text.size() - pos < length) return 0;
+    if (byte(1) < second_low || byte(1) > second_high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    }
+    return length;
+}
+
+void AppendEscaped(std::string& out, unsigned char byte) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out.push_back('%');
+    out.push_back(kHex[byte >> 4]);
+    out.push_back(kHex[byte & 0x0F]);
+}
+
+// Appends the part of a path below the local folder, escaping only what would break the line
+// or the UTF-8 of the list file, and the "\" that a URL reader would take for a separator.
+void AppendPathPart(std::string& out, std::string_view part) {
+    std::size_t pos = 0;
+    while (pos < part.size()) {
+        const auto byte = static_cast<unsigned char>(part[pos]);
+        const std::size_t length = Utf8SequenceLength(part, pos);
+        if (length == 0 || byte < 0x20 || byte == 0x7F || byte == '\\') {
+            AppendEscaped(out, byte);
+            ++pos;
+        } else {
+            out.append(part.substr(pos, length));
+            pos += length;
+        }
+    }
+}
+
+void AppendUrl(std::string& out, std::string_view folder, std::string_view site_url,
+               std::string_view path) {
+    // Only the leading folder is the site's root; the same text further on is a real folder.
+    if (path.substr(0, folder.size()) == folder) path.remove_prefix(folder.size());
+    out.append(site_url);
+    AppendPathPart(out, path);
+}
+
+}  // namespace
+
+std::string PathToUrl(std::string_view folder, std::string_view site_url, std::string_view path) {
+    std::string url;
+    AppendUrl(url, folder, site_url, path);
+    return url;
+}
+
+UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
+                           std::string_view patterns, std::string_view site_url,
+                           std::string_view file_name, const PendingEvents& pending_events) {
+    UrlListResult result;
+    // Created at the first page, so a search that finds none leaves an old list untouched.
+    std::optional<AtomicFileWriter> writer;
+    std::string line;
+    const PageSink write_line = [&](const std::string& path) {
+        if (!writer) writer.emplace(folder + std::string(file_name));
+        line.clear();
+        AppendUrl(line, folder, site_url, path);
+        line += "\r\n";
+        writer->Write(line);
+        ++result.count;
+    };
+    result.folders_unreadable =
+        FindPageFiles(folder, extension, patterns, write_line, pending_events).folders_unreadable;
+    if (writer) writer->Commit();
+    return result;
+}
+
+}  // namespace velmora
