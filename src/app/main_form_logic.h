@@ -12,7 +12,7 @@ namespace velmora {
 // storages psFile and psProp over the settings store (reMain). A front end forwards the
 // window's events here and shows what it is told through MainView.
 class MainFormLogic {
-public:
+  public:
     MainFormLogic(MainView& view, SettingsStore& store);
     ~MainFormLogic();
     MainFormLogic(const MainFormLogic&) = delete;
@@ -33,7 +33,7 @@ public:
     void psFileAfterLoadProps();
     void psPropAfterLoadProps();
 
-private:
+  private:
     class Impl;
     std::unique_ptr<Impl> impl_;
 };

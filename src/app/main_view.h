@@ -21,7 +21,7 @@ struct WindowBounds {
 // Everything the window logic needs from a window. A toolkit front end implements it; tests
 // use a recording fake. Nothing set from code raises a change event back into the logic.
 class MainView {
-public:
+  public:
     virtual ~MainView() = default;
 
     virtual std::string FieldText(Field field) const = 0;
@@ -31,13 +31,14 @@ public:
 
     // The profile box cbPart: its text, its items and the selected index (-1: none).
     virtual std::string PartText() const = 0;
+    // Sets the text as if typed: no item stays selected, as after the user edits the text.
     virtual void SetPartText(const std::string& text) = 0;
     virtual std::vector<std::string> PartItems() const = 0;
     // Replaces the items; leaves no item selected and keeps the text.
     virtual void SetPartItems(const std::vector<std::string>& items) = 0;
     virtual int PartIndex() const = 0;
-    // Selects an item (its text becomes the box's text) or, with -1, none. An index out of
-    // range selects nothing. Raises no change event.
+    // Selects an item (its text, letter case included, becomes the box's text) or, with -1 or
+    // an index out of range, none and the text is emptied. Raises no change event.
     virtual void SetPartIndex(int index) = 0;
 
     virtual WindowBounds Bounds() const = 0;

@@ -16,7 +16,7 @@ using SettingsSection = std::vector<std::pair<std::string, SettingValue>>;
 // Where the property storages keep their sections. Section names nest with "\": "Part" holds
 // the values of "Part" itself, and "Part\shop" is a section below it.
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
 
     // The section's own values; empty when it does not exist. Unreadable or malformed data

@@ -1,0 +1,10 @@
+#include "app/confirm_warning.h"
+
+namespace velmora {
+
+bool ConfirmWarning(MainView& view, std::string_view format,
+                    std::initializer_list<FormatArg> args) {
+    return view.ConfirmWarning(FormatMessage(format, args));
+}
+
+}  // namespace velmora

@@ -1,0 +1,143 @@
+#include "app/main_form_logic.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/combo_history.h"
+#include "app/form_storages.h"
+#include "app/profile_commands.h"
+#include "app/property_storage.h"
+#include "app/storage_manager.h"
+#include "app/view_run_reporter.h"
+#include "core/run_command.h"
+#include "core/version_info.h"
+
+namespace velmora {
+namespace {
+
+constexpr const char* kNoPartChosen = "Ошибка: не выбрана часть.";
+constexpr const char* kUnknownError = "Неизвестная ошибка.";
+
+// Saves `storage` and reports a failure instead of raising it: used where the window is going
+// away and the next storage must still get its turn. Returns false after a failure.
+bool SaveReported(MainView& view, PropertyStorage& storage) {
+    bool saved = false;
+    try {
+        RunHandler(view, [&storage, &saved] {
+            storage.SaveProperties();
+            saved = true;
+        });
+    } catch (...) {
+        // The error report itself failed; there is nowhere left to show it while closing.
+    }
+    return saved;
+}
+
+// Loads at start-up: a failure there leaves the window with what was applied before it.
+void LoadQuietly(PropertyStorage& storage) noexcept {
+    try {
+        storage.LoadProperties();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+class MainFormLogic::Impl {
+  public:
+    Impl(MainView& window, SettingsStore& store)
+        : view(window),
+          reMain(store),
+          psFile(reMain, std::string(kMainFormSection), MainFormProperties(window)),
+          psProp(reMain, std::string(kPartSection), FieldProperties(window)) {}
+
+    MainView& view;
+    StorageManager reMain;
+    PropertyStorage psFile;
+    PropertyStorage psProp;
+    // A storage whose save failed at close is not tried again at destroy: the user has
+    // already seen that report once.
+    bool ps_file_failed_at_close = false;
+    bool ps_prop_failed_at_close = false;
+};
+
+MainFormLogic::MainFormLogic(MainView& view, SettingsStore& store)
+    : impl_(std::make_unique<Impl>(view, store)) {
+    impl_->psFile.SetAfterLoad([this] { psFileAfterLoadProps(); });
+    impl_->psProp.SetAfterLoad([this] { psPropAfterLoadProps(); });
+}
+
+MainFormLogic::~MainFormLogic() = default;
+
+void MainFormLogic::FormCreate() { impl_->view.AddLogLine(MakeVersionLine("Версия ")); }
+
+void MainFormLogic::FormShow() {
+    LoadQuietly(impl_->psProp);
+    LoadQuietly(impl_->psFile);
+}
+
+void MainFormLogic::FormClose() {
+    Impl& d = *impl_;
+    if (d.psFile.Loaded()) d.ps_file_failed_at_close = !SaveReported(d.view, d.psFile);
+    if (d.psProp.Loaded()) d.ps_prop_failed_at_close = !SaveReported(d.view, d.psProp);
+}
+
+void MainFormLogic::FormDestroy() {
+    Impl& d = *impl_;
+    auto pending = [](const PropertyStorage& storage, bool failed_at_close) {
+        return storage.Loaded() && !storage.Saved() && !failed_at_close;
+    };
+    if (pending(d.psProp, d.ps_prop_failed_at_close)) SaveReported(d.view, d.psProp);
+    if (pending(d.psFile, d.ps_file_failed_at_close)) SaveReported(d.view, d.psFile);
+}
+
+void MainFormLogic::btRunClick() {
+    Impl& d = *impl_;
+    UpdateComboHistory(d.view);
+    cbPartChange();
+    if (d.view.PartIndex() < 0) {
+        d.view.AddLogLine(kNoPartChosen);
+        return;
+    }
+    d.psProp.SaveProperties();
+    const RunInputs inputs{d.view.FieldText(Field::kPath), d.view.FieldText(Field::kExt),
+                           d.view.FieldText(Field::kSite), d.view.FieldText(Field::kFile)};
+    ViewRunReporter reporter(d.view);
+    RunSiteList(inputs, reporter);
+}
+
+void MainFormLogic::btSaveClick() { SaveProfile(impl_->view, impl_->psProp); }
+
+void MainFormLogic::btDeleteClick() { DeleteProfile(impl_->view, impl_->reMain); }
+
+void MainFormLogic::cbPartChange() {
+    Impl& d = *impl_;
+    if (d.view.PartIndex() < 0) return;
+    d.psProp.SetSection(ProfileSection(d.view.PartText()));
+    d.psProp.LoadProperties();
+}
+
+void MainFormLogic::psFileAfterLoadProps() {
+    if (impl_->view.PartIndex() < 0) impl_->view.SetPartIndex(0);
+    cbPartChange();
+}
+
+void MainFormLogic::psPropAfterLoadProps() {
+    MainView& view = impl_->view;
+    if (view.FieldText(Field::kExt).empty()) view.SetFieldText(Field::kExt, "htm");
+    if (view.FieldText(Field::kFile).empty()) view.SetFieldText(Field::kFile, "sitemap.txt");
+}
+
+void RunHandler(MainView& view, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        view.ShowErrorReport(error.what());
+    } catch (...) {
+        view.ShowErrorReport(kUnknownError);
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,55 @@
+#include "app/profile_commands.h"
+
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/caseless_text.h"
+#include "app/confirm_warning.h"
+#include "app/form_storages.h"
+#include "core/profile_name.h"
+
+namespace velmora {
+
+void SaveProfile(MainView& view, PropertyStorage& ps_prop) {
+    const std::string path = view.FieldText(Field::kPath);
+    if (path.empty()) return;
+    const std::string selected = view.SelectedPathText();
+    const std::string name = ProfileNameFromFolder(selected.empty() ? path : selected);
+    // A folder text of only ":" would make a nameless profile whose section is the group
+    // holding every profile.
+    if (name.empty()) return;
+    std::vector<std::string> items = view.PartItems();
+    int index = FindIgnoreCase(items, name);
+    if (index < 0) {
+        items.push_back(name);
+        view.SetPartItems(items);
+        index = static_cast<int>(items.size()) - 1;
+    }
+    view.SetPartIndex(index);
+    ps_prop.SetSection(ProfileSection(view.PartText()));
+    ps_prop.SaveProperties();
+}
+
+void DeleteProfile(MainView& view, StorageManager& re_main) {
+    const std::string name = view.PartText();
+    if (!ConfirmWarning(view, "Удалить «%s»?", {name})) return;
+    if (!name.empty()) {
+        try {
+            re_main.DeleteSection(ProfileSection(name));
+        } catch (const std::exception&) {
+            // The profile leaves the list even when its section cannot be removed: a stale
+            // section is harmless, and the user asked for the name to go.
+        }
+    }
+    const int index = view.PartIndex();
+    std::vector<std::string> items = view.PartItems();
+    if (index >= 0 && static_cast<std::size_t>(index) < items.size()) {
+        items.erase(items.begin() + index);
+        view.SetPartItems(items);
+    }
+    view.SetPartIndex(0);
+}
+
+}  // namespace velmora

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/main_view.h"
+#include "app/property_storage.h"
+#include "app/storage_manager.h"
+
+namespace velmora {
+
+// The Save command: names a profile after edPath (its selected part when there is one, else
+// the whole text), adds the name to the list unless it is there in any letter case, selects
+// it and saves the fields into its section through `ps_prop`. An empty edPath, or a name that
+// comes out empty, does nothing. Store errors propagate.
+void SaveProfile(MainView& view, PropertyStorage& ps_prop);
+
+// The Delete command: asks "Удалить «name»?"; on OK deletes the profile's section (never the
+// "Part" section itself; store errors are ignored), removes the selected item and selects the
+// first one. Cancel does nothing.
+void DeleteProfile(MainView& view, StorageManager& re_main);
+
+}  // namespace velmora

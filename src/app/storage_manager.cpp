@@ -1,0 +1,21 @@
+#include "app/storage_manager.h"
+
+#include <string>
+#include <utility>
+
+namespace velmora {
+
+StorageManager::StorageManager(SettingsStore& store, std::string path)
+    : store_(store), path_(std::move(path)) {}
+
+SettingsSection StorageManager::ReadSection(const std::string& section) {
+    return store_.ReadSection(section);
+}
+
+void StorageManager::WriteSection(const std::string& section, const SettingsSection& values) {
+    store_.ReplaceSection(section, values);
+}
+
+void StorageManager::DeleteSection(const std::string& section) { store_.DeleteSection(section); }
+
+}  // namespace velmora
