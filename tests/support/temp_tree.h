@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora::testing {
+
+// A fresh folder under $TMPDIR (or /tmp) for one test's small world, removed with everything in
+// it (permissions restored first) when the object goes. Paths given to the members are relative
+// to root(); every failure to build the tree throws std::runtime_error.
+class TempTree {
+  public:
+    TempTree();
+    ~TempTree();
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+
+    // The folder itself, ending with "/".
+    const std::string& root() const { return root_; }
+    std::string Path(std::string_view relative) const { return root_ + std::string(relative); }
+
+    // Creates the folder and any missing parents.
+    void MakeDir(std::string_view relative) const;
+    // Creates or overwrites a file (parents created) holding exactly `content`.
+    void WriteFile(std::string_view relative, std::string_view content = {}) const;
+    // Creates the symbolic link `relative` pointing at `target` (taken literally).
+    void MakeSymlink(std::string_view relative, std::string_view target) const;
+    void SetMode(std::string_view relative, unsigned mode) const;
+
+    // The file's bytes; nullopt when it cannot be read.
+    std::optional<std::string> ReadFile(std::string_view relative) const;
+    bool Exists(std::string_view relative) const;
+    // Permission bits (07777) of the file, links followed.
+    unsigned Mode(std::string_view relative) const;
+    // Names in the folder (default: the root), sorted, "." and ".." left out.
+    std::vector<std::string> Names(std::string_view relative_folder = {}) const;
+
+  private:
+    std::string root_;
+};
+
+}  // namespace velmora::testing
