@@ -72,6 +72,10 @@ void DescribeArguments(CLI::App& app, RunInputs& inputs) {
     app.add_option("SITE_URL", inputs.site_url, "URL of the site that FOLDER is a copy of")
         ->required();
     app.set_version_flag("--version", [] { return MakeVersionLine("Версия "); });
+    app.footer(
+        "Log lines go to standard output; lines beginning \"Ошибка: \" or \"Предупреждение: \" "
+        "to standard error.\nExit status: 0 when the list was made (also for 0 files), 1 after "
+        "an error, 2 for a usage error.");
 }
 
 Outcome ListPages(const RunInputs& inputs, std::ostream& out, std::ostream& err) {

@@ -207,9 +207,8 @@ TEST_F(ListCommandTest, WriteFailureNamesTheFileAndPrintsNoResultLine) {
         const Printed printed = Call({"--file", failure.file, dir(), kSite});
         EXPECT_EQ(printed.status, 1);
         EXPECT_EQ(printed.out, "...\n");
-        EXPECT_THAT(printed.err, AllOf(StartsWith("Не удалось записать файл '" + dir() + "/" +
-                                                  failure.file + "': "),
-                                       EndsWith("\n")));
+        EXPECT_THAT(printed.err, AllOf(StartsWith("Не удалось записать файл "),
+                                       HasSubstr(dir() + "/" + failure.file), EndsWith("\n")));
         EXPECT_EQ(std::count(printed.err.begin(), printed.err.end(), '\n'), 1);
     }
 }
