@@ -1,1 +1,51 @@
-// placeholder: being written
+#include "core/version_info.h"
+
+#include "core/platform.h"
+#include "core/version_record.h"
+
+namespace velmora {
+namespace {
+
+std::string ResolveFileName(const std::string& file_name) {
+    return file_name == kOwnExecutable ? platform::ExecutablePath() : file_name;
+}
+
+VersionRecord ReadRecord(const std::string& path) {
+    const auto bytes = ReadExecutableFile(path);
+    if (!bytes) return {};
+    return ReadVersionRecord(*bytes);
+}
+
+}  // namespace
+
+std::string GetFileVersionText(const std::string& file_name) {
+    const VersionRecord record = ReadRecord(ResolveFileName(file_name));
+    return record.version ? FormatFileVersion(*record.version) : kNoVersionText;
+}
+
+std::optional<BuildDateTime> GetBuildDate(const std::string& file_name) {
+    const std::string path = ResolveFileName(file_name);
+    const VersionRecord record = ReadRecord(path);
+    if (record.stamp) {
+        if (const auto date = DecodeDosDateTime(*record.stamp)) return date;
+    }
+    const auto modified = platform::FileModificationTime(path);
+    if (!modified) return std::nullopt;
+    return BuildDateTime{modified->year, modified->month,  modified->day,
+                         modified->hour, modified->minute, modified->second};
+}
+
+std::string MakeVersionLine(const std::string& prefix, const std::string& file_name) {
+    const std::string version = GetFileVersionText(file_name);
+    // Major version 0 (or no record at all) marks a build that names no version.
+    if (version.empty() || version.front() == '0') return prefix;
+    const auto date = GetBuildDate(file_name);
+    if (!date) return prefix + version;
+    return prefix + version + " от " + FormatBuildDate(*date);
+}
+
+std::string MakeVersionLine(const std::string& prefix) {
+    return MakeVersionLine(prefix, kOwnExecutable);
+}
+
+}  // namespace velmora

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <chrono>
 #include <optional>
 #include <string>
+
+#include "core/version_format.h"
 
 namespace velmora {
 
@@ -10,21 +11,20 @@ namespace velmora {
 inline constexpr const char* kOwnExecutable = "*";
 
 // "%d.%d.%.3d%.5d" of the file's fixed file-version record (major, patch, minor, build):
-// 3.2.5.17 gives "3.5.00200017". "0.0.0000000" when the file has no version record or cannot
-// be read. Reads PE version resources and, for ELF files, the program's version note.
+// 3.2.5.17 gives "3.5.00200017". "0.0.0000000" when the file has no version record, is
+// malformed or cannot be read. Reads PE version resources and, for ELF files, the version note
+// of our build.
 std::string GetFileVersionText(const std::string& file_name);
 
-// Calendar date and time of a build.
-struct BuildDateTime {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
-
-// The build stamp (DOS date-time) of the file; the file's modification time when the stamp is
-// zero, invalid or unreadable. nullopt only when the file itself cannot be found.
+// The build stamp of the file (PE: its resource directory's TimeDateStamp; ELF: the version
+// note's stamp) as a DOS date-time; the file's modification time (local time) when the stamp is
+// missing, zero or not a valid date-time. nullopt only when that time cannot be had either.
 std::optional<BuildDateTime> GetBuildDate(const std::string& file_name);
 
-// prefix + version + " от " + dd.mm.yyyy of the running executable; the prefix alone when the
-// version text starts with "0".
+// prefix + version text + " от " + the build date as dd.mm.yyyy, both of `file_name` (default:
+// the running executable); the prefix alone when the version text starts with "0", and without
+// the date part in the unlikely case that the file vanished between the two reads.
+std::string MakeVersionLine(const std::string& prefix, const std::string& file_name);
 std::string MakeVersionLine(const std::string& prefix);
 
 }  // namespace velmora
