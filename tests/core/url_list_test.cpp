@@ -1,0 +1,232 @@
+#include "core/url_list.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "core/atomic_file.h"
+#include "core/run_command.h"
+#include "support/os_limits.h"
+#include "support/temp_tree.h"
+
+namespace velmora {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::TempTree;
+
+struct UrlCase {
+    std::string folder;
+    std::string path;
+    std::string expected;
+};
+
+class PathToUrlTest : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(PathToUrlTest, PutsTheSiteUrlInPlaceOfTheLeadingFolder) {
+    EXPECT_EQ(PathToUrl(GetParam().folder, "http://example.org/", GetParam().path),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UrlList, PathToUrlTest,
+    ::testing::Values(
+        UrlCase{"/w/site/", "/w/site/index.htm", "http://example.org/index.htm"},
+        UrlCase{"/w/site/", "/w/site/docs/About.HTM", "http://example.org/docs/About.HTM"},
+        // Only the leading folder is the site's root.
+        UrlCase{"site/", "site/docs/site/a.htm", "http://example.org/docs/site/a.htm"},
+        UrlCase{"/w/site/", "/w/site/w/site/a.htm", "http://example.org/w/site/a.htm"},
+        // Letter case of the folder as typed, not as stored, so the prefix always matches.
+        UrlCase{"/W/Site/", "/W/Site/a.htm", "http://example.org/a.htm"},
+        // Kept as they are: spaces, "%", "?", "#", Cyrillic and other valid UTF-8.
+        UrlCase{"/s/", "/s/a b%20?#.htm", "http://example.org/a b%20?#.htm"},
+        UrlCase{"/s/", "/s/Папка/страница.htm", "http://example.org/Папка/страница.htm"},
+        UrlCase{"/s/", "/s/\xF0\x9F\x98\x80.htm", "http://example.org/\xF0\x9F\x98\x80.htm"},
+        UrlCase{"/s/", "/s/\xEF\xBF\xBF\xF4\x8F\xBF\xBF.htm",
+                "http://example.org/\xEF\xBF\xBF\xF4\x8F\xBF\xBF.htm"},
+        // Control bytes, DEL and "\" (an ordinary name character here).
+        UrlCase{"/s/", "/s/a\r\nb\x01\x1F\x7F.htm", "http://example.org/a%0D%0Ab%01%1F%7F.htm"},
+        UrlCase{"/s/", "/s/a\\b.htm", "http://example.org/a%5Cb.htm"},
+        UrlCase{"/s/", std::string("/s/a\0b.htm", 10), "http://example.org/a%00b.htm"},
+        // Bytes that are not UTF-8: Latin-1, cp1251, stray continuation bytes.
+        UrlCase{"/s/", "/s/caf\xE9.htm", "http://example.org/caf%E9.htm"},
+        UrlCase{"/s/", "/s/\xCF\xF0\xE8.htm", "http://example.org/%CF%F0%E8.htm"},
+        UrlCase{"/s/", "/s/\x80\xBF.htm", "http://example.org/%80%BF.htm"},
+        // Overlong forms, surrogates, beyond U+10FFFF, 0xF5..0xFF.
+        UrlCase{"/s/", "/s/\xC0\xAF\xC1\xBF", "http://example.org/%C0%AF%C1%BF"},
+        UrlCase{"/s/", "/s/\xE0\x9F\xBF", "http://example.org/%E0%9F%BF"},
+        UrlCase{"/s/", "/s/\xF0\x8F\xBF\xBF", "http://example.org/%F0%8F%BF%BF"},
+        UrlCase{"/s/", "/s/\xED\xA0\x80", "http://example.org/%ED%A0%80"},
+        UrlCase{"/s/", "/s/\xF4\x90\x80\x80", "http://example.org/%F4%90%80%80"},
+        UrlCase{"/s/", "/s/\xF5\xFF", "http://example.org/%F5%FF"},
+        // Cut-off sequences, at the end and before another character.
+        UrlCase{"/s/", "/s/a\xD0", "http://example.org/a%D0"},
+        UrlCase{"/s/", "/s/\xE2\x82.htm", "http://example.org/%E2%82.htm"},
+        UrlCase{"/s/", "/s/\xF0\x9F\x98", "http://example.org/%F0%9F%98"},
+        // The site URL itself is never encoded.
+        UrlCase{"/s/", "/s/", "http://example.org/"}));
+
+TEST(UrlList, SiteUrlIsCopiedUnchanged) {
+    EXPECT_EQ(PathToUrl("/s/", "https://пример.рф/a b\\/", "/s/x.htm"),
+              "https://пример.рф/a b\\/x.htm");
+}
+
+// Ten pages spread over the tree, found in whatever order the file system gives.
+void WriteTenPages(const TempTree& tree) {
+    for (const char* page :
+         {"index.htm", "about.HTM", "Папка/страница.htm", "docs/a.htm", "docs/b.htm",
+          "docs/deep/c.htm", "docs/deep/d.htm", "e f.htm", "x/y/z/w.htm", "last.htm"}) {
+        tree.WriteFile(page, "<html></html>");
+    }
+    tree.WriteFile("style.css");
+    tree.WriteFile("_vti_cnf/index.htm");
+}
+
+std::vector<std::string> SplitCrLf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find("\r\n"); end != std::string::npos;
+         end = text.find("\r\n", start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    EXPECT_EQ(start, text.size()) << "text after the last CR LF";
+    return lines;
+}
+
+TEST(UrlList, WritesOneUrlPerLineEachEndingWithCrLf) {
+    TempTree tree;
+    WriteTenPages(tree);
+    const UrlListResult result =
+        BuildUrlList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "sitemap.txt");
+    EXPECT_EQ(result.count, 10);
+    EXPECT_EQ(result.folders_unreadable, 0);
+
+    const std::optional<std::string> bytes = tree.ReadFile("sitemap.txt");
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_NE(bytes->substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(bytes->find("\n\r"), std::string::npos);  // no blank lines
+    std::vector<std::string> expected;
+    FindPageFiles(tree.root(), "htm", expected, ExclusionPatterns);
+    for (std::string& path : expected) path = PathToUrl(tree.root(), "http://s.org/", path);
+    EXPECT_EQ(SplitCrLf(*bytes), expected);
+    EXPECT_THAT(expected, ::testing::Contains("http://s.org/Папка/страница.htm"));
+    EXPECT_THAT(expected, ::testing::Contains("http://s.org/docs/deep/c.htm"));
+}
+
+TEST(UrlList, ListFileIsExactlyTheUrlBytes) {
+    TempTree tree;
+    tree.WriteFile("docs/Über.htm");
+    BuildUrlList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "list.txt");
+    EXPECT_EQ(tree.ReadFile("list.txt"),
+              "http://s.org/docs/\xC3\x9C"
+              "ber.htm\r\n");
+}
+
+TEST(UrlList, NoPageLeavesTheOldListUntouched) {
+    TempTree tree;
+    tree.WriteFile("readme.txt");
+    tree.WriteFile("sitemap.txt", "old list\r\n");
+    const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(tree.Path("sitemap.txt"), old_time);
+
+    const UrlListResult result =
+        BuildUrlList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "sitemap.txt");
+    EXPECT_EQ(result.count, 0);
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(std::filesystem::last_write_time(tree.Path("sitemap.txt")), old_time);
+    EXPECT_THAT(tree.Names(), ElementsAre("readme.txt", "sitemap.txt"));
+}
+
+TEST(UrlList, NoPageCreatesNoFile) {
+    TempTree tree;
+    tree.WriteFile("readme.txt");
+    EXPECT_EQ(BuildUrlList(tree.root(), "htm", "", "http://s.org/", "sitemap.txt").count, 0);
+    EXPECT_THAT(tree.Names(), ElementsAre("readme.txt"));
+}
+
+TEST(UrlList, ReplacesTheOldListAndKeepsItsPermissions) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("sitemap.txt", "a much longer old list that must not leave a tail\r\n");
+    tree.SetMode("sitemap.txt", 0640);
+    BuildUrlList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "sitemap.txt");
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "http://s.org/a.htm\r\n");
+    EXPECT_EQ(tree.Mode("sitemap.txt"), 0640U);
+    EXPECT_THAT(tree.Names(), ElementsAre("a.htm", "sitemap.txt"));
+}
+
+TEST(UrlList, OldListWithThePageExtensionIsListedItself) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("list.htm", "old\r\n");
+    const UrlListResult result =
+        BuildUrlList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "list.htm");
+    EXPECT_EQ(result.count, 2);
+    const std::vector<std::string> lines = SplitCrLf(tree.ReadFile("list.htm").value());
+    EXPECT_THAT(lines,
+                ::testing::UnorderedElementsAre("http://s.org/a.htm", "http://s.org/list.htm"));
+}
+
+TEST(UrlList, FileNameMayReachAnExistingSubfolder) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.MakeDir("lists");
+    EXPECT_EQ(BuildUrlList(tree.root(), "htm", "", "http://s.org/", "lists/site.txt").count, 1);
+    EXPECT_EQ(tree.ReadFile("lists/site.txt"), "http://s.org/a.htm\r\n");
+    EXPECT_THAT(tree.Names("lists"), ElementsAre("site.txt"));
+}
+
+TEST(UrlList, MissingSubfolderThrowsAndCreatesNothing) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    EXPECT_THROW(BuildUrlList(tree.root(), "htm", "", "http://s.org/", "missing/site.txt"),
+                 WriteError);
+    EXPECT_THAT(tree.Names(), ElementsAre("a.htm"));
+}
+
+TEST(UrlList, FailedWriteKeepsTheOldListAndLeavesNoTemporaryFile) {
+    TempTree tree;
+    for (int i = 0; i < 200; ++i) tree.WriteFile("page" + std::to_string(i + 1) + ".htm");
+    tree.WriteFile("sitemap.txt", "old list\r\n");
+    {
+        // Far less than 200 URLs: the temporary file hits the limit while the search runs.
+        testing::ScopedFileSizeLimit limit(1024);
+        EXPECT_THROW(
+            BuildUrlList(tree.root(), "htm", "", "http://example.org/long/base/", "sitemap.txt"),
+            WriteError);
+    }
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(tree.Names().size(), 201U);
+    EXPECT_FALSE(tree.Exists(".sitemap.txt"));
+}
+
+TEST(UrlList, ReadOnlyFolderThrowsAndKeepsTheOldList) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("sitemap.txt", "old list\r\n");
+    tree.SetMode("", 0555);
+    testing::ScopedPermissionChecks permission_checks;
+    ASSERT_FALSE(testing::CanCreateIn(tree.root()));
+    EXPECT_THROW(BuildUrlList(tree.root(), "htm", "", "http://s.org/", "sitemap.txt"), WriteError);
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_THAT(tree.Names(), ElementsAre("a.htm", "sitemap.txt"));
+}
+
+TEST(UrlList, ReportsFoldersThatCouldNotBeRead) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("locked/b.htm");
+    tree.SetMode("locked", 0);
+    testing::ScopedPermissionChecks permission_checks;
+    const UrlListResult result = BuildUrlList(tree.root(), "htm", "", "http://s.org/", "l.txt");
+    EXPECT_EQ(result.count, 1);
+    EXPECT_EQ(result.folders_unreadable, 1);
+}
+
+}  // namespace
+}  // namespace velmora
