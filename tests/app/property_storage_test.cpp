@@ -1,0 +1,125 @@
+#include "app/property_storage.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/storage_manager.h"
+#include "app/support/memory_settings_store.h"
+
+namespace velmora {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::MemorySettingsStore;
+
+// Three values of the three kinds, with a trace of the order they were applied in.
+class PropertyStorageTest : public ::testing::Test {
+  protected:
+    PropertyStorage MakeStorage() {
+        std::vector<StoredProperty> properties;
+        properties.push_back(TextProperty(
+            "a.<P>.Text", [this] { return text_; },
+            [this](const std::string& v) {
+                text_ = v;
+                applied_.push_back("text");
+            }));
+        properties.push_back(NumberProperty(
+            "<P>.Left", [this] { return number_; },
+            [this](long long v) {
+                number_ = v;
+                applied_.push_back("number");
+            }));
+        properties.push_back(TextListProperty(
+            "b.<P>.Items", [this] { return list_; },
+            [this](const std::vector<std::string>& v) {
+                list_ = v;
+                applied_.push_back("list");
+            }));
+        return PropertyStorage(manager_, "Sec", std::move(properties));
+    }
+
+    MemorySettingsStore store_;
+    StorageManager manager_{store_};
+    std::string text_ = "start";
+    long long number_ = 7;
+    std::vector<std::string> list_ = {"x"};
+    std::vector<std::string> applied_;
+};
+
+TEST_F(PropertyStorageTest, LoadAppliesValuesInStoredOrderNotSectionOrder) {
+    store_.Put("Sec", {{"b.<P>.Items", std::vector<std::string>{"p", "q"}},
+                       {"<P>.Left", 42LL},
+                       {"a.<P>.Text", std::string("hello")}});
+    PropertyStorage storage = MakeStorage();
+    storage.LoadProperties();
+    EXPECT_THAT(applied_, ElementsAre("text", "number", "list"));
+    EXPECT_EQ(text_, "hello");
+    EXPECT_EQ(number_, 42);
+    EXPECT_THAT(list_, ElementsAre("p", "q"));
+}
+
+TEST_F(PropertyStorageTest, LoadSkipsMissingValuesAndValuesOfAnotherKind) {
+    store_.Put("Sec", {{"a.<P>.Text", 5LL}, {"b.<P>.Items", std::vector<std::string>{"z"}}});
+    PropertyStorage storage = MakeStorage();
+    storage.LoadProperties();
+    EXPECT_EQ(text_, "start");
+    EXPECT_EQ(number_, 7);
+    EXPECT_THAT(list_, ElementsAre("z"));
+}
+
+TEST_F(PropertyStorageTest, LoadRaisesAfterLoadBeforeSettingTheMarks) {
+    PropertyStorage storage = MakeStorage();
+    storage.SaveProperties();
+    bool loaded_during_event = true;
+    bool saved_during_event = false;
+    int events = 0;
+    storage.SetAfterLoad([&] {
+        ++events;
+        loaded_during_event = storage.Loaded();
+        saved_during_event = storage.Saved();
+    });
+    store_.DeleteSection("Sec");
+    storage.LoadProperties();  // an empty section still raises the event
+    EXPECT_EQ(events, 1);
+    EXPECT_FALSE(loaded_during_event);
+    EXPECT_TRUE(saved_during_event);
+    EXPECT_TRUE(storage.Loaded());
+    EXPECT_FALSE(storage.Saved());
+}
+
+TEST_F(PropertyStorageTest, SaveWritesWholeSectionInStoredOrderAndSwapsTheMarks) {
+    store_.Put("Sec", {{"stale", std::string("old")}});
+    PropertyStorage storage = MakeStorage();
+    storage.LoadProperties();
+    storage.SaveProperties();
+    const SettingsSection expected = {{"a.<P>.Text", std::string("start")},
+                                      {"<P>.Left", 7LL},
+                                      {"b.<P>.Items", std::vector<std::string>{"x"}}};
+    EXPECT_EQ(store_.ReadSection("Sec"), expected);
+    EXPECT_TRUE(storage.Saved());
+    EXPECT_FALSE(storage.Loaded());
+}
+
+TEST_F(PropertyStorageTest, SaveUsesTheSectionSetLast) {
+    PropertyStorage storage = MakeStorage();
+    storage.SetSection("Part\\shop");
+    storage.SaveProperties();
+    EXPECT_TRUE(store_.Has("Part\\shop"));
+    EXPECT_FALSE(store_.Has("Sec"));
+}
+
+TEST_F(PropertyStorageTest, FailedSaveRaisesAndLeavesTheMarks) {
+    PropertyStorage storage = MakeStorage();
+    storage.LoadProperties();
+    store_.FailEveryReplace(true);
+    EXPECT_THROW(storage.SaveProperties(), std::runtime_error);
+    EXPECT_TRUE(storage.Loaded());
+    EXPECT_FALSE(storage.Saved());
+}
+
+}  // namespace
+}  // namespace velmora

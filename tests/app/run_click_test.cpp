@@ -1,0 +1,184 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_form_logic.h"
+#include "logic_fixture.h"
+#include "support/temp_tree.h"
+
+namespace velmora::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+// A run of a profile named "site" over a small real folder.
+class RunClickTest : public MainFormLogicTest {
+  protected:
+    void SetUp() override {
+        tree_.WriteFile("index.htm");
+        tree_.WriteFile("docs/about.htm");
+        tree_.WriteFile("docs/notes.txt");
+    }
+    // Types `fields` into the window and a profile name into the box; a name with nothing
+    // stored keeps the typed fields.
+    void TypeProfile(const ProfileFields& fields, const std::string& name = "site") {
+        ShowFields(fields);
+        view_.SetPartText(name);
+    }
+    std::string ResultLine(int count) const {
+        return "Папка «" + tree_.root() + "», обработано файлов: " + std::to_string(count) + ".";
+    }
+
+    TempTree tree_;
+};
+
+struct InputCase {
+    const char* what;
+    ProfileFields fields;  // "<root>" in path stands for the temp folder
+    std::vector<std::string> log;
+};
+
+TEST_F(RunClickTest, EachKindOfInputGivesItsLogLines) {
+    const InputCase kCases[] = {
+        {"empty folder",
+         {"", "htm", "https://s.example", "list.txt"},
+         {"Ошибка: не указана локальная папка."}},
+        {"blank folder",
+         {"   ", "htm", "https://s.example", "list.txt"},
+         {"Ошибка: не указана локальная папка."}},
+        {"missing folder",
+         {"<root>nope", "htm", "https://s.example", "list.txt"},
+         {"Ошибка: локальная папка отсутствует."}},
+        {"blank extension",
+         {"<root>", " ", "https://s.example", "list.txt"},
+         {"Ошибка: не указано расширение страниц."}},
+        {"empty site", {"<root>", "htm", "", "list.txt"}, {"Ошибка: не указан URL сайта."}},
+        {"blank file name",
+         {"<root>", "htm", "https://s.example", " "},
+         {"Ошибка: не указано имя файла."}},
+    };
+    for (const InputCase& c : kCases) {
+        view_.log_lines.clear();
+        ProfileFields fields = c.fields;
+        if (fields.path.starts_with("<root>")) fields.path = tree_.root() + fields.path.substr(6);
+        TypeProfile(fields, c.what);
+        logic_.btRunClick();
+        EXPECT_THAT(view_.log_lines, ElementsAreArray(c.log)) << c.what;
+        EXPECT_THAT(view_.cursor_history, IsEmpty()) << c.what;
+    }
+    EXPECT_FALSE(tree_.Exists("list.txt"));
+}
+
+TEST_F(RunClickTest, SuccessfulRunWritesListAndLogsTheCount) {
+    TypeProfile({tree_.root(), "htm", "https://s.example", "list.txt"});
+    logic_.btRunClick();
+    EXPECT_THAT(view_.log_lines, ElementsAre("...", ResultLine(2)));
+    EXPECT_THAT(view_.cursor_history, ElementsAre(true, false));
+    EXPECT_GT(view_.pending_event_calls, 0);
+    const auto list = tree_.ReadFile("list.txt");
+    ASSERT_TRUE(list.has_value());
+    EXPECT_THAT(*list, ::testing::HasSubstr("https://s.example/docs/about.htm\r\n"));
+    EXPECT_THAT(*list, ::testing::HasSubstr("https://s.example/index.htm\r\n"));
+}
+
+TEST_F(RunClickTest, EmptyProfileNameGivesOneLineAndWritesNothing) {
+    ShowFields({tree_.root(), "htm", "https://s.example", "list.txt"});
+    view_.SetPartItems({"a", "b"});
+    logic_.btRunClick();
+    EXPECT_THAT(view_.log_lines, ElementsAre("Ошибка: не выбрана часть."));
+    EXPECT_THAT(StoreWrites(), IsEmpty());
+    EXPECT_THAT(view_.part_items, ElementsAre("a", "b"));
+    EXPECT_FALSE(tree_.Exists("list.txt"));
+}
+
+TEST_F(RunClickTest, NewNameCreatesProfileFromTheFieldsAndPutsItFirst) {
+    view_.SetPartItems({"a"});
+    TypeProfile({tree_.root(), "htm", "https://s.example", ""});
+    logic_.btRunClick();
+    EXPECT_THAT(view_.part_items, ElementsAre("site", "a"));
+    EXPECT_EQ(view_.part_index, 0);
+    EXPECT_EQ(StoredFields("Part\\site"),
+              (ProfileFields{tree_.root(), "htm", "https://s.example", "sitemap.txt"}));
+    EXPECT_TRUE(tree_.Exists("sitemap.txt"));
+}
+
+TEST_F(RunClickTest, RunningAStoredProfileUsesItsStoredValues) {
+    PutProfile("Part\\C", {tree_.root(), "htm", "https://c.example", "c.txt"});
+    view_.SetPartItems({"A", "B", "C"});
+    view_.SetPartIndex(2);
+    ShowFields({"/typed/over", "x", "https://typed.example", "typed.txt"});
+    logic_.btRunClick();
+    EXPECT_THAT(view_.part_items, ElementsAre("C", "A", "B"));
+    EXPECT_EQ(view_.part_text, "C");
+    EXPECT_THAT(view_.log_lines, ElementsAre("...", ResultLine(2)));
+    EXPECT_TRUE(tree_.Exists("c.txt"));
+    EXPECT_THAT(StoreWrites(), ElementsAre("replace Part\\C"));
+}
+
+TEST_F(RunClickTest, TypedNameInOtherCaseRunsTheExistingProfile) {
+    PutProfile("Part\\my-site", {tree_.root(), "htm", "https://m.example", "m.txt"});
+    view_.SetPartItems({"shop", "my-site"});
+    view_.SetPartText("MY-SITE");
+    logic_.btRunClick();
+    EXPECT_THAT(view_.part_items, ElementsAre("my-site", "shop"));
+    EXPECT_EQ(view_.part_text, "my-site");
+    EXPECT_TRUE(tree_.Exists("m.txt"));
+    EXPECT_FALSE(store_.Has("Part\\MY-SITE"));
+}
+
+TEST_F(RunClickTest, SeventeenthNameDropsTheBottomNameButKeepsItsSection) {
+    std::vector<std::string> items;
+    for (int i = 1; i <= 16; ++i) items.push_back("p" + std::to_string(i));
+    PutProfile("Part\\p16", {"/srv/p16", "htm", "", ""});
+    view_.SetPartItems(items);
+    TypeProfile({"", "htm", "", ""});
+    logic_.btRunClick();
+    ASSERT_EQ(view_.part_items.size(), 16u);
+    EXPECT_EQ(view_.part_items.front(), "site");
+    EXPECT_EQ(view_.part_items.back(), "p15");
+    EXPECT_TRUE(store_.Has("Part\\p16"));
+}
+
+struct WriteFailureCase {
+    const char* what;
+    const char* file_name;
+};
+
+TEST_F(RunClickTest, ListWriterFailureReachesTheErrorReportAndRestoresTheCursor) {
+    tree_.MakeDir("taken.txt");
+    const WriteFailureCase kCases[] = {
+        {"missing subfolder", "nosuchdir/list.txt"},
+        {"a directory in the way", "taken.txt"},
+    };
+    for (const WriteFailureCase& c : kCases) {
+        view_.log_lines.clear();
+        view_.cursor_history.clear();
+        view_.error_reports.clear();
+        TypeProfile({tree_.root(), "htm", "https://s.example", c.file_name}, c.what);
+        RunHandler(view_, [this] { logic_.btRunClick(); });
+        ASSERT_EQ(view_.error_reports.size(), 1u) << c.what;
+        EXPECT_FALSE(view_.error_reports[0].empty()) << c.what;
+        EXPECT_THAT(view_.log_lines, ElementsAre("...")) << c.what;  // no result line
+        EXPECT_THAT(view_.cursor_history, ElementsAre(true, false)) << c.what;
+    }
+}
+
+TEST_F(RunClickTest, ClickDuringARunRunsNestedAndFinishesFirst) {
+    TypeProfile({tree_.root(), "htm", "https://s.example", "list.txt"});
+    bool clicked = false;
+    view_.on_pending_events = [&] {
+        if (clicked) return;
+        clicked = true;
+        logic_.btRunClick();
+    };
+    logic_.btRunClick();
+    EXPECT_THAT(view_.log_lines, ElementsAre("...", "...", ResultLine(2), ResultLine(2)));
+    EXPECT_EQ(view_.cursor_history.back(), false);
+}
+
+}  // namespace
+}  // namespace velmora::testing
