@@ -13,24 +13,38 @@ namespace velmora {
 // window's events here and shows what it is told through MainView.
 class MainFormLogic {
   public:
+    // `view` and `store` must outlive the logic. Nothing is read or written until FormShow.
     MainFormLogic(MainView& view, SettingsStore& store);
     ~MainFormLogic();
     MainFormLogic(const MainFormLogic&) = delete;
     MainFormLogic& operator=(const MainFormLogic&) = delete;
 
-    // Window life cycle: created (adds the version line), shown (loads psProp, then psFile),
-    // close requested and accepted (psFile, then psProp save if loaded), destroyed.
+    // Window created: adds MakeVersionLine("Версия ") as the log's first line.
     void FormCreate();
+    // Window shown: psProp loads (section "Part"), then psFile ("MainForm"), whose after-load
+    // handler selects the first profile and loads it. Load errors are ignored.
     void FormShow();
+    // Close requested and accepted: psFile saves if loaded, then psProp. A failed save is
+    // shown through ShowErrorReport and the other storage still saves; never throws.
     void FormClose();
+    // Window destroyed: psProp, then psFile, saves if loaded and not saved since; a storage
+    // that already failed at close is not retried. Errors are reported, never thrown.
     void FormDestroy();
 
-    // Event handlers; names as the window's components and events.
+    // The event handlers. They throw what the store or the list writer throws; the front end
+    // calls them through RunHandler.
+    // Profile preamble (history update, profile load, "Ошибка: не выбрана часть." without a
+    // profile, profile save), then the run command on the four fields.
     void btRunClick();
+    // Saves the fields as the profile named after edPath (or its selected part).
     void btSaveClick();
+    // Asks, then deletes the profile in the box and removes it from the list.
     void btDeleteClick();
+    // With an item selected, points psProp at "Part\" + its text and loads it; else nothing.
     void cbPartChange();
+    // Selects the first profile when none is, then cbPartChange.
     void psFileAfterLoadProps();
+    // Fills an empty edExt with "htm" and an empty edFile with "sitemap.txt".
     void psPropAfterLoadProps();
 
   private:
