@@ -1,0 +1,219 @@
+#include "core/run_command.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/atomic_file.h"
+#include "support/os_limits.h"
+#include "support/temp_tree.h"
+
+namespace velmora {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::TempTree;
+
+// Records everything the run command tells its driver, in one sequence.
+class RecordingReporter : public RunReporter {
+  public:
+    void AddLogLine(const std::string& line) override {
+        log.push_back(line);
+        events.push_back("log:" + line);
+    }
+    void SetBusyCursor(bool busy) override { events.emplace_back(busy ? "busy" : "default"); }
+    void ProcessPendingEvents() override { ++pending_calls; }
+
+    std::vector<std::string> log;
+    std::vector<std::string> events;
+    int pending_calls = 0;
+};
+
+std::string ResultLine(const std::string& folder, int count) {
+    return "Папка «" + folder + "», обработано файлов: " + std::to_string(count) + ".";
+}
+
+struct CheckCase {
+    const char* description;
+    RunInputs inputs;  // "@" in the folder stands for the test's tree
+    std::string expected_line;
+};
+
+class RunSiteListCheckTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(RunSiteListCheckTest, ReportsTheFirstFailingCheckOnlyAndWritesNothing) {
+    TempTree tree;
+    tree.WriteFile("index.htm");
+    RunInputs inputs = GetParam().inputs;
+    if (inputs.folder == "@") inputs.folder = tree.root();
+    RecordingReporter reporter;
+    RunSiteList(inputs, reporter);
+    EXPECT_THAT(reporter.events, ElementsAre("log:" + GetParam().expected_line));
+    EXPECT_EQ(reporter.pending_calls, 0);
+    EXPECT_THAT(tree.Names(), ElementsAre("index.htm"));
+}
+
+const char kNoFolder[] = "Ошибка: не указана локальная папка.";
+const char kMissingFolder[] = "Ошибка: локальная папка отсутствует.";
+const char kNoExtension[] = "Ошибка: не указано расширение страниц.";
+const char kNoSite[] = "Ошибка: не указан URL сайта.";
+const char kNoFileName[] = "Ошибка: не указано имя файла.";
+
+INSTANTIATE_TEST_SUITE_P(
+    RunCommand, RunSiteListCheckTest,
+    ::testing::Values(CheckCase{"folder empty", {"", "htm", "http://s/", "l.txt"}, kNoFolder},
+                      CheckCase{"folder of spaces is not given, not missing",
+                                {" \t \r\n", "htm", "http://s/", "l.txt"},
+                                kNoFolder},
+                      CheckCase{"folder empty wins over all else", {"", "", "", ""}, kNoFolder},
+                      CheckCase{"folder missing",
+                                {"/no/such/folder", "htm", "http://s/", "l.txt"},
+                                kMissingFolder},
+                      CheckCase{"folder missing wins over empty values",
+                                {"/no/such/folder", "", "", ""},
+                                kMissingFolder},
+                      CheckCase{"folder is a file",
+                                {"/proc/self/status", "htm", "http://s/", "l.txt"},
+                                kMissingFolder},
+                      CheckCase{"extension empty", {"@", "", "http://s/", "l.txt"}, kNoExtension},
+                      CheckCase{"extension of spaces", {"@", "  ", "", ""}, kNoExtension},
+                      CheckCase{"site empty", {"@", "htm", " ", "l.txt"}, kNoSite},
+                      CheckCase{"site empty wins over file name", {"@", "htm", "", ""}, kNoSite},
+                      CheckCase{"file name empty", {"@", "htm", "http://s/", "\t"}, kNoFileName}),
+    [](const ::testing::TestParamInfo<CheckCase>& row) {
+        std::string name = row.param.description;
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        }
+        return name;
+    });
+
+TEST(RunCommand, SuccessfulRunLogsWorkThenResultWithTheBusyCursorAround) {
+    TempTree tree;
+    tree.WriteFile("index.htm");
+    tree.WriteFile("docs/a.htm");
+    RecordingReporter reporter;
+    RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter);
+    EXPECT_THAT(reporter.events,
+                ElementsAre("log:...", "busy", "log:" + ResultLine(tree.root(), 2), "default"));
+    const std::optional<std::string> list = tree.ReadFile("sitemap.txt");
+    ASSERT_TRUE(list.has_value());
+    EXPECT_THAT(*list, ::testing::HasSubstr("http://s.org/docs/a.htm\r\n"));
+}
+
+TEST(RunCommand, FolderWithOrWithoutTrailingSlashGivesTheSameResult) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    const std::string without_slash = tree.root().substr(0, tree.root().size() - 1);
+    for (const std::string& folder : {without_slash, tree.root(), "  " + without_slash + "\t"}) {
+        RecordingReporter reporter;
+        RunSiteList({folder, "htm", "http://s.org/", "sitemap.txt"}, reporter);
+        EXPECT_THAT(reporter.log, ElementsAre("...", ResultLine(tree.root(), 1))) << folder;
+        EXPECT_EQ(tree.ReadFile("sitemap.txt"), "http://s.org/a.htm\r\n") << folder;
+    }
+}
+
+TEST(RunCommand, ValuesAreTrimmedAndTheSiteUrlGetsItsSlash) {
+    TempTree tree;
+    tree.WriteFile("docs/a.HTM");
+    RecordingReporter reporter;
+    RunSiteList({tree.root(), " htm\t", " http://s.org/base ", " list.txt "}, reporter);
+    EXPECT_THAT(reporter.log, ElementsAre("...", ResultLine(tree.root(), 1)));
+    EXPECT_EQ(tree.ReadFile("list.txt"), "http://s.org/base/docs/a.HTM\r\n");
+}
+
+TEST(RunCommand, ExtensionWithLeadingDotMatchesNothingAndWritesNoFile) {
+    TempTree tree;
+    tree.WriteFile("index.htm");
+    RecordingReporter reporter;
+    RunSiteList({tree.root(), ".htm", "http://s.org/", "sitemap.txt"}, reporter);
+    EXPECT_THAT(reporter.log, ElementsAre("...", ResultLine(tree.root(), 0)));
+    EXPECT_THAT(tree.Names(), ElementsAre("index.htm"));
+}
+
+TEST(RunCommand, ExclusionPatternsAreAlwaysApplied) {
+    TempTree tree;
+    tree.WriteFile("page100.htm");
+    tree.WriteFile("_vti_cnf/a.htm");
+    tree.WriteFile("ok.htm");
+    RecordingReporter reporter;
+    RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter);
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "http://s.org/ok.htm\r\n");
+}
+
+TEST(RunCommand, WarnsAfterTheResultWhenFoldersCouldNotBeRead) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("locked/b.htm");
+    tree.WriteFile("also-locked/c.htm");
+    tree.SetMode("locked", 0);
+    tree.SetMode("also-locked", 0);
+    testing::ScopedPermissionChecks permission_checks;
+    RecordingReporter reporter;
+    RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter);
+    EXPECT_THAT(reporter.log, ElementsAre("...", ResultLine(tree.root(), 1),
+                                          "Предупреждение: не удалось прочитать папок: 2."));
+    EXPECT_EQ(reporter.events.back(), "default");
+}
+
+TEST(RunCommand, WriteFailureRestoresTheCursorAndAddsNoResultLine) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    RecordingReporter reporter;
+    EXPECT_THROW(RunSiteList({tree.root(), "htm", "http://s.org/", "missing/list.txt"}, reporter),
+                 WriteError);
+    EXPECT_THAT(reporter.events, ElementsAre("log:...", "busy", "default"));
+    EXPECT_THAT(tree.Names(), ElementsAre("a.htm"));
+}
+
+TEST(RunCommand, ExceptionFromPendingEventsRestoresTheCursor) {
+    class ThrowingReporter : public RecordingReporter {
+      public:
+        void ProcessPendingEvents() override { throw std::runtime_error("window closed"); }
+    };
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    ThrowingReporter reporter;
+    EXPECT_THROW(RunSiteList({tree.root(), "htm", "http://s.org/", "list.txt"}, reporter),
+                 std::runtime_error);
+    EXPECT_THAT(reporter.events, ElementsAre("log:...", "busy", "default"));
+    EXPECT_FALSE(tree.Exists("list.txt"));
+}
+
+TEST(RunCommand, LetsPendingEventsRunForEveryEntry) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("b.txt");
+    tree.WriteFile("sub/c.htm");
+    RecordingReporter reporter;
+    RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter);
+    // Root: ".", "..", a.htm, b.txt, sub; sub: ".", "..", c.htm.
+    EXPECT_EQ(reporter.pending_calls, 8);
+}
+
+TEST(RunCommand, EmptyFolderReportsZeroAndKeepsAnOldList) {
+    TempTree tree;
+    tree.WriteFile("sitemap.txt", "old\r\n");
+    RecordingReporter reporter;
+    RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter);
+    EXPECT_THAT(reporter.log, ElementsAre("...", ResultLine(tree.root(), 0)));
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old\r\n");
+}
+
+TEST(RunCommand, FolderGivenThroughALinkIsSearched) {
+    TempTree tree;
+    tree.WriteFile("real/a.htm");
+    tree.MakeSymlink("link", "real");
+    RecordingReporter reporter;
+    RunSiteList({tree.Path("link"), "htm", "http://s.org/", "sitemap.txt"}, reporter);
+    EXPECT_THAT(reporter.log, ElementsAre("...", ResultLine(tree.Path("link/"), 1)));
+    EXPECT_EQ(tree.ReadFile("real/sitemap.txt"), "http://s.org/a.htm\r\n");
+}
+
+}  // namespace
+}  // namespace velmora
