@@ -17,8 +17,9 @@ inline constexpr const char* kOwnExecutable = "*";
 std::string GetFileVersionText(const std::string& file_name);
 
 // The build stamp of the file (PE: its resource directory's TimeDateStamp; ELF: the version
-// note's stamp) as a DOS date-time; the file's modification time (local time) when the stamp is
-// missing, zero or not a valid date-time. nullopt only when that time cannot be had either.
+// note's stamp, which our build writes in UTC) as a DOS date-time; the file's modification time
+// (local time) when the stamp is missing, zero or not a valid date-time. nullopt only when that
+// time cannot be had either.
 std::optional<BuildDateTime> GetBuildDate(const std::string& file_name);
 
 // prefix + version text + " от " + the build date as dd.mm.yyyy, both of `file_name` (default:
