@@ -1,0 +1,63 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qt/message_boxes.h"
+#include "qt/qsettings_store.h"
+#include "qt/t_main_fm.h"
+#include "support/temp_tree.h"
+
+#include <ostream>
+
+// Lets GoogleTest print texts in its messages and failed checks.
+inline std::ostream& operator<<(std::ostream& out, const QString& text) {
+    return out << text.toStdString();
+}
+
+namespace velmora::testing {
+
+// Windows over a settings file in a fresh temporary folder, which also holds any site tree.
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override { MessageBoxes::TakeAnswered(); }
+
+    std::string SettingsFile() const { return tree_.Path("config/Velmora.ini"); }
+    QSettingsStore Store() const { return QSettingsStore(QString::fromStdString(SettingsFile())); }
+
+    // A window created but not shown: FormCreate has run, the settings are not loaded yet.
+    std::unique_ptr<TMainFM> NewWindow() const {
+        return std::make_unique<TMainFM>(std::make_unique<QSettingsStore>(Store()));
+    }
+    // A shown window: the settings are loaded.
+    std::unique_ptr<TMainFM> OpenWindow() const {
+        std::unique_ptr<TMainFM> window = NewWindow();
+        window->show();
+        return window;
+    }
+
+    template <typename Widget>
+    static Widget* Child(const QWidget& window, const char* name) {
+        auto* child = window.findChild<Widget*>(QString::fromLatin1(name));
+        if (child == nullptr) ADD_FAILURE() << "no " << name << " of the expected kind";
+        return child;
+    }
+
+    static std::vector<std::string> LogLines(const QWidget& window) {
+        std::vector<std::string> lines;
+        const auto* log = Child<QListWidget>(window, "lbResult");
+        for (int i = 0; log != nullptr && i < log->count(); ++i) {
+            lines.push_back(log->item(i)->text().toStdString());
+        }
+        return lines;
+    }
+
+    TempTree tree_;
+};
+
+}  // namespace velmora::testing
