@@ -26,9 +26,11 @@ QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 QFont DesignFont() {
     QFont font(QStringLiteral("Tahoma"), kFontPointSize);
     if (!QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
-        // The nearest look where Tahoma is missing: a plain sans-serif at the same size.
+        // A plain sans-serif at the same size. DejaVu Sans runs wider than Tahoma, and the
+        // labels' fixed widths were made for Tahoma, so it is narrowed a little.
         font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
         font.setStyleHint(QFont::SansSerif);
+        font.setStretch(QFont::SemiCondensed);
     }
     return font;
 }
