@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
 #include "core/version_info.h"
-#include "temp_dir.h"
+#include "support/temp_tree.h"
 
 namespace velmora::cli {
 namespace {
@@ -43,10 +42,10 @@ std::string Expand(std::string text, const std::string& dir) {
 class ListCommandTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        site_.AddFile("index.htm", "<html>");
-        site_.AddFile("docs/about.HTM", "<html>");
-        site_.AddFile("style.css");
-        site_.AddFile("_vti_cnf/index.htm");
+        site_.WriteFile("index.htm", "<html>");
+        site_.WriteFile("docs/about.HTM", "<html>");
+        site_.WriteFile("style.css");
+        site_.WriteFile("_vti_cnf/index.htm");
     }
 
     Printed Call(const std::vector<std::string>& args) const {
@@ -59,9 +58,10 @@ class ListCommandTest : public ::testing::Test {
         return printed;
     }
 
-    std::string dir() const { return site_.path().string(); }
+    // The site folder as a user would type it, without the trailing "/".
+    std::string dir() const { return site_.root().substr(0, site_.root().size() - 1); }
 
-    testing::TempDir site_;
+    velmora::testing::TempTree site_;
 };
 
 struct UsageCase {
@@ -91,7 +91,7 @@ TEST_F(ListCommandTest, UsageErrorsExitTwoWithUsageOnStandardError) {
         EXPECT_THAT(printed.err, AllOf(StartsWith("velmora-list: "), HasSubstr(usage.complaint),
                                        HasSubstr("Usage: velmora-list [OPTIONS] FOLDER SITE_URL")));
     }
-    EXPECT_FALSE(std::filesystem::exists(site_.path() / "sitemap.txt"));
+    EXPECT_FALSE(site_.Exists("sitemap.txt"));
 }
 
 TEST_F(ListCommandTest, HelpPrintsUsageOnStandardOutput) {
@@ -175,17 +175,17 @@ std::vector<std::string> SortedLines(const std::string& text) {
 TEST_F(ListCommandTest, WritesOneUrlPerPageIntoTheNamedFile) {
     ASSERT_EQ(Call({"--file", "list.txt", dir(), kSite}).status, 0);
 
-    const std::string list = site_.ReadFile("list.txt");
+    const std::string list = site_.ReadFile("list.txt").value();
     EXPECT_THAT(list, EndsWith("\r\n"));
     EXPECT_THAT(SortedLines(list), ::testing::ElementsAre("https://example.org/docs/about.HTM\r",
                                                           "https://example.org/index.htm\r"));
-    EXPECT_FALSE(std::filesystem::exists(site_.path() / "sitemap.txt"));
+    EXPECT_FALSE(site_.Exists("sitemap.txt"));
 }
 
 TEST_F(ListCommandTest, NoPageLeavesAnEarlierListAsItWas) {
-    site_.AddFile("sitemap.txt", "old list\r\n");
+    site_.WriteFile("sitemap.txt", "old list\r\n");
     ASSERT_EQ(Call({"--ext", "php", dir(), kSite}).status, 0);
-    EXPECT_EQ(site_.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(site_.ReadFile("sitemap.txt").value(), "old list\r\n");
 }
 
 struct WriteFailureCase {
@@ -202,7 +202,7 @@ TEST_F(ListCommandTest, WriteFailureNamesTheFileAndPrintsNoResultLine) {
     for (const WriteFailureCase& failure : cases) {
         SCOPED_TRACE(failure.file);
         if (!failure.make_dir.empty()) {
-            std::filesystem::create_directory(site_.path() / failure.make_dir);
+            site_.MakeDir(failure.make_dir);
         }
         const Printed printed = Call({"--file", failure.file, dir(), kSite});
         EXPECT_EQ(printed.status, 1);
@@ -225,7 +225,7 @@ TEST_F(ListCommandTest, LostStandardOutputExitsOneQuietlyAfterWritingTheList) {
     std::ostringstream err;
     EXPECT_EQ(cli::Run({dir(), kSite}, out, err), 1);
     EXPECT_THAT(err.str(), IsEmpty());
-    EXPECT_EQ(SortedLines(site_.ReadFile("sitemap.txt")).size(), 2u);
+    EXPECT_EQ(SortedLines(site_.ReadFile("sitemap.txt").value()).size(), 2u);
 }
 
 TEST_F(ListCommandTest, LostStandardOutputKeepsTheStatusOfARefusedRun) {

@@ -6,12 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "temp_dir.h"
+#include "support/temp_tree.h"
 
 extern char** environ;
 
@@ -30,9 +29,9 @@ struct Finished {
 // Starts velmora-list with `args`, no standard input, standard error into a scratch file and
 // standard output into a scratch file or, when `out_fd` is given, that descriptor.
 Finished RunVelmoraList(const std::vector<std::string>& args, int out_fd = -1) {
-    const testing::TempDir scratch;
-    const std::string out_path = (scratch.path() / "out").string();
-    const std::string err_path = (scratch.path() / "err").string();
+    const velmora::testing::TempTree scratch;
+    const std::string out_path = scratch.Path("out");
+    const std::string err_path = scratch.Path("err");
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -65,23 +64,23 @@ Finished RunVelmoraList(const std::vector<std::string>& args, int out_fd = -1) {
     Finished finished;
     finished.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
     if (out_fd < 0) {
-        finished.out = scratch.ReadFile("out");
+        finished.out = scratch.ReadFile("out").value_or("");
     }
-    finished.err = scratch.ReadFile("err");
+    finished.err = scratch.ReadFile("err").value_or("");
     return finished;
 }
 
 TEST(VelmoraListBinary, WritesTheListFileAndPrintsTheResultLine) {
-    const testing::TempDir site;
-    site.AddFile("docs/a.htm", "<html>");
-    site.AddFile("docs/a.html");
-    site.AddFile(".git/x.htm");
-    site.AddFile("page100.htm");
+    const velmora::testing::TempTree site;
+    site.WriteFile("docs/a.htm", "<html>");
+    site.WriteFile("docs/a.html");
+    site.WriteFile(".git/x.htm");
+    site.WriteFile("page100.htm");
 
-    const Finished finished = RunVelmoraList({site.path().string(), "https://example.org"});
+    const Finished finished = RunVelmoraList({site.root(), "https://example.org"});
 
     EXPECT_EQ(finished.status, 0);
-    EXPECT_EQ(finished.out, "...\nПапка «" + site.path().string() + "/», обработано файлов: 1.\n");
+    EXPECT_EQ(finished.out, "...\nПапка «" + site.root() + "», обработано файлов: 1.\n");
     EXPECT_THAT(finished.err, IsEmpty());
     EXPECT_EQ(site.ReadFile("sitemap.txt"), "https://example.org/docs/a.htm\r\n");
 }
@@ -96,20 +95,20 @@ TEST(VelmoraListBinary, RefusedInputExitsOneWithTheErrorLine) {
 TEST(VelmoraListBinary, VersionPrintsOneVersionLine) {
     const Finished finished = RunVelmoraList({"--version"});
     EXPECT_EQ(finished.status, 0);
-    EXPECT_THAT(finished.out,
-                MatchesRegex("Версия ([0-9.]+ от [0-9]{2}\\.[0-9]{2}\\.[0-9]{4})?\n"));
+    EXPECT_THAT(
+        finished.out,
+        MatchesRegex("Версия [0-9]+\\.[0-9]+\\.[0-9]{8} от [0-9]{2}\\.[0-9]{2}\\.[0-9]{4}\n"));
     EXPECT_THAT(finished.err, IsEmpty());
 }
 
 TEST(VelmoraListBinary, ClosedPipeOnStandardOutputEndsQuietly) {
-    const testing::TempDir site;
-    site.AddFile("index.htm");
+    const velmora::testing::TempTree site;
+    site.WriteFile("index.htm");
     int pipe_fds[2];
     ASSERT_EQ(pipe(pipe_fds), 0);
     close(pipe_fds[0]);  // nobody will read: every write fails with a broken pipe
 
-    const Finished finished =
-        RunVelmoraList({site.path().string(), "https://example.org"}, pipe_fds[1]);
+    const Finished finished = RunVelmoraList({site.root(), "https://example.org"}, pipe_fds[1]);
     close(pipe_fds[1]);
 
     EXPECT_EQ(finished.status, 1);  // not killed by SIGPIPE
