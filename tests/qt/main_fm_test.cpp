@@ -226,22 +226,35 @@ TEST_F(WindowTest, ProfilesFieldsAndPlacementSurviveARestart) {
         window->SetFieldText(Field::kPath, "/srv/other");
         QTest::mouseClick(Child<QPushButton>(*window, "btSave"), Qt::LeftButton);
         window->SetBounds(placed);
-        QCoreApplication::processEvents();
         EXPECT_TRUE(window->close());
     }
     auto window = OpenWindow();
-    QCoreApplication::processEvents();
     EXPECT_EQ(window->PartItems(), (std::vector<std::string>{"-srv-my-site", "-srv-other"}));
     EXPECT_EQ(window->PartIndex(), 0);
     EXPECT_EQ(window->FieldText(Field::kPath), "/srv/My.Site");
     EXPECT_EQ(window->FieldText(Field::kSite), "https://example.org");
-    const WindowBounds bounds = window->Bounds();
-    EXPECT_EQ(bounds.left, placed.left);
-    EXPECT_EQ(bounds.top, placed.top);
-    EXPECT_EQ(bounds.width, placed.width);
-    EXPECT_EQ(bounds.height, placed.height);
-    EXPECT_EQ(bounds.state, placed.state);
+    EXPECT_EQ(window->pos(), QPoint(placed.left, placed.top));
+    EXPECT_EQ(window->size(), QSize(placed.width, placed.height));
     EXPECT_TRUE(MessageBoxes::TakeAnswered().empty());
+}
+
+TEST_F(WindowTest, PlacementRoundTripsInEveryWindowState) {
+    const std::vector<WindowBounds> placements = {
+        {250, 140, 700, 610, 0}, {30, 40, 640, 590, 1}, {60, 50, 650, 600, 2}};
+    for (const WindowBounds& placed : placements) {
+        {
+            auto window = OpenWindow();
+            window->SetBounds(placed);
+            EXPECT_TRUE(window->close());
+        }
+        auto window = OpenWindow();
+        const WindowBounds bounds = window->Bounds();
+        EXPECT_EQ(bounds.left, placed.left) << "state " << placed.state;
+        EXPECT_EQ(bounds.top, placed.top) << "state " << placed.state;
+        EXPECT_EQ(bounds.width, placed.width) << "state " << placed.state;
+        EXPECT_EQ(bounds.height, placed.height) << "state " << placed.state;
+        EXPECT_EQ(bounds.state, placed.state);
+    }
 }
 
 TEST_F(WindowTest, SettingsThatCannotBeSavedAreReportedAndClosingGoesOn) {
