@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QString>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,6 @@
 #include "qt/qsettings_store.h"
 #include "qt/t_main_fm.h"
 #include "support/temp_tree.h"
-
-#include <ostream>
 
 // Lets GoogleTest print texts in its messages and failed checks.
 inline std::ostream& operator<<(std::ostream& out, const QString& text) {
