@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct ExtensionCase {
     std::string extension;
     bool expected;
 };
+
+void PrintTo(const ExtensionCase& row, std::ostream* out) {
+    *out << ::testing::PrintToString(row.file_name) << " / "
+         << ::testing::PrintToString(row.extension);
+}
 
 class HasPageExtensionTest : public ::testing::TestWithParam<ExtensionCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace velmora {
@@ -20,6 +21,10 @@ struct ItemCase {
     int n;
     std::string expected;
 };
+
+void PrintTo(const ItemCase& row, std::ostream* out) {
+    *out << ::testing::PrintToString(row.text) << " #" << row.n;
+}
 
 class PatternListItemTest : public ::testing::TestWithParam<ItemCase> {};
 
@@ -45,6 +50,10 @@ struct MatchCase {
     std::string patterns;
     bool expected;
 };
+
+void PrintTo(const MatchCase& row, std::ostream* out) {
+    *out << ::testing::PrintToString(row.name) << " in " << ::testing::PrintToString(row.patterns);
+}
 
 class MatchesPatternListTest : public ::testing::TestWithParam<MatchCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ struct CheckCase {
     RunInputs inputs;  // "@" in the folder stands for the test's tree
     std::string expected_line;
 };
+
+void PrintTo(const CheckCase& row, std::ostream* out) { *out << row.description; }
 
 class RunSiteListCheckTest : public ::testing::TestWithParam<CheckCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ struct TrimCase {
     std::string input;
     std::string expected;
 };
+
+void PrintTo(const TrimCase& row, std::ostream* out) {
+    *out << ::testing::PrintToString(row.input);
+}
 
 class TrimTest : public ::testing::TestWithParam<TrimCase> {};
 
@@ -54,6 +59,10 @@ struct FormatCase {
     std::vector<FormatArg> args;  // an initializer_list would not outlive the table
     std::string expected;
 };
+
+void PrintTo(const FormatCase& row, std::ostream* out) {
+    *out << ::testing::PrintToString(row.format);
+}
 
 // Passes a table row's arguments on as the braced list callers write.
 std::string FormatRow(const FormatCase& row) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -24,6 +25,8 @@ struct UrlCase {
     std::string path;
     std::string expected;
 };
+
+void PrintTo(const UrlCase& row, std::ostream* out) { *out << ::testing::PrintToString(row.path); }
 
 class PathToUrlTest : public ::testing::TestWithParam<UrlCase> {};
 
