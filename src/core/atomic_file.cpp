@@ -56,7 +56,6 @@ class AtomicFileWriter::Impl {
         Check(file_.Close());
         Check(platform::ReplaceFile(file_.path(), target_));
         committed_ = true;
-        platform::SyncParentFolderQuietly(target_);
     }
 
   private:

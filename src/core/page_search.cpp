@@ -1,6 +1,7 @@
 #include "core/page_search.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,8 @@ class PageWalk {
         if (entry.name.empty() || entry.name.front() == '.') return false;
         if (MatchesPatternList(entry.name, patterns_)) return false;
         platform::EntryType type = entry.type;
-        if (type == platform::EntryType::kUnresolved) {
+        const bool maybe_link = type == platform::EntryType::kUnresolved;
+        if (maybe_link) {
             // Only links and file systems that do not give the type pay for a stat.
             type = readers_[depth - 1].Resolve(entry.name.data());
         }
@@ -71,10 +73,13 @@ class PageWalk {
             if (HasPageExtension(entry.name, extension_)) Report(entry.name);
             return false;
         }
-        return type == platform::EntryType::kDirectory && Enter(depth, entry.name);
+        return type == platform::EntryType::kDirectory && Enter(depth, entry.name, maybe_link);
     }
 
-    bool Enter(std::size_t depth, std::string_view name) {
+    // Only a link can lead back to a folder on the current path, so only a folder reached
+    // through one (or of a type the directory read did not give) is compared with its
+    // ancestors: descending by plain folders costs no identity queries at all.
+    bool Enter(std::size_t depth, std::string_view name, bool maybe_link) {
         if (depth >= max_open_) {
             // Deeper than the descriptors allow: reported as a folder that could not be read.
             ++stats_.folders_unreadable;
@@ -86,7 +91,7 @@ class PageWalk {
             ++stats_.folders_unreadable;
             return false;
         }
-        if (IsOnPath(depth, child.id())) {
+        if (maybe_link && IsOnPath(depth)) {
             // A link back to an ancestor: entering it would never end.
             child.Close();
             return false;
@@ -101,9 +106,12 @@ class PageWalk {
         return true;
     }
 
-    bool IsOnPath(std::size_t depth, const platform::DirectoryId& id) const {
+    // True when the folder just opened as readers_[depth] is one of the folders above it.
+    bool IsOnPath(std::size_t depth) {
+        const std::optional<platform::DirectoryId> id = readers_[depth].Id();
+        if (!id) return false;
         for (std::size_t i = 0; i < depth; ++i) {
-            if (readers_[i].id() == id) return true;
+            if (readers_[i].Id() == id) return true;
         }
         return false;
     }

@@ -70,7 +70,9 @@ class DirectoryReader {
     // Type of the entry `name` of this directory with links followed.
     EntryType Resolve(const char* name) const;
 
-    DirectoryId id() const { return id_; }
+    // Identity of the open directory, asked of the system on the first call only; nullopt
+    // when the system cannot tell.
+    std::optional<DirectoryId> Id();
 
   private:
     bool Start(int fd);
@@ -78,7 +80,7 @@ class DirectoryReader {
     int fd_ = -1;
     bool failed_ = false;
     bool at_end_ = false;
-    DirectoryId id_;
+    std::optional<DirectoryId> id_;
     std::unique_ptr<std::byte[]> buffer_;
     std::size_t filled_ = 0;
     std::size_t offset_ = 0;
@@ -121,9 +123,5 @@ std::error_code ReplaceFile(const std::string& from, const std::string& to);
 
 // Removes the file `path`; errors are ignored (used for clean-up).
 void RemoveFileQuietly(const std::string& path) noexcept;
-
-// Asks the system to store the folder holding `path` (so a rename survives a crash); errors
-// are ignored, since the file itself is already written.
-void SyncParentFolderQuietly(const std::string& path) noexcept;
 
 }  // namespace velmora::platform

@@ -103,12 +103,7 @@ bool DirectoryReader::Start(int fd) {
     offset_ = 0;
     if (fd < 0) return false;
     fd_ = fd;
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) {
-        Close();
-        return false;
-    }
-    id_ = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    id_.reset();
     if (!buffer_) buffer_ = std::make_unique<std::byte[]>(kReadBufferBytes);
     return true;
 }
@@ -155,6 +150,17 @@ EntryType DirectoryReader::Resolve(const char* name) const {
     struct stat info {};
     if (::fstatat(fd_, name, &info, 0) != 0) return EntryType::kMissing;
     return S_ISDIR(info.st_mode) ? EntryType::kDirectory : EntryType::kFile;
+}
+
+std::optional<DirectoryId> DirectoryReader::Id() {
+    if (!id_ && fd_ >= 0) {
+        struct stat info {};
+        if (::fstat(fd_, &info) == 0) {
+            id_ = DirectoryId{static_cast<std::uint64_t>(info.st_dev),
+                              static_cast<std::uint64_t>(info.st_ino)};
+        }
+    }
+    return id_;
 }
 
 std::size_t MaxOpenDirectories() {
@@ -248,14 +254,5 @@ std::error_code ReplaceFile(const std::string& from, const std::string& to) {
 }
 
 void RemoveFileQuietly(const std::string& path) noexcept { ::unlink(path.c_str()); }
-
-void SyncParentFolderQuietly(const std::string& path) noexcept {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 }  // namespace velmora::platform

@@ -39,6 +39,8 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
     return length;
 }
 
+constexpr bool IsPlainAscii(char c) { return c >= 0x20 && c < 0x7F && c != '\\'; }
+
 void AppendEscaped(std::string& out, unsigned char byte) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     out.push_back('%');
@@ -51,6 +53,14 @@ void AppendEscaped(std::string& out, unsigned char byte) {
 void AppendPathPart(std::string& out, std::string_view part) {
     std::size_t pos = 0;
     while (pos < part.size()) {
+        // Most names are plain ASCII: copy such a run in one piece.
+        std::size_t run = pos;
+        while (run < part.size() && IsPlainAscii(part[run])) ++run;
+        if (run != pos) {
+            out.append(part.substr(pos, run - pos));
+            pos = run;
+            if (pos == part.size()) break;
+        }
         const auto byte = static_cast<unsigned char>(part[pos]);
         const std::size_t length = Utf8SequenceLength(part, pos);
         if (length == 0 || byte < 0x20 || byte == 0x7F || byte == '\\') {
