@@ -29,6 +29,12 @@ class AtomicFileWriter::Impl {
   public:
     explicit Impl(std::string target) : target_(std::move(target)) {
         Check(file_.CreateUnique(TemporaryPrefix(target_)));
+        // At once, not at the end: a private old list is never readable by others through
+        // its half-written successor.
+        if (const std::error_code error = file_.CopyPermissionsFrom(target_)) {
+            platform::RemoveFileQuietly(file_.path());  // no destructor runs for this object
+            Check(error);
+        }
         buffer_.reserve(kBufferBytes);
     }
 
@@ -51,7 +57,6 @@ class AtomicFileWriter::Impl {
     void Commit() {
         if (committed_) return;
         Flush();
-        Check(file_.CopyPermissionsFrom(target_));
         Check(file_.Sync());
         Check(file_.Close());
         Check(platform::ReplaceFile(file_.path(), target_));

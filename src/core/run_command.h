@@ -10,9 +10,10 @@ inline constexpr std::string_view ExclusionPatterns = "|_vti_|00|";
 
 // What the run command needs from whoever drives it: the window, velmora-list or a test.
 class RunReporter {
-public:
+  public:
     virtual ~RunReporter() = default;
     virtual void AddLogLine(const std::string& line) = 0;
+    // Busy (true) or default cursor. Must not throw: it also runs while an error unwinds.
     virtual void SetBusyCursor(bool busy) = 0;
     // Called after every directory entry; must cost nearly nothing when nothing is pending.
     virtual void ProcessPendingEvents() = 0;

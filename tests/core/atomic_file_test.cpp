@@ -72,6 +72,21 @@ TEST(AtomicFile, NewFileGetsTheUsualPermissionsAndAnOldOneKeepsItsOwn) {
     EXPECT_EQ(tree.ReadFile("old.txt"), "new");
 }
 
+TEST(AtomicFile, ReadOnlyOldFileIsReplacedAndStaysReadOnly) {
+    TempTree tree;
+    tree.WriteFile("list.txt", "old");
+    tree.SetMode("list.txt", 0400);
+    testing::ScopedPermissionChecks permission_checks;
+    {
+        AtomicFileWriter writer(tree.Path("list.txt"));
+        writer.Write(std::string(100 * 1024, 'n'));
+        writer.Commit();
+    }
+    EXPECT_EQ(tree.Mode("list.txt"), 0400U);
+    EXPECT_EQ(tree.ReadFile("list.txt"), std::string(100 * 1024, 'n'));
+    EXPECT_THAT(tree.Names(), ElementsAre("list.txt"));
+}
+
 TEST(AtomicFile, MissingFolderFailsWithTheSystemReason) {
     TempTree tree;
     const std::string target = tree.Path("missing/list.txt");
