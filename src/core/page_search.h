@@ -24,7 +24,7 @@ struct SearchStats {
 // folder + relative path. Directory links are followed, except one leading back to a folder
 // already on the current path; dangling links are ignored. A folder that cannot be read (the
 // root included) is counted, never fatal; so is a folder deeper than the open-file limit
-// allows (one descriptor is held per folder on the current path, at most 4096). Exceptions
+// allows (one descriptor is held per folder on the current path, at most 1024). Exceptions
 // from `sink` or `pending_events` end the walk and propagate.
 SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
                           std::string_view patterns, const PageSink& sink,

@@ -87,7 +87,7 @@ class DirectoryReader {
 };
 
 // How many directories one walk may hold open at once: the open-file limit less a margin for
-// the rest of the program (at least 16, at most 4096).
+// the rest of the program (at least 16, at most 1024).
 std::size_t MaxOpenDirectories();
 
 // ---- Writing a file beside its target (atomic replace) ----

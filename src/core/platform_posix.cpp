@@ -104,7 +104,7 @@ bool DirectoryReader::Start(int fd) {
     if (fd < 0) return false;
     fd_ = fd;
     id_.reset();
-    if (!buffer_) buffer_ = std::make_unique<std::byte[]>(kReadBufferBytes);
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::byte[]>(kReadBufferBytes);
     return true;
 }
 
@@ -164,7 +164,8 @@ std::optional<DirectoryId> DirectoryReader::Id() {
 }
 
 std::size_t MaxOpenDirectories() {
-    constexpr rlim_t kMost = 4096;
+    // Each open folder also holds a touched page of its read buffer: this bounds the memory too.
+    constexpr rlim_t kMost = 1024;
     struct rlimit limit {};
     rlim_t usable = 1024;  // the usual default, when the limit cannot be read
     if (::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
