@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text.h"
+
 namespace velmora {
 namespace {
 
@@ -12,41 +14,19 @@ namespace {
 // only the same byte.
 constexpr char32_t kInvalidByteBase = 0x110000;
 
-// Decodes one code point at `pos` and moves past it. Overlong, truncated and out-of-range
-// sequences are read byte by byte.
+// Decodes one code point at `pos` and moves past it; a byte that starts no valid sequence is
+// read on its own.
 char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
+    constexpr unsigned char kLeadPayload[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
     const auto lead = static_cast<unsigned char>(text[pos]);
-    std::size_t length = 0;
-    char32_t code = 0;
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07u;
-    }
-    if (length == 0 || pos + length > text.size()) {
+    const std::size_t length = Utf8SequenceLength(text, pos);
+    if (length == 0) {
         ++pos;
         return kInvalidByteBase + lead;
     }
+    char32_t code = lead & kLeadPayload[length];
     for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[pos + i]);
-        if ((next & 0xC0u) != 0x80u) {
-            ++pos;
-            return kInvalidByteBase + lead;
-        }
-        code = (code << 6) | (next & 0x3Fu);
-    }
-    constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kMinimum[length] || code > 0x10FFFF) {
-        ++pos;
-        return kInvalidByteBase + lead;
+        code = (code << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3Fu);
     }
     pos += length;
     return code;

@@ -7,11 +7,10 @@
 
 #include "core/pattern_list.h"
 #include "core/platform.h"
+#include "core/text.h"
 
 namespace velmora {
 namespace {
-
-constexpr char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // The walk keeps one open reader per folder on the current path instead of recursing, so a
 // deep tree costs neither stack nor a descriptor per folder it has left. Readers and the path
@@ -156,12 +155,7 @@ SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
 bool HasPageExtension(std::string_view file_name, std::string_view extension) {
     const std::size_t dot = file_name.rfind('.');
     if (dot == std::string_view::npos) return false;
-    const std::string_view own = file_name.substr(dot + 1);
-    if (own.size() != extension.size()) return false;
-    for (std::size_t i = 0; i < own.size(); ++i) {
-        if (ToUpper(own[i]) != ToUpper(extension[i])) return false;
-    }
-    return true;
+    return EqualsIgnoreAsciiCase(file_name.substr(dot + 1), extension);
 }
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -18,8 +19,10 @@ std::string LowerAscii(std::string_view text);
 // Case-insensitive comparison where only ASCII letters fold.
 bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
 
-// Replaces every occurrence of `from` (non-empty) by `to`.
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// Length of the valid UTF-8 sequence that starts at text[pos] (pos < text.size()), or 0 when
+// the bytes there are not one: overlong forms, surrogates, code points above U+10FFFF and
+// cut-off sequences all give 0.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos);
 
 using FormatArg = std::variant<std::string_view, long long>;
 

@@ -5,39 +5,10 @@
 #include <string>
 
 #include "core/atomic_file.h"
+#include "core/text.h"
 
 namespace velmora {
 namespace {
-
-// Length of the valid UTF-8 sequence starting at text[pos], or 0 when the bytes there are not
-// one (overlong forms, surrogates, code points above U+10FFFF and cut-off sequences included).
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char second_low = 0x80;
-    unsigned char second_high = 0xBF;
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) second_low = 0xA0;   // overlong
-        if (lead == 0xED) second_high = 0x9F;  // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) second_low = 0x90;   // overlong
-        if (lead == 0xF4) second_high = 0x8F;  // above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (text.size() - pos < length) return 0;
-    if (byte(1) < second_low || byte(1) > second_high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-    }
-    return length;
-}
 
 constexpr bool IsPlainAscii(char c) { return c >= 0x20 && c < 0x7F && c != '\\'; }
 

@@ -16,16 +16,12 @@ VersionRecord ReadRecord(const std::string& path) {
     return ReadVersionRecord(*bytes);
 }
 
-}  // namespace
-
-std::string GetFileVersionText(const std::string& file_name) {
-    const VersionRecord record = ReadRecord(ResolveFileName(file_name));
+// Both answers come from one read record, so the version line reads the file only once.
+std::string VersionText(const VersionRecord& record) {
     return record.version ? FormatFileVersion(*record.version) : kNoVersionText;
 }
 
-std::optional<BuildDateTime> GetBuildDate(const std::string& file_name) {
-    const std::string path = ResolveFileName(file_name);
-    const VersionRecord record = ReadRecord(path);
+std::optional<BuildDateTime> BuildDate(const VersionRecord& record, const std::string& path) {
     if (record.stamp) {
         if (const auto date = DecodeDosDateTime(*record.stamp)) return date;
     }
@@ -35,11 +31,24 @@ std::optional<BuildDateTime> GetBuildDate(const std::string& file_name) {
                          modified->hour, modified->minute, modified->second};
 }
 
+}  // namespace
+
+std::string GetFileVersionText(const std::string& file_name) {
+    return VersionText(ReadRecord(ResolveFileName(file_name)));
+}
+
+std::optional<BuildDateTime> GetBuildDate(const std::string& file_name) {
+    const std::string path = ResolveFileName(file_name);
+    return BuildDate(ReadRecord(path), path);
+}
+
 std::string MakeVersionLine(const std::string& prefix, const std::string& file_name) {
-    const std::string version = GetFileVersionText(file_name);
+    const std::string path = ResolveFileName(file_name);
+    const VersionRecord record = ReadRecord(path);
+    const std::string version = VersionText(record);
     // Major version 0 (or no record at all) marks a build that names no version.
     if (version.empty() || version.front() == '0') return prefix;
-    const auto date = GetBuildDate(file_name);
+    const auto date = BuildDate(record, path);
     if (!date) return prefix + version;
     return prefix + version + " от " + FormatBuildDate(*date);
 }

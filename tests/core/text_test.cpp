@@ -47,13 +47,6 @@ TEST(Text, EqualsIgnoreAsciiCaseFoldsOnlyAsciiLetters) {
     EXPECT_FALSE(EqualsIgnoreAsciiCase("@", "`"));  // 0x40 and 0x60 are not letters
 }
 
-TEST(Text, ReplaceAllReplacesEveryOccurrenceWithoutRescanning) {
-    EXPECT_EQ(ReplaceAll("a\\b\\\\c", "\\", "/"), "a/b//c");
-    EXPECT_EQ(ReplaceAll("aaa", "a", "aa"), "aaaaaa");
-    EXPECT_EQ(ReplaceAll("abc", "", "x"), "abc");
-    EXPECT_EQ(ReplaceAll("", "a", "b"), "");
-}
-
 struct FormatCase {
     std::string format;
     std::vector<FormatArg> args;  // an initializer_list would not outlive the table
