@@ -48,6 +48,10 @@ class PropertyStorage {
     // and clears the loaded mark. A store error propagates and leaves the marks as they were.
     void SaveProperties();
 
+    // Clears the loaded mark, so that closing saves nothing until the next load: for a
+    // section that has just been deleted.
+    void ForgetLoad() { loaded_ = false; }
+
     bool Loaded() const { return loaded_; }
     bool Saved() const { return saved_; }
 
