@@ -215,7 +215,8 @@ TEST_F(WindowTest, DeleteAsksFirstAndNeverBlocks) {
 }
 
 TEST_F(WindowTest, ProfilesFieldsAndPlacementSurviveARestart) {
-    const WindowBounds placed{250, 140, 700, 610, 0};
+    // Inside the offscreen platform's 800 × 600 screen, frame room included.
+    const WindowBounds placed{40, 20, 700, 520, 0};
     {
         auto window = OpenWindow();
         EXPECT_EQ(window->FieldText(Field::kExt), "htm");
@@ -239,8 +240,9 @@ TEST_F(WindowTest, ProfilesFieldsAndPlacementSurviveARestart) {
 }
 
 TEST_F(WindowTest, PlacementRoundTripsInEveryWindowState) {
+    // Inside the offscreen platform's 800 × 600 screen, frame room included.
     const std::vector<WindowBounds> placements = {
-        {250, 140, 700, 610, 0}, {30, 40, 640, 590, 1}, {60, 50, 650, 600, 2}};
+        {40, 20, 700, 520, 0}, {30, 10, 640, 540, 1}, {60, 15, 650, 530, 2}};
     for (const WindowBounds& placed : placements) {
         {
             auto window = OpenWindow();
