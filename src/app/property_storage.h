@@ -17,7 +17,9 @@ struct StoredProperty {
     std::function<void(const SettingValue&)> apply;
 };
 
-// Bindings for the three kinds of value; a stored value of another kind is skipped on load.
+// Bindings for the three kinds of value. Each reads a stored value as its own kind: a number
+// also from a text that is a whole number, a list also from one text (an empty text being the
+// empty list), a text also from a list (joined with ", "); anything else is skipped on load.
 StoredProperty TextProperty(std::string name, std::function<std::string()> get,
                             std::function<void(const std::string&)> set);
 StoredProperty NumberProperty(std::string name, std::function<long long()> get,

@@ -54,7 +54,7 @@ TEST_F(MainFormLifecycleTest, ShowRestoresBoundsAndSkipsUnusableValues) {
     view_.bounds = {201, 185, 645, 620, 0};
     store_.Put("MainForm", {{"<P>.Height", 500LL},
                             {"<P>.Left", 10LL},
-                            {"<P>.Top", std::string("20")},  // wrong kind: skipped
+                            {"<P>.Top", std::string("20px")},  // not a number: skipped
                             {"<P>.Width", 4'000'000'000LL},  // beyond int: skipped
                             {"<P>.WindowState", 5LL}});      // no such state: skipped
     logic_.FormShow();
