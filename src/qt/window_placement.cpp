@@ -23,12 +23,15 @@ Wide Gap(Span span, Wide area_start, Wide area_size) {
     return 0;
 }
 
-// The area nearest to the frame rectangle, by the larger of the two gaps; the first wins a tie.
+// The area nearest to the frame rectangle, by the straight distance between the two; the
+// first wins a tie. Squares of 33-bit gaps overflow 64 bits, so they are taken as doubles.
 QRect NearestArea(Span x, Span y, const std::vector<QRect>& areas) {
     QRect nearest = areas.front();
-    Wide best = std::numeric_limits<Wide>::max();
+    double best = std::numeric_limits<double>::infinity();
     for (const QRect& area : areas) {
-        const Wide gap = std::max(Gap(x, area.x(), area.width()), Gap(y, area.y(), area.height()));
+        const auto dx = static_cast<double>(Gap(x, area.x(), area.width()));
+        const auto dy = static_cast<double>(Gap(y, area.y(), area.height()));
+        const double gap = dx * dx + dy * dy;
         if (gap < best) {
             best = gap;
             nearest = area;
