@@ -1,14 +1,19 @@
 // The window on a real X desktop with a window manager (run by desktop_session.sh): frames,
 // placement, focus and selection, which the offscreen platform cannot show.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +33,35 @@ std::string Describe(QRect r) {
         .arg(r.width())
         .arg(r.height())
         .toStdString();
+}
+
+// Asks the window manager to maximize `window`, as a double click on its title bar does: the
+// state changes on the manager's side and the window only hears of it afterwards.
+void MaximizeThroughTheWindowManager(const QWidget& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* connection = x11->connection();
+    auto atom = [connection](const char* name) {
+        const xcb_intern_atom_cookie_t cookie =
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window.windowHandle()->winId());
+    message.type = atom("_NET_WM_STATE");
+    message.data.data32[0] = 1;  // add
+    message.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    message.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    message.data.data32[3] = 1;  // from an application
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
 }
 
 class DesktopTest : public WindowTest {
@@ -111,6 +145,29 @@ TEST_F(DesktopTest, MaximizedWindowRestartsMaximizedAndRestoresToItsNormalBounds
         }
         CloseWindow(std::move(window));
     }
+}
+
+TEST_F(DesktopTest, MaximizedByTheWindowManagerTheWindowKeepsItsNormalBounds) {
+    QRect normal_frame;
+    {
+        auto window = OpenFramedWindow();
+        window->move(240, 110);
+        window->resize(690, 570);
+        ASSERT_TRUE(WaitFor([&] { return window->pos() == QPoint(240, 110); }));
+        normal_frame = window->frameGeometry();
+        MaximizeThroughTheWindowManager(*window);
+        ASSERT_TRUE(WaitFor([&] { return window->isMaximized(); }));
+        QTest::qWait(200);
+        const WindowBounds kept = window->Bounds();
+        EXPECT_EQ(Describe({kept.left, kept.top, kept.width, kept.height}),
+                  Describe({240, 110, 690, 570}));
+        CloseWindow(std::move(window));
+    }
+    auto window = OpenFramedWindow();
+    EXPECT_TRUE(WaitFor([&] { return window->isMaximized(); }));
+    window->showNormal();
+    EXPECT_TRUE(WaitFor([&] { return window->frameGeometry() == normal_frame; }))
+        << Describe(window->frameGeometry()) << " instead of " << Describe(normal_frame);
 }
 
 TEST_F(DesktopTest, StoredBoundsAreKeptOnTheAvailableScreenArea) {
