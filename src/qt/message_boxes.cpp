@@ -1,5 +1,6 @@
 #include "qt/message_boxes.h"
 
+#include <QAbstractButton>
 #include <utility>
 
 namespace velmora {
@@ -14,6 +15,18 @@ struct SeamState {
 SeamState& State() {
     static SeamState state;
     return state;
+}
+
+// Qt's Russian translation writes "OK" in Latin letters; every other text of the window is
+// Cyrillic, and so are the standard buttons it shows, whatever translation is installed.
+void UseRussianButtonTexts(QMessageBox& box) {
+    const std::pair<QMessageBox::StandardButton, const char*> texts[] = {
+        {QMessageBox::Ok, "ОК"},
+        {QMessageBox::Cancel, "Отмена"},
+    };
+    for (const auto& [which, text] : texts) {
+        if (QAbstractButton* button = box.button(which)) button->setText(QString::fromUtf8(text));
+    }
 }
 
 // The prepared answer for a box about to be shown, or NoButton when the box must be shown.
@@ -33,6 +46,7 @@ QMessageBox::StandardButton Ask(QWidget* parent, QMessageBox::Icon icon, const Q
     }
     QMessageBox box(icon, caption, text, buttons, parent);
     box.setEscapeButton(escape);
+    UseRussianButtonTexts(box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

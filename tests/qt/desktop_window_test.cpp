@@ -7,14 +7,17 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +66,55 @@ void MaximizeThroughTheWindowManager(const QWidget& window) {
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
 }
+
+// Waits for the next modal message box the program shows, notes what it shows and presses Escape
+// on it, as a user dismisses a box. A box that Escape does not close is closed after a while,
+// so a fault fails the test instead of hanging it.
+class BoxDismisser {
+  public:
+    struct Seen {
+        QString caption;
+        std::map<QMessageBox::StandardButton, QString> buttons;
+        bool closed_by_escape = false;
+    };
+
+    BoxDismisser() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+        timer_.start(20);
+    }
+
+    const std::vector<Seen>& seen() const { return seen_; }
+
+  private:
+    void Look() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            if (!seen_.empty() && pressed_ != nullptr) seen_.back().closed_by_escape = true;
+            pressed_ = nullptr;
+            return;
+        }
+        if (box == pressed_) {
+            if (++waited_ > 100) {
+                pressed_ = nullptr;  // closed, but not by Escape
+                box->reject();
+            }
+            return;
+        }
+        Seen seen{box->windowTitle(), {}, false};
+        for (QAbstractButton* button : box->buttons()) {
+            seen.buttons[box->standardButton(button)] = button->text();
+        }
+        seen_.push_back(seen);
+        pressed_ = box;
+        waited_ = 0;
+        QTest::keyClick(box, Qt::Key_Escape);
+    }
+
+    QTimer timer_;
+    std::vector<Seen> seen_;
+    QMessageBox* pressed_ = nullptr;
+    int waited_ = 0;
+};
 
 class DesktopTest : public WindowTest {
   protected:
@@ -224,6 +276,52 @@ TEST_F(DesktopTest, FocusStartsOnTheFirstControlOfTheTabOrder) {
     auto window = OpenFramedWindow();
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "btRun");
+}
+
+// Boxes are shown to the user here, not answered in advance.
+class ShownBoxTest : public DesktopTest {
+  protected:
+    using Buttons = std::map<QMessageBox::StandardButton, QString>;
+
+    void SetUp() override {
+        DesktopTest::SetUp();
+        MessageBoxes::SetDefaultAnswer(QMessageBox::NoButton);
+    }
+    void TearDown() override {
+        MessageBoxes::SetDefaultAnswer(QMessageBox::Cancel);
+        EXPECT_TRUE(MessageBoxes::TakeAnswered().empty()) << "a box was answered without showing";
+        DesktopTest::TearDown();
+    }
+
+    const QString ok_ = QStringLiteral("\u041E\u041A");  // Cyrillic, not the Latin "OK"
+    const QString cancel_ = QStringLiteral("Отмена");
+};
+
+TEST_F(ShownBoxTest, ConfirmationShowsRussianButtonsAndEscapeCancels) {
+    auto window = OpenFramedWindow();
+    window->SetFieldText(Field::kPath, "/srv/shop");
+    QTest::mouseClick(Child<QPushButton>(*window, "btSave"), Qt::LeftButton);
+    ASSERT_EQ(window->PartItems(), std::vector<std::string>{"-srv-shop"});
+
+    BoxDismisser dismisser;
+    QTest::mouseClick(Child<QPushButton>(*window, "btDelete"), Qt::LeftButton);
+    ASSERT_EQ(dismisser.seen().size(), 1u);
+    EXPECT_EQ(dismisser.seen()[0].caption, "Предупреждение");
+    EXPECT_EQ(dismisser.seen()[0].buttons,
+              (Buttons{{QMessageBox::Ok, ok_}, {QMessageBox::Cancel, cancel_}}));
+    EXPECT_TRUE(WaitFor([&] { return dismisser.seen()[0].closed_by_escape; }));
+    EXPECT_EQ(window->PartItems(), std::vector<std::string>{"-srv-shop"}) << "Escape deleted";
+}
+
+TEST_F(ShownBoxTest, ErrorBoxShowsARussianOkAndEscapeClosesIt) {
+    tree_.MakeDir("config/Velmora.ini");  // the settings cannot be written
+    auto window = OpenFramedWindow();
+    BoxDismisser dismisser;
+    CloseWindow(std::move(window));
+    ASSERT_EQ(dismisser.seen().size(), 1u);
+    EXPECT_EQ(dismisser.seen()[0].caption, "Norvane");
+    EXPECT_EQ(dismisser.seen()[0].buttons, (Buttons{{QMessageBox::Ok, ok_}}));
+    EXPECT_TRUE(WaitFor([&] { return dismisser.seen()[0].closed_by_escape; }));
 }
 
 TEST_F(DesktopTest, DeletedProfileStaysDeletedAfterARestart) {

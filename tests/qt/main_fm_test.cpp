@@ -149,7 +149,7 @@ TEST_F(WindowTest, QtsOwnTextsAreRussian) {
     ASSERT_NE(translations, nullptr) << "Qt's Russian translations are not installed";
     QMessageBox box(QMessageBox::Warning, "Предупреждение", "?",
                     QMessageBox::Ok | QMessageBox::Cancel);
-    // Qt's Russian texts keep "OK" in Latin letters, which reads the same.
+    // Qt's Russian texts keep "OK" in Latin letters; the window's own boxes replace it.
     EXPECT_EQ(box.button(QMessageBox::Ok)->text(), "OK");
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), "Отмена");
 }
