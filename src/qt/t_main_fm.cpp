@@ -55,11 +55,6 @@ Qt::WindowState StateFromNumber(int state) {
     return Qt::WindowNoState;
 }
 
-bool SameBounds(const WindowBounds& a, const WindowBounds& b) {
-    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height &&
-           a.state == b.state;
-}
-
 }  // namespace
 
 TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, QWidget* parent)
@@ -126,11 +121,10 @@ void TMainFM::OnPartTextEdited(const QString& text) {
 
 void TMainFM::setVisible(bool visible) {
     if (visible && !std::exchange(shown_before_, true)) {
-        const WindowBounds designed = Bounds();
-        loading_bounds_ = designed;
+        loading_bounds_ = Bounds();
         Dispatch(&MainFormLogic::FormShow);
-        const WindowBounds loaded = *std::exchange(loading_bounds_, std::nullopt);
-        if (!SameBounds(loaded, designed)) ApplyBounds(loaded);
+        // Fitted even when nothing was stored: the designed place may not fit a small screen.
+        ApplyBounds(*std::exchange(loading_bounds_, std::nullopt));
     }
     QWidget::setVisible(visible);
 }

@@ -1,11 +1,26 @@
 #!/usr/bin/env bash
-# desktop_session.sh COMMAND [ARGS...]
+# desktop_session.sh [--screen WIDTHxHEIGHT] COMMAND [ARGS...]
 #
 # Runs COMMAND on a real X desktop of its own: a fresh Xvfb server on a display number it picks
 # itself (-displayfd, so parallel tests never meet) with the openbox window manager, so that
 # frames, focus and placement behave as on a user's desktop. Both are stopped when COMMAND ends,
 # also when it fails or the script is interrupted. The exit status is COMMAND's.
+# --screen sets the size of the one screen (default 1280x1024).
 set -euo pipefail
+
+screen="1280x1024"
+if [[ "${1:-}" == "--screen" ]]; then
+    if [[ ! "${2:-}" =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]]; then
+        echo "desktop_session: --screen needs WIDTHxHEIGHT, such as 800x600" >&2
+        exit 2
+    fi
+    screen="$2"
+    shift 2
+fi
+if [[ $# -eq 0 ]]; then
+    echo "usage: desktop_session.sh [--screen WIDTHxHEIGHT] COMMAND [ARGS...]" >&2
+    exit 2
+fi
 
 work="$(mktemp -d)"
 xvfb_pid=""
@@ -21,7 +36,7 @@ trap stop_session EXIT
 trap 'exit 130' INT TERM
 
 mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset \
     3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display=""

@@ -278,6 +278,38 @@ TEST_F(DesktopTest, FocusStartsOnTheFirstControlOfTheTabOrder) {
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "btRun");
 }
 
+// A screen too small for the designed window: CMake runs these with
+// `desktop_session.sh --screen 800x600`, and the other desktop tests on a large screen.
+class SmallScreenTest : public DesktopTest {
+  protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        if (IsSkipped()) return;
+        const auto window = NewWindow();  // not shown, so still at its designed place
+        const QRect designed_frame(window->pos(), window->size() + QSize(16, 40));
+        if (AvailableArea().contains(designed_frame)) {
+            GTEST_SKIP() << "the screen holds the designed window; use --screen 800x600";
+        }
+    }
+};
+
+TEST_F(SmallScreenTest, FirstStartPutsTheDesignedWindowOnTheScreen) {
+    const QRect area = AvailableArea();
+    QRect first_frame;
+    {
+        auto window = OpenFramedWindow();
+        first_frame = window->frameGeometry();
+        EXPECT_TRUE(area.contains(first_frame))
+            << Describe(first_frame) << " outside " << Describe(area);
+        // Only what does not fit is cut: an 800 px wide screen holds the designed width.
+        EXPECT_EQ(window->width(), 633);
+        CloseWindow(std::move(window));
+    }
+    // The fitted place was saved, and the next start keeps it as it is.
+    auto window = OpenFramedWindow();
+    EXPECT_EQ(Describe(window->frameGeometry()), Describe(first_frame));
+}
+
 // Boxes are shown to the user here, not answered in advance.
 class ShownBoxTest : public DesktopTest {
   protected:

@@ -271,7 +271,7 @@ TEST_F(WindowTest, DeleteAsksFirstAndNeverBlocks) {
 }
 
 TEST_F(WindowTest, ProfilesFieldsAndPlacementSurviveARestart) {
-    // Inside the offscreen platform's 800 × 600 screen, frame room included.
+    // Inside the test screen with room for a frame, so that nothing is fitted.
     const WindowBounds placed{40, 20, 700, 520, 0};
     {
         auto window = OpenWindow();
@@ -296,7 +296,7 @@ TEST_F(WindowTest, ProfilesFieldsAndPlacementSurviveARestart) {
 }
 
 TEST_F(WindowTest, PlacementRoundTripsInEveryWindowState) {
-    // Inside the offscreen platform's 800 × 600 screen, frame room included.
+    // Inside the test screen with room for a frame, so that nothing is fitted.
     const std::vector<WindowBounds> placements = {
         {40, 20, 700, 520, 0}, {30, 10, 640, 540, 1}, {60, 15, 650, 530, 2}};
     for (const WindowBounds& placed : placements) {
