@@ -25,6 +25,7 @@ namespace {
 constexpr QPoint kDesignPosition{201, 185};
 constexpr int kFontPointSize = 9;
 constexpr auto kEventsInterval = std::chrono::milliseconds(15);
+constexpr std::size_t kRecentBoundsKept = 4;
 constexpr int kRestoreTries = 3;
 constexpr int kRestoreChecks = 20;
 constexpr auto kRestoreCheckInterval = std::chrono::milliseconds(50);
@@ -163,6 +164,9 @@ void TMainFM::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange) return;
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     const Qt::WindowStates sized = Qt::WindowMinimized | Qt::WindowMaximized;
+    if (!(change->oldState() & Qt::WindowMaximized) && (windowState() & Qt::WindowMaximized)) {
+        ForgetBoundsOfAMaximize();
+    }
     if ((change->oldState() & sized) && !(windowState() & sized) && normal_bounds_.isValid()) {
         // Back to normal: after Qt has placed the window by its own idea of the normal bounds,
         // put it where it was before it was maximized.
@@ -195,7 +199,33 @@ void TMainFM::KeepNormalBounds() {
         (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
         return;
     }
-    normal_bounds_ = QRect(pos(), size());
+    RememberNormalBounds(QRect(pos(), size()));
+}
+
+void TMainFM::RememberNormalBounds(const QRect& bounds) {
+    if (bounds == normal_bounds_) return;
+    normal_bounds_ = bounds;
+    recent_normal_bounds_.push_back(bounds);
+    if (recent_normal_bounds_.size() > kRecentBoundsKept) recent_normal_bounds_.pop_front();
+}
+
+void TMainFM::ForgetBoundsOfAMaximize() {
+    // A window manager may move and resize the window onto the whole screen before it says
+    // that the window is maximized; until then they looked like normal bounds. The normal
+    // bounds are the last ones before those steps, which changed both the place and the size.
+    const QRect now(pos(), size());
+    const QScreen* where = screen();
+    if (normal_bounds_ != now || where == nullptr) return;
+    const QSize area = where->availableGeometry().size();
+    const QSize frame = frameGeometry().size();
+    if (frame.width() < area.width() || frame.height() < area.height()) return;
+    for (auto bounds = recent_normal_bounds_.rbegin(); bounds != recent_normal_bounds_.rend();
+         ++bounds) {
+        if (bounds->topLeft() != now.topLeft() && bounds->size() != now.size()) {
+            normal_bounds_ = *bounds;
+            return;
+        }
+    }
 }
 
 QLineEdit* TMainFM::FieldEdit(Field field) const {
@@ -296,7 +326,9 @@ void TMainFM::ApplyBounds(const WindowBounds& bounds) {
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     move(fitted.left, fitted.top);
     resize(fitted.width, fitted.height);
+    // Placed on purpose: no earlier bounds are the normal ones any more.
     normal_bounds_ = QRect(fitted.left, fitted.top, fitted.width, fitted.height);
+    recent_normal_bounds_.assign(1, normal_bounds_);
     if (fitted.state != 0) setWindowState(windowState() | StateFromNumber(fitted.state));
 }
 

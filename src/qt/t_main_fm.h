@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +73,8 @@ class TMainFM : public QWidget, public MainView {
     void Dispatch(void (MainFormLogic::*handler)());
     void ApplyBounds(const WindowBounds& bounds);
     void KeepNormalBounds();
+    void RememberNormalBounds(const QRect& bounds);
+    void ForgetBoundsOfAMaximize();
     void RestoreNormalPlace();
     void OnPartTextEdited(const QString& text);
     void ConnectEvents();
@@ -90,6 +93,8 @@ class TMainFM : public QWidget, public MainView {
     // The frame's place and the client size in the normal state, kept here because Qt's own
     // normal geometry is wrong for a window that was maximized before it was first framed.
     QRect normal_bounds_;
+    // The last few normal bounds, newest last, to look back past the steps of a maximize.
+    std::deque<QRect> recent_normal_bounds_;
     // Where the frame goes back to after un-maximizing, and how often it may still be put
     // there: the frame's size changes with the state, and the first move may use the old one.
     QPoint restoring_to_;

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <string>
@@ -312,6 +314,36 @@ TEST_F(WindowTest, PlacementRoundTripsInEveryWindowState) {
         EXPECT_EQ(bounds.width, placed.width) << "state " << placed.state;
         EXPECT_EQ(bounds.height, placed.height) << "state " << placed.state;
         EXPECT_EQ(bounds.state, placed.state);
+    }
+}
+
+TEST_F(WindowTest, MaximizeAnnouncedAfterTheWindowFilledTheScreenKeepsTheNormalBounds) {
+    // A window manager that maximizes a window may move and resize it before it says so; those
+    // steps are not the window's normal bounds. Both orders of the two steps are seen.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        std::vector<QRect> steps;  // frame place and client size, as the manager sets them
+    };
+    const std::vector<Case> cases = {
+        {"resized, then moved",
+         {{260, 120, area.width(), area.height()}, {area.topLeft(), area.size()}}},
+        {"moved, then resized", {{area.topLeft(), QSize(680, 590)}, {area.topLeft(), area.size()}}},
+    };
+    for (const Case& c : cases) {
+        auto window = OpenWindow();
+        window->move(260, 120);
+        window->resize(680, 590);
+        for (const QRect& step : c.steps) {
+            window->move(step.topLeft());
+            window->resize(step.size());
+        }
+        window->setWindowState(Qt::WindowMaximized);
+        const WindowBounds kept = window->Bounds();
+        EXPECT_EQ(Describe({kept.left, kept.top, kept.width, kept.height}),
+                  Describe({260, 120, 680, 590}))
+            << c.what;
+        EXPECT_EQ(kept.state, 2) << c.what;
     }
 }
 
