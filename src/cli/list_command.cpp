@@ -80,7 +80,8 @@ void DescribeArguments(CLI::App& app, RunInputs& inputs) {
     app.footer(
         "Log lines go to standard output; lines beginning \"Ошибка: \" or \"Предупреждение: \" "
         "to standard error.\nExit status: 0 when the list was made (also for 0 files), 1 after "
-        "an error, 2 for a usage error, 128 + the signal's number after SIGINT, SIGTERM or SIGHUP.");
+        "an error, 2 for a usage error, 130, 143 or 129 after SIGINT, SIGTERM or SIGHUP stopped "
+        "the run.");
 }
 
 Outcome ListPages(const RunInputs& inputs, std::ostream& out, std::ostream& err) {
