@@ -15,6 +15,7 @@
 #include "app/storage_manager.h"
 #include "app/view_run_reporter.h"
 #include "core/run_command.h"
+#include "core/run_interrupted.h"
 #include "core/version_info.h"
 
 namespace velmora {
@@ -180,6 +181,9 @@ void MainFormLogic::psPropAfterLoadProps() {
 void RunHandler(MainView& view, const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const RunInterrupted& interruption) {
+        // The program is ending (a signal, the session's end): a line, not a box to answer.
+        view.AddLogLine(interruption.what());
     } catch (const std::exception& error) {
         view.ShowErrorReport(error.what());
     } catch (...) {

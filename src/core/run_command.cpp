@@ -31,7 +31,8 @@ std::string WithTrailing(std::string text, char last) {
 void RunSiteList(const RunInputs& inputs, RunReporter& reporter) {
     std::string folder = Trim(inputs.folder);
     if (folder.empty()) return reporter.AddLogLine("Ошибка: не указана локальная папка.");
-    folder = WithTrailing(std::move(folder), '/');
+    // A folder typed with either separator that the platform accepts keeps it.
+    if (!platform::IsPathSeparator(folder.back())) folder.push_back(platform::kPathSeparator);
     if (!platform::DirectoryExists(folder)) {
         return reporter.AddLogLine("Ошибка: локальная папка отсутствует.");
     }

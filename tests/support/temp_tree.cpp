@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,12 +19,21 @@ namespace {
     throw std::runtime_error("TempTree: " + what + " '" + path + "'");
 }
 
+std::string DefaultBase() {
+    const char* base = std::getenv("TMPDIR");
+    return base != nullptr && *base != '\0' ? base : "/tmp";
+}
+
 }  // namespace
 
-TempTree::TempTree() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp");
-    pattern += "/velmora-test-XXXXXX";
+std::string MemoryBackedBase() {
+    return ::access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : DefaultBase();
+}
+
+TempTree::TempTree() : TempTree(DefaultBase()) {}
+
+TempTree::TempTree(const std::string& base) {
+    std::string pattern = base + "/velmora-test-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot create", pattern);
     root_ = pattern + "/";
 }
