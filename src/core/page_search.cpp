@@ -18,7 +18,7 @@ namespace {
 class PageWalk {
   public:
     PageWalk(const std::string& folder, std::string_view extension, std::string_view patterns,
-             const PageSink& sink, const PendingEvents& pending_events)
+             const FoundPageSink& sink, const PendingEvents& pending_events)
         : extension_(extension),
           patterns_(patterns),
           sink_(sink),
@@ -69,7 +69,7 @@ class PageWalk {
             type = readers_[depth - 1].Resolve(entry.name.data());
         }
         if (type == platform::EntryType::kFile) {
-            if (HasPageExtension(entry.name, extension_)) Report(entry.name);
+            if (HasPageExtension(entry.name, extension_)) Report(readers_[depth - 1], entry.name);
             return false;
         }
         return type == platform::EntryType::kDirectory && Enter(depth, entry.name, maybe_link);
@@ -115,10 +115,26 @@ class PageWalk {
         return false;
     }
 
-    void Report(std::string_view name) {
+    // The page as the sink sees it: its path, and its folder for anything more.
+    class Page final : public FoundPage {
+      public:
+        Page(const std::string& path, const platform::DirectoryReader& folder, const char* name)
+            : path_(path), folder_(folder), name_(name) {}
+        const std::string& path() const override { return path_; }
+        std::optional<std::int64_t> ModificationTime() const override {
+            return folder_.ModificationTime(name_);
+        }
+
+      private:
+        const std::string& path_;
+        const platform::DirectoryReader& folder_;
+        const char* name_;
+    };
+
+    void Report(const platform::DirectoryReader& folder, std::string_view name) {
         const std::size_t length = path_.size();
         path_.append(name);
-        sink_(path_);
+        sink_(Page(path_, folder, name.data()));
         path_.resize(length);
     }
 
@@ -128,7 +144,7 @@ class PageWalk {
 
     std::string_view extension_;
     std::string_view patterns_;
-    const PageSink& sink_;
+    const FoundPageSink& sink_;
     const PendingEvents& pending_events_;
     std::string path_;
     std::vector<platform::DirectoryReader> readers_;
@@ -140,9 +156,16 @@ class PageWalk {
 }  // namespace
 
 SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
-                          std::string_view patterns, const PageSink& sink,
+                          std::string_view patterns, const FoundPageSink& sink,
                           const PendingEvents& pending_events) {
     return PageWalk(folder, extension, patterns, sink, pending_events).Run();
+}
+
+SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
+                          std::string_view patterns, const PageSink& sink,
+                          const PendingEvents& pending_events) {
+    const FoundPageSink by_path = [&sink](const FoundPage& page) { sink(page.path()); };
+    return FindPageFiles(folder, extension, patterns, by_path, pending_events);
 }
 
 SearchStats FindPageFiles(const std::string& folder, std::string_view extension,

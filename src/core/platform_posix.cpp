@@ -152,6 +152,12 @@ EntryType DirectoryReader::Resolve(const char* name) const {
     return S_ISDIR(info.st_mode) ? EntryType::kDirectory : EntryType::kFile;
 }
 
+std::optional<std::int64_t> DirectoryReader::ModificationTime(const char* name) const {
+    struct stat info {};
+    if (::fstatat(fd_, name, &info, 0) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec);
+}
+
 std::optional<DirectoryId> DirectoryReader::Id() {
     if (!id_ && fd_ >= 0) {
         struct stat info {};

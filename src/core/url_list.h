@@ -3,24 +3,37 @@
 #include <string>
 #include <string_view>
 
+#include "core/list_options.h"
 #include "core/page_search.h"
+#include "core/sitemap_writer.h"
+#include "core/url_encoding.h"
 
 namespace velmora {
 
-// The site URL followed by `path` below `folder` (path must start with folder). In the part
-// below the folder, control bytes, "\" and invalid UTF-8 bytes become %XX (upper-case hex);
-// everything else is copied unchanged.
-std::string PathToUrl(std::string_view folder, std::string_view site_url, std::string_view path);
+// The site URL followed by `path` below `folder` (path must start with folder), the part
+// below the folder written as URL path segments (see AppendPathSegments). `site_url` is used
+// as given; EncodeSiteUrl makes it safe for a list first.
+std::string PathToUrl(std::string_view folder, std::string_view site_url, std::string_view path,
+                      NonAscii non_ascii = NonAscii::kKeep);
 
 struct UrlListResult {
     long long count = 0;               // URLs written (0: no file was created or touched)
     long long folders_unreadable = 0;  // from the search
+    ListSummary list;                  // how the URLs went into files
 };
 
-// Searches `folder` (ends with "/") and writes one URL per line, each ending with CR LF, UTF-8
-// without a byte-order mark, to folder + file_name. The list is streamed to a temporary file in
-// the same folder and renamed over the old list only when complete; with no page found nothing
-// is written. Throws WriteError when the file cannot be written; the old list stays as it was.
+// Searches `folder` (ends with "/") for pages not excluded by options.patterns and writes
+// their URLs to folder + file_name as `options` asks (default: one URL a line, each ending
+// with CR LF, UTF-8 without a byte-order mark, in the order found). Every file is written to
+// a temporary file beside it and renamed over the old one only when complete; with no page
+// found nothing is written. Control bytes and bytes that are not UTF-8 in `site_url` are
+// percent-encoded. Throws WriteError when a file cannot be written; old files stay as they
+// were.
+UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
+                           std::string_view site_url, std::string_view file_name,
+                           const ListOptions& options, const PendingEvents& pending_events = {});
+
+// The window's list: text, the given patterns, file-system order.
 UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
                            std::string_view patterns, std::string_view site_url,
                            std::string_view file_name, const PendingEvents& pending_events = {});

@@ -45,8 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"/w/site/", "/w/site/w/site/a.htm", "http://example.org/w/site/a.htm"},
         // Letter case of the folder as typed, not as stored, so the prefix always matches.
         UrlCase{"/W/Site/", "/W/Site/a.htm", "http://example.org/a.htm"},
-        // Kept as they are: spaces, "%", "?", "#", Cyrillic and other valid UTF-8.
-        UrlCase{"/s/", "/s/a b%20?#.htm", "http://example.org/a b%20?#.htm"},
+        // Characters that would end the path or change its meaning are escaped.
+        UrlCase{"/s/", "/s/a b%20?#.htm", "http://example.org/a%20b%2520%3F%23.htm"},
+        // Cyrillic and other valid UTF-8 stay readable.
         UrlCase{"/s/", "/s/Папка/страница.htm", "http://example.org/Папка/страница.htm"},
         UrlCase{"/s/", "/s/\xF0\x9F\x98\x80.htm", "http://example.org/\xF0\x9F\x98\x80.htm"},
         UrlCase{"/s/", "/s/\xEF\xBF\xBF\xF4\x8F\xBF\xBF.htm",

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// One list file on its way to disk: written through AtomicFileWriter, gzip-compressed when
+// its name ends in ".gz". Until Commit() the target is left as it was; dropping the object
+// uncommitted removes the temporary. Failures throw WriteError naming the target.
+class ListFile {
+  public:
+    explicit ListFile(std::string target);
+    ~ListFile();
+    ListFile(const ListFile&) = delete;
+    ListFile& operator=(const ListFile&) = delete;
+
+    void Write(std::string_view bytes);
+    // Ends the compressed stream and frees the compressor; nothing may be written after it.
+    void Finish();
+    // Finish() if not done, then the rename over the target.
+    void Commit();
+
+  private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// True when the file name ends in ".gz" (ASCII case ignored).
+bool IsGzipName(std::string_view name);
+
+}  // namespace velmora

@@ -1,0 +1,218 @@
+#include "core/sitemap_writer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <utility>
+
+#include "core/list_file.h"
+#include "core/url_encoding.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view kXmlHeader =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
+constexpr std::string_view kXmlFooter = "</urlset>\n";
+constexpr std::string_view kIndexHeader =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
+constexpr std::string_view kIndexFooter = "</sitemapindex>\n";
+
+void AppendXmlEscaped(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out.push_back(c);
+        }
+    }
+}
+
+// <TAG><loc>URL</loc><lastmod>TIME</lastmod></TAG>
+void AppendXmlEntry(std::string& out, std::string_view tag, std::string_view url,
+                    std::optional<UnixTime> modified) {
+    out += '<';
+    out += tag;
+    out += "><loc>";
+    AppendXmlEscaped(out, url);
+    out += "</loc>";
+    if (modified) {
+        out += "<lastmod>";
+        out += W3cDateTime(*modified);
+        out += "</lastmod>";
+    }
+    out += "</";
+    out += tag;
+    out += ">\n";
+}
+
+// One file the URLs go into, with what is needed to keep it within the limits.
+struct Part {
+    explicit Part(std::string target) : file(std::move(target)) {}
+    ListFile file;
+    long long urls = 0;
+    long long bytes = 0;
+    std::optional<UnixTime> newest;
+};
+
+}  // namespace
+
+std::string W3cDateTime(UnixTime time) {
+    using namespace std::chrono;
+    const sys_seconds when{seconds{time}};
+    const sys_days day = floor<days>(when);
+    const year_month_day date{day};
+    const hh_mm_ss clock{when - day};
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d+00:00",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
+                  static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.seconds().count()));
+    return text;
+}
+
+std::string PartFileName(std::string_view name, int part, char separator) {
+    const std::size_t last_separator = name.rfind(separator);
+    const std::size_t name_start =
+        last_separator == std::string_view::npos ? 0 : last_separator + 1;
+    // A leading "." belongs to the name (".sitemap" has no extension).
+    std::size_t dot = name.find('.', name_start + 1);
+    if (dot == std::string_view::npos || name_start == name.size()) dot = name.size();
+    std::string result(name.substr(0, dot));
+    result += '-';
+    result += std::to_string(part);
+    result += name.substr(dot);
+    return result;
+}
+
+class SitemapWriter::Impl {
+  public:
+    Impl(std::string folder, std::string file_name, std::string site_url, char separator,
+         const ListOptions& options)
+        : folder_(std::move(folder)),
+          file_name_(std::move(file_name)),
+          site_url_(std::move(site_url)),
+          separator_(separator),
+          options_(options),
+          xml_(options.format == ListFormat::kXml) {}
+
+    void Add(std::string_view url, std::optional<UnixTime> modified) {
+        entry_.clear();
+        if (xml_) {
+            AppendXmlEntry(entry_, "url", url, options_.lastmod ? modified : std::nullopt);
+        } else {
+            entry_.append(url);
+            entry_ += "\r\n";
+        }
+        const long long size = static_cast<long long>(entry_.size());
+        if (parts_.empty() || (options_.split && !Fits(parts_.back(), size))) StartPart();
+        Part& part = parts_.back();
+        part.file.Write(entry_);
+        ++part.urls;
+        part.bytes += size;
+        if (modified && options_.lastmod && (!part.newest || *modified > *part.newest)) {
+            part.newest = modified;
+        }
+    }
+
+    ListSummary Commit() {
+        ListSummary summary;
+        if (parts_.empty()) return summary;
+        EndPart();
+        for (Part& part : parts_) {
+            summary.urls += part.urls;
+            summary.largest_urls = std::max(summary.largest_urls, part.urls);
+            summary.largest_bytes = std::max(summary.largest_bytes, part.bytes);
+        }
+        summary.parts = static_cast<int>(parts_.size());
+        // The parts first: an index never names a part that is not in place.
+        for (Part& part : parts_) part.file.Commit();
+        if (options_.split && xml_) WriteIndex();
+        return summary;
+    }
+
+  private:
+    long long FooterSize() const { return xml_ ? static_cast<long long>(kXmlFooter.size()) : 0; }
+
+    bool Fits(const Part& part, long long entry_size) const {
+        return part.urls < kMaxUrlsPerList &&
+               part.bytes + entry_size + FooterSize() <= kMaxBytesPerList;
+    }
+
+    void StartPart() {
+        if (!parts_.empty()) EndPart();
+        const std::string name =
+            options_.split
+                ? PartFileName(file_name_, static_cast<int>(parts_.size()) + 1, separator_)
+                : file_name_;
+        parts_.emplace_back(folder_ + name);
+        if (xml_) {
+            parts_.back().file.Write(kXmlHeader);
+            parts_.back().bytes = static_cast<long long>(kXmlHeader.size());
+        }
+    }
+
+    // Ends the current part's content and frees its compressor; it is renamed in Commit().
+    void EndPart() {
+        Part& part = parts_.back();
+        if (xml_) {
+            part.file.Write(kXmlFooter);
+            part.bytes += static_cast<long long>(kXmlFooter.size());
+        }
+        part.file.Finish();
+    }
+
+    void WriteIndex() {
+        ListFile index(folder_ + file_name_);
+        std::string text(kIndexHeader);
+        std::string url;
+        for (std::size_t i = 0; i < parts_.size(); ++i) {
+            url = site_url_;
+            AppendPathSegments(url, PartFileName(file_name_, static_cast<int>(i) + 1, separator_),
+                               separator_, NonAscii::kEncode);
+            AppendXmlEntry(text, "sitemap", url, parts_[i].newest);
+        }
+        text += kIndexFooter;
+        index.Write(text);
+        index.Commit();
+    }
+
+    std::string folder_;
+    std::string file_name_;
+    std::string site_url_;
+    char separator_;
+    ListOptions options_;
+    bool xml_;
+    std::deque<Part> parts_;  // a deque: a ListFile stays where it was made
+    std::string entry_;
+};
+
+SitemapWriter::SitemapWriter(std::string folder, std::string file_name, std::string site_url,
+                             char separator, const ListOptions& options)
+    : impl_(std::make_unique<Impl>(std::move(folder), std::move(file_name), std::move(site_url),
+                                   separator, options)) {}
+SitemapWriter::~SitemapWriter() = default;
+void SitemapWriter::Add(std::string_view url, std::optional<UnixTime> modified) {
+    impl_->Add(url, modified);
+}
+ListSummary SitemapWriter::Commit() { return impl_->Commit(); }
+
+}  // namespace velmora
