@@ -11,13 +11,16 @@
 #include "core/atomic_file.h"
 #include "core/run_command.h"
 #include "support/os_limits.h"
+#include "support/sitemap_files.h"
 #include "support/temp_tree.h"
 
 namespace velmora {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using testing::TempTree;
 
 struct UrlCase {
@@ -230,6 +233,82 @@ TEST(UrlList, ReportsFoldersThatCouldNotBeRead) {
     const UrlListResult result = BuildUrlList(tree.root(), "htm", "", "http://s.org/", "l.txt");
     EXPECT_EQ(result.count, 1);
     EXPECT_EQ(result.folders_unreadable, 1);
+}
+
+void SetModificationTime(const TempTree& tree, const std::string& relative, UnixTime time) {
+    std::filesystem::last_write_time(
+        tree.Path(relative),
+        std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{time}}));
+}
+
+TEST(UrlList, XmlListGivesEachPageItsOwnModificationTimeAndIsValid) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("docs/Страница 1.htm");
+    tree.MakeSymlink("linked", "docs");  // reached through a link: the page's own time
+    SetModificationTime(tree, "a.htm", 1797321678);
+    SetModificationTime(tree, "docs/Страница 1.htm", 951782400);
+    ListOptions options;
+    options.format = ListFormat::kXml;
+    options.sort = true;
+    const UrlListResult result =
+        BuildUrlList(tree.root(), "htm", "https://пример.рф/", "sitemap.xml", options);
+    EXPECT_EQ(result.count, 3);
+    const std::string site = "https://%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84/";
+    const std::string page = "%D0%A1%D1%82%D1%80%D0%B0%D0%BD%D0%B8%D1%86%D0%B0%201.htm";
+    EXPECT_EQ(tree.ReadFile("sitemap.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
+              "<url><loc>" +
+                  site +
+                  "a.htm</loc>"
+                  "<lastmod>2026-12-15T08:01:18+00:00</lastmod></url>\n"
+                  "<url><loc>" +
+                  site + "docs/" + page +
+                  "</loc>"
+                  "<lastmod>2000-02-29T00:00:00+00:00</lastmod></url>\n"
+                  "<url><loc>" +
+                  site + "linked/" + page +
+                  "</loc>"
+                  "<lastmod>2000-02-29T00:00:00+00:00</lastmod></url>\n"
+                  "</urlset>\n");
+    const testing::CommandOutput check = testing::ValidateUrlset(tree.Path("sitemap.xml"));
+    EXPECT_EQ(check.status, 0) << check.output;
+}
+
+TEST(UrlList, SortIndexNameAndExclusionsShapeTheList) {
+    TempTree tree;
+    for (const char* page : {"index.htm", "news/2009/jan.htm", "docs/INDEX.HTM", "docs/b.htm",
+                             "B.htm", "top100.htm", "_vti_cnf/x.htm", ".git/y.htm"}) {
+        tree.WriteFile(page);
+    }
+    ListOptions options;
+    options.sort = true;
+    options.index_name = "Index.htm";
+    options.patterns = "|_vti_|";
+    BuildUrlList(tree.root(), "htm", "http://s.org/", "sitemap.txt", options);
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"),
+              "http://s.org/B.htm\r\n"
+              "http://s.org/docs/\r\n"
+              "http://s.org/docs/b.htm\r\n"
+              "http://s.org/\r\n"
+              "http://s.org/news/2009/jan.htm\r\n"
+              "http://s.org/top100.htm\r\n");
+    // The default patterns skip every name holding "00", folders included.
+    BuildUrlList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "default.txt");
+    const std::string defaults = tree.ReadFile("default.txt").value();
+    EXPECT_THAT(defaults, Not(HasSubstr("top100")));
+    EXPECT_THAT(defaults, Not(HasSubstr("2009")));
+}
+
+TEST(UrlList, EachPageIsOneLineWhateverTheSiteUrlHolds) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("b.htm");
+    BuildUrlList(tree.root(), "htm", "", "http://s.org/x\r\ny\xFF/", "list.txt");
+    const std::vector<std::string> lines = SplitCrLf(tree.ReadFile("list.txt").value());
+    EXPECT_THAT(lines, ::testing::UnorderedElementsAre("http://s.org/x%0D%0Ay%FF/a.htm",
+                                                       "http://s.org/x%0D%0Ay%FF/b.htm"));
 }
 
 }  // namespace
