@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform.h"
 #include "core/text.h"
 #include "core/url_encoding.h"
 
@@ -13,7 +14,7 @@ namespace velmora {
 namespace {
 
 // Separates folders in the paths the walk gives and in list file names.
-constexpr char kSeparator = '/';
+constexpr char kSeparator = platform::kPathSeparator;
 
 std::string_view BelowFolder(std::string_view folder, std::string_view path) {
     // Only the leading folder is the site's root; the same text further on is a real folder.
