@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <deque>
 #include <utility>
 
@@ -22,8 +21,13 @@ constexpr std::string_view kIndexHeader =
 constexpr std::string_view kIndexFooter = "</sitemapindex>\n";
 
 void AppendXmlEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
+    // URLs here are percent-encoded: most hold none of these, and are copied whole.
+    constexpr std::string_view kSpecial = "&<>\"'";
+    std::size_t start = 0;
+    for (std::size_t at = text.find_first_of(kSpecial); at != std::string_view::npos;
+         at = text.find_first_of(kSpecial, start)) {
+        out.append(text.substr(start, at - start));
+        switch (text[at]) {
             case '&':
                 out += "&amp;";
                 break;
@@ -36,13 +40,13 @@ void AppendXmlEscaped(std::string& out, std::string_view text) {
             case '"':
                 out += "&quot;";
                 break;
-            case '\'':
+            default:
                 out += "&apos;";
                 break;
-            default:
-                out.push_back(c);
         }
+        start = at + 1;
     }
+    out.append(text.substr(start));
 }
 
 // <TAG><loc>URL</loc><lastmod>TIME</lastmod></TAG>
@@ -55,7 +59,7 @@ void AppendXmlEntry(std::string& out, std::string_view tag, std::string_view url
     out += "</loc>";
     if (modified) {
         out += "<lastmod>";
-        out += W3cDateTime(*modified);
+        AppendW3cDateTime(out, *modified);
         out += "</lastmod>";
     }
     out += "</";
@@ -75,18 +79,37 @@ struct Part {
 }  // namespace
 
 std::string W3cDateTime(UnixTime time) {
+    std::string text;
+    AppendW3cDateTime(text, time);
+    return text;
+}
+
+void AppendW3cDateTime(std::string& out, UnixTime time) {
     using namespace std::chrono;
     const sys_seconds when{seconds{time}};
     const sys_days day = floor<days>(when);
     const year_month_day date{day};
-    const hh_mm_ss clock{when - day};
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d+00:00",
-                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
-                  static_cast<int>(clock.minutes().count()),
-                  static_cast<int>(clock.seconds().count()));
-    return text;
+    const auto second_of_day = static_cast<unsigned>((when - day).count());
+    // Written digit by digit: a list of many pages formats one time for each.
+    char text[] = "0000-00-00T00:00:00+00:00";
+    const auto put = [&text](std::size_t at, unsigned value, std::size_t digits) {
+        for (std::size_t i = digits; i-- > 0; value /= 10) {
+            text[at + i] = static_cast<char>('0' + value % 10);
+        }
+    };
+    const int year = static_cast<int>(date.year());
+    if (year < 0 || year > 9999) {
+        // Outside what four digits hold: never a real page's time.
+        out += "1970-01-01T00:00:00+00:00";
+        return;
+    }
+    put(0, static_cast<unsigned>(year), 4);
+    put(5, static_cast<unsigned>(date.month()), 2);
+    put(8, static_cast<unsigned>(date.day()), 2);
+    put(11, second_of_day / 3600, 2);
+    put(14, second_of_day / 60 % 60, 2);
+    put(17, second_of_day % 60, 2);
+    out.append(text, sizeof text - 1);
 }
 
 std::string PartFileName(std::string_view name, int part, char separator) {

@@ -14,7 +14,9 @@ namespace velmora {
 using UnixTime = std::int64_t;
 
 // W3C Datetime with its zone, in UTC: "2026-12-15T08:01:18+00:00".
+// Times outside the years 0000-9999 are written as 1970-01-01T00:00:00+00:00.
 std::string W3cDateTime(UnixTime time);
+void AppendW3cDateTime(std::string& out, UnixTime time);
 
 // `name` with "-N" before its extension (from the first "." of the last name, so
 // "sitemap.xml.gz" gives "sitemap-2.xml.gz"); `separator` separates folders in `name`.
