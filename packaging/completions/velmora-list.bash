@@ -1,0 +1,52 @@
+# bash completion for velmora-list                                     -*- shell-script -*-
+# Options that take a value are listed in both the case below and the positional count.
+
+_velmora_list() {
+    local cur prev words cword split
+    _init_completion -s || return
+
+    case $prev in
+        --ext)
+            COMPREPLY=($(compgen -W 'htm html' -- "$cur"))
+            return
+            ;;
+        --file)
+            _filedir
+            return
+            ;;
+        --format)
+            COMPREPLY=($(compgen -W 'txt xml' -- "$cur"))
+            return
+            ;;
+        --index)
+            COMPREPLY=($(compgen -W 'index.htm index.html' -- "$cur"))
+            return
+            ;;
+        --exclude)
+            return
+            ;;
+        -h | --help | --version)
+            return
+            ;;
+    esac
+    $split && return
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '--ext --file --format --ascii --no-lastmod --split --sort
+            --index --exclude --help --version' -- "$cur"))
+        return
+    fi
+
+    # FOLDER is the first word that is neither an option nor an option's value; SITE_URL
+    # follows it and has nothing local to complete.
+    local i positionals=0
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            --ext | --file | --format | --index | --exclude) ((i++)) ;;
+            -*) ;;
+            *) ((positionals++)) ;;
+        esac
+    done
+    ((positionals == 0)) && _filedir -d
+} &&
+    complete -F _velmora_list velmora-list
