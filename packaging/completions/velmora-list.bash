@@ -32,8 +32,7 @@ _velmora_list() {
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--ext --file --format --ascii --no-lastmod --split --sort
-            --index --exclude --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '--ext --file --format --ascii --no-lastmod --split --sort --index --exclude --help --version' -- "$cur"))
         return
     fi
 

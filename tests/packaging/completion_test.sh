@@ -59,7 +59,7 @@ bash_complete() {
 bash_cases=(
     "velmora-list --e|--exclude --ext "
     "velmora-list --format |txt xml "
-    "velmora-list --exclude '|_vti_|' s|shop site "
+    "velmora-list --exclude draft s|shop site "
     "velmora-list --|$(echo $help_options) "
     "velmora-list --ext |htm html "
     "velmora-list --ext h|htm html "
