@@ -14,6 +14,17 @@ _velmora_list() {
             _filedir
             return
             ;;
+        --format)
+            COMPREPLY=($(compgen -W 'txt xml' -- "$cur"))
+            return
+            ;;
+        --index)
+            COMPREPLY=($(compgen -W 'index.htm index.html' -- "$cur"))
+            return
+            ;;
+        --exclude)
+            return
+            ;;
         -h | --help | --version)
             return
             ;;
@@ -21,7 +32,7 @@ _velmora_list() {
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--ext --file --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '--ext --file --format --ascii --no-lastmod --split --sort --index --exclude --help --version' -- "$cur"))
         return
     fi
 
@@ -30,7 +41,7 @@ _velmora_list() {
     local i positionals=0
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            --ext | --file) ((i++)) ;;
+            --ext | --file | --format | --index | --exclude) ((i++)) ;;
             -*) ;;
             *) ((positionals++)) ;;
         esac

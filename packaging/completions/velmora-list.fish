@@ -4,5 +4,12 @@ complete -c velmora-list -s h -l help -d 'Print the help and exit'
 complete -c velmora-list -l version -d 'Print the version line and exit'
 complete -c velmora-list -l ext -x -a 'htm html' -d 'Page file extension, without the dot'
 complete -c velmora-list -l file -r -F -d 'Name of the URL list file written into FOLDER'
+complete -c velmora-list -l format -x -a 'txt xml' -d 'List format'
+complete -c velmora-list -l ascii -d 'Percent-encode non-ASCII letters in URLs too'
+complete -c velmora-list -l no-lastmod -d "xml: leave out each page's modification time"
+complete -c velmora-list -l split -d 'Write parts within the limits of search engines'
+complete -c velmora-list -l sort -d 'URLs in byte order of their paths'
+complete -c velmora-list -l index -x -a 'index.htm index.html' -d "Page name listed as its folder's URL"
+complete -c velmora-list -l exclude -x -d 'Names to skip: a fragment or a |-list'
 # FOLDER and SITE_URL: only the folder has anything local to offer.
 complete -c velmora-list -a '(__fish_complete_directories (commandline -ct))'

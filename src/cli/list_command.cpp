@@ -9,6 +9,7 @@
 
 #include "cli/stream_reporter.h"
 #include "core/atomic_file.h"
+#include "core/list_options.h"
 #include "core/platform.h"
 #include "core/run_command.h"
 #include "core/run_interrupted.h"
@@ -45,7 +46,8 @@ int ExitCode(Outcome outcome, platform::StopRequest stop) {
     return 1;
 }
 
-constexpr std::string_view kValueOptions[] = {"--ext", "--file"};
+constexpr std::string_view kValueOptions[] = {"--ext", "--file", "--format", "--index",
+                                              "--exclude"};
 
 // CLI11 reads "--ext=" like a bare "--ext" and takes the next argument as its value; split it so
 // an empty value stays empty. Nothing after "--" is an option.
@@ -68,7 +70,44 @@ std::vector<std::string> ReversedForParser(const std::vector<std::string>& args)
     return {split.rbegin(), split.rend()};  // CLI11 takes its vector last argument first
 }
 
-void DescribeArguments(CLI::App& app, RunInputs& inputs) {
+// What the command line asks beyond the four fields.
+struct Request {
+    RunInputs inputs{.folder = {}, .extension = "htm", .site_url = {}, .file_name = "sitemap.txt"};
+    ListOptions options;
+    std::string format = "txt";
+};
+
+void DescribeListOptions(CLI::App& app, Request& request) {
+    ListOptions& options = request.options;
+    app.add_option("--format", request.format,
+                   "List format: txt (one URL a line) or xml (a sitemaps.org urlset); never "
+                   "guessed from the file name. A name ending in .gz is written gzip-compressed")
+        ->check(CLI::IsMember({"txt", "xml"}))
+        ->capture_default_str();
+    app.add_flag("--ascii", options.ascii,
+                 "Percent-encode non-ASCII letters in URLs too (always so in xml)");
+    app.add_flag_callback(
+        "--no-lastmod", [&options] { options.lastmod = false; },
+        "xml: leave out each page's modification time (lastmod)");
+    app.add_flag("--split", options.split,
+                 "Write NAME-1.EXT, NAME-2.EXT, ... of at most 50,000 URLs and 50 MB each; for "
+                 "xml also a sitemapindex NAME.EXT listing them");
+    app.add_flag("--sort", options.sort, "URLs in byte order of their paths");
+    app.add_option("--index", options.index_name,
+                   "A page of this name (such as index.htm, letter case ignored) is listed as "
+                   "its folder's URL ending in /");
+    app.add_option("--exclude", options.patterns,
+                   "Names to skip, folders included: one fragment, or a list |a|b| of fragments. "
+                   "Default |_vti_|00| skips every name containing _vti_ or 00 (top100.htm, "
+                   "news/2009/); --exclude= skips none. Names beginning with . are always "
+                   "skipped")
+        ->capture_default_str();
+}
+
+void DescribeArguments(CLI::App& app, Request& request) {
+    RunInputs& inputs = request.inputs;
+    // As in most tools, a repeated option takes its last value.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--ext", inputs.extension, "Page file extension, without the dot")
         ->capture_default_str();
     app.add_option("--file", inputs.file_name, "Name of the URL list file written into FOLDER")
@@ -76,6 +115,7 @@ void DescribeArguments(CLI::App& app, RunInputs& inputs) {
     app.add_option("FOLDER", inputs.folder, "Local folder holding the site's pages")->required();
     app.add_option("SITE_URL", inputs.site_url, "URL of the site that FOLDER is a copy of")
         ->required();
+    DescribeListOptions(app, request);
     app.set_version_flag("--version", [] { return MakeVersionLine("Версия "); });
     app.footer(
         "Log lines go to standard output; lines beginning \"Ошибка: \" or \"Предупреждение: \" "
@@ -84,17 +124,18 @@ void DescribeArguments(CLI::App& app, RunInputs& inputs) {
         "the run.");
 }
 
-Outcome ListPages(const RunInputs& inputs, std::ostream& out, std::ostream& err) {
+Outcome ListPages(Request& request, std::ostream& out, std::ostream& err) {
+    request.options.format = request.format == "xml" ? ListFormat::kXml : ListFormat::kText;
     StreamReporter reporter(out, err);
-    RunSiteList(inputs, reporter);
+    RunSiteList(request.inputs, reporter, request.options);
     return reporter.refused() ? Outcome::kRefused : Outcome::kListed;
 }
 
 Outcome Execute(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    RunInputs inputs{.folder = {}, .extension = "htm", .site_url = {}, .file_name = "sitemap.txt"};
+    Request request;
     CLI::App app("Writes the URLs of the page files below FOLDER into a list file in FOLDER.",
                  kProgramName);
-    DescribeArguments(app, inputs);
+    DescribeArguments(app, request);
     try {
         app.parse(ReversedForParser(args));
     } catch (const CLI::CallForHelp&) {
@@ -107,7 +148,7 @@ Outcome Execute(const std::vector<std::string>& args, std::ostream& out, std::os
         err << kProgramName << ": " << error.what() << "\n\n" << app.help();
         return Outcome::kUsageError;
     }
-    return ListPages(inputs, out, err);
+    return ListPages(request, out, err);
 }
 
 }  // namespace

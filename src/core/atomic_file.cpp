@@ -54,10 +54,16 @@ class AtomicFileWriter::Impl {
         }
     }
 
-    void Commit() {
-        if (committed_) return;
+    void Finish() {
+        if (finished_) return;
         Flush();
         Check(file_.Sync());
+        finished_ = true;
+    }
+
+    void Commit() {
+        if (committed_) return;
+        Finish();
         Check(file_.Publish(target_.name));
         committed_ = true;
     }
@@ -87,6 +93,7 @@ class AtomicFileWriter::Impl {
     platform::ReplaceTarget target_;
     platform::NewFile file_;  // discards itself unless published
     std::string buffer_;
+    bool finished_ = false;
     bool committed_ = false;
 };
 
@@ -115,6 +122,8 @@ AtomicFileWriter::AtomicFileWriter(const platform::Directory& folder,
 AtomicFileWriter::~AtomicFileWriter() = default;
 
 void AtomicFileWriter::Write(std::string_view bytes) { impl_->Write(bytes); }
+
+void AtomicFileWriter::Finish() { impl_->Finish(); }
 
 void AtomicFileWriter::Commit() { impl_->Commit(); }
 

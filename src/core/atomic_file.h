@@ -40,7 +40,10 @@ class AtomicFileWriter {
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     void Write(std::string_view bytes);  // buffered (64 KiB)
-    void Commit();                       // flush, sync, name it; a second call does nothing
+    // Flushes and syncs the complete file, still unnamed; nothing may be written after it.
+    // Lets a caller with several files make all of them complete before naming any.
+    void Finish();
+    void Commit();  // Finish() if not done, then name it; a second call does nothing
 
   private:
     class Impl;

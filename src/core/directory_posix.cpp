@@ -188,6 +188,12 @@ EntryType DirectoryReader::Resolve(const char* name) const {
     return S_ISDIR(info.st_mode) ? EntryType::kDirectory : EntryType::kFile;
 }
 
+std::optional<std::int64_t> DirectoryReader::ModificationTime(const char* name) const {
+    struct stat info {};
+    if (::fstatat(state_->fd, name, &info, 0) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec);
+}
+
 std::optional<DirectoryId> DirectoryReader::Id() {
     State& s = *state_;
     if (!s.id && s.fd >= 0) {

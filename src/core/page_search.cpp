@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -35,7 +36,7 @@ struct Level {
 class PageWalk {
   public:
     PageWalk(const std::string& folder, std::string_view extension, std::string_view patterns,
-             const PageSink& sink, const PendingEvents& pending_events)
+             const FoundPageSink& sink, const PendingEvents& pending_events)
         : extension_(extension),
           patterns_(patterns),
           sink_(sink),
@@ -43,11 +44,10 @@ class PageWalk {
           path_(folder),
           max_open_(platform::MaxOpenDirectories()) {}
 
-    // `root`, when given, is the open folder `folder`: the walk then reads it, not its path.
-    SearchStats Run(const platform::Directory* root) {
+    // `root` is the open folder `folder`: the walk reads it, never its path.
+    SearchStats Run(const platform::Directory& root) {
         levels_.emplace_back();
-        platform::DirectoryReader& reader = levels_[0].reader;
-        if (!(root != nullptr ? reader.Open(*root) : reader.Open(path_))) {
+        if (!levels_[0].reader.Open(root)) {
             ++stats_.folders_unreadable;
             return stats_;
         }
@@ -238,10 +238,28 @@ class PageWalk {
         return true;
     }
 
+    // The page as the sink sees it: its path, and its folder for anything more.
+    class Page final : public FoundPage {
+      public:
+        Page(const std::string& path, const platform::DirectoryReader& folder, const char* name)
+            : path_(path), folder_(folder), name_(name) {}
+        const std::string& path() const override { return path_; }
+        std::optional<std::int64_t> ModificationTime() const override {
+            return folder_.ModificationTime(name_);
+        }
+
+      private:
+        const std::string& path_;
+        const platform::DirectoryReader& folder_;
+        const char* name_;
+    };
+
+    // A page is always an entry of the deepest folder, which is open while its entries are
+    // visited (a folder closed early is opened again before the walk comes back to it).
     void Report(std::string_view name) {
         const std::size_t length = path_.size();
         path_.append(name);
-        sink_(path_);
+        sink_(Page(path_, levels_[depth_ - 1].reader, name.data()));
         path_.resize(length);
     }
 
@@ -251,7 +269,7 @@ class PageWalk {
 
     std::string_view extension_;
     std::string_view patterns_;
-    const PageSink& sink_;
+    const FoundPageSink& sink_;
     const PendingEvents& pending_events_;
     std::string path_;
     std::deque<Level> levels_;    // a deque: entries keep their place as it grows
@@ -265,16 +283,19 @@ class PageWalk {
 
 }  // namespace
 
+SearchStats FindPageFiles(const platform::Directory& root, const std::string& folder,
+                          std::string_view extension, std::string_view patterns,
+                          const FoundPageSink& sink, const PendingEvents& pending_events) {
+    return PageWalk(folder, extension, patterns, sink, pending_events).Run(root);
+}
+
 SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
                           std::string_view patterns, const PageSink& sink,
                           const PendingEvents& pending_events) {
-    return PageWalk(folder, extension, patterns, sink, pending_events).Run(nullptr);
-}
-
-SearchStats FindPageFiles(const platform::Directory& root, const std::string& folder,
-                          std::string_view extension, std::string_view patterns,
-                          const PageSink& sink, const PendingEvents& pending_events) {
-    return PageWalk(folder, extension, patterns, sink, pending_events).Run(&root);
+    platform::Directory root;
+    root.Open(folder);  // when it fails, the walk counts the folder as unreadable
+    const FoundPageSink by_path = [&sink](const FoundPage& page) { sink(page.path()); };
+    return FindPageFiles(root, folder, extension, patterns, by_path, pending_events);
 }
 
 SearchStats FindPageFiles(const std::string& folder, std::string_view extension,

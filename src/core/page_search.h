@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,19 @@ using PendingEvents = std::function<void()>;
 
 // Receives the full path of each matching file, in the order found.
 using PageSink = std::function<void(const std::string& path)>;
+
+// A page the walk has just found, valid only during the call that hands it over.
+class FoundPage {
+  public:
+    virtual ~FoundPage() = default;
+    // folder + relative path, as PageSink receives it.
+    virtual const std::string& path() const = 0;
+    // Last modification of the page, links followed, in seconds since 1970-01-01 UTC; asked
+    // of the system only when called, relative to the open folder (no path lookup). nullopt
+    // when the system cannot tell (the page vanished).
+    virtual std::optional<std::int64_t> ModificationTime() const = 0;
+};
+using FoundPageSink = std::function<void(const FoundPage& page)>;
 
 struct SearchStats {
     long long folders_unreadable = 0;  // folders (the root included) that could not be read
@@ -33,13 +48,14 @@ SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
                           std::string_view patterns, const PageSink& sink,
                           const PendingEvents& pending_events = {});
 
-// The same walk over the open folder `root`, whose path `folder` starts every reported path:
-// the folder is walked even when it is renamed or moved meanwhile.
+// The same walk over the open folder `root`, whose path `folder` starts every reported path,
+// handing each page over with what more can be asked of it: the folder is walked even when it
+// is renamed or moved meanwhile.
 SearchStats FindPageFiles(const platform::Directory& root, const std::string& folder,
                           std::string_view extension, std::string_view patterns,
-                          const PageSink& sink, const PendingEvents& pending_events = {});
+                          const FoundPageSink& sink, const PendingEvents& pending_events = {});
 
-// The description's form: appends the found paths to `list`.
+// The list form: appends the found paths to `list`.
 SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
                           std::vector<std::string>& list, std::string_view patterns,
                           const PendingEvents& pending_events = {});

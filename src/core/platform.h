@@ -135,6 +135,10 @@ class DirectoryReader {
     // Type of the entry `name` of this directory with links followed.
     EntryType Resolve(const char* name) const;
 
+    // Last modification time of the entry `name` of this directory (links followed), in
+    // seconds since 1970-01-01 UTC; nullopt when it cannot be queried.
+    std::optional<std::int64_t> ModificationTime(const char* name) const;
+
     // Identity of the directory, asked of the system on the first call only; nullopt when the
     // system cannot tell.
     std::optional<DirectoryId> Id();

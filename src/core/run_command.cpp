@@ -1,6 +1,7 @@
 #include "core/run_command.h"
 
 #include "core/platform.h"
+#include "core/site_url_check.h"
 #include "core/text.h"
 #include "core/url_list.h"
 
@@ -28,7 +29,7 @@ std::string WithTrailing(std::string text, char last) {
 
 }  // namespace
 
-void RunSiteList(const RunInputs& inputs, RunReporter& reporter) {
+void RunSiteList(const RunInputs& inputs, RunReporter& reporter, const ListOptions& options) {
     std::string folder = Trim(inputs.folder);
     if (folder.empty()) return reporter.AddLogLine("Ошибка: не указана локальная папка.");
     // A folder typed with either separator that the platform accepts keeps it.
@@ -44,16 +45,23 @@ void RunSiteList(const RunInputs& inputs, RunReporter& reporter) {
     const std::string file_name = Trim(inputs.file_name);
     if (file_name.empty()) return reporter.AddLogLine("Ошибка: не указано имя файла.");
 
+    for (const std::string& warning : SiteUrlWarnings(site_url)) reporter.AddLogLine(warning);
     reporter.AddLogLine("...");
     const BusyCursor busy(reporter);
-    const UrlListResult result =
-        BuildUrlList(folder, extension, ExclusionPatterns, site_url, file_name,
-                     [&reporter] { reporter.ProcessPendingEvents(); });
+    const UrlListResult result = BuildUrlList(folder, extension, site_url, file_name, options,
+                                              [&reporter] { reporter.ProcessPendingEvents(); });
     reporter.AddLogLine(
         FormatMessage("Папка «%s», обработано файлов: %d.", {folder, result.count}));
     if (result.folders_unreadable != 0) {
         reporter.AddLogLine(FormatMessage("Предупреждение: не удалось прочитать папок: %d.",
                                           {result.folders_unreadable}));
+    }
+    if (result.list.OverLimits()) {
+        reporter.AddLogLine(FormatMessage(
+            "Предупреждение: в файле списка %d адресов, %d байт; поисковые системы читают из "
+            "одного файла не больше 50000 адресов и 50 МБ (52428800 байт). Разбить список на "
+            "части: velmora-list --split.",
+            {result.list.largest_urls, result.list.largest_bytes}));
     }
 }
 

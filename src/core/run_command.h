@@ -3,10 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace velmora {
+#include "core/list_options.h"
 
-// The fixed exclusion pattern list passed to every run.
-inline constexpr std::string_view ExclusionPatterns = "|_vti_|00|";
+namespace velmora {
 
 // What the run command needs from whoever drives it: the window, velmora-list or a test.
 class RunReporter {
@@ -27,10 +26,11 @@ struct RunInputs {
 };
 
 // Checks the inputs in the fixed order, logging the first problem as an "Ошибка: " line; else
-// logs "...", shows the busy cursor, builds the list and logs the result line (and, when some
-// folders could not be read, a "Предупреждение: " line). The cursor is restored on every path.
-// WriteError, RunInterrupted and other failures propagate to the caller after the cursor is
-// restored.
-void RunSiteList(const RunInputs& inputs, RunReporter& reporter);
+// logs what is wrong with the site URL ("Предупреждение: " lines, the run goes on), "...",
+// shows the busy cursor, builds the list as `options` ask and logs the result line, then a
+// "Предупреждение: " line when some folders could not be read and one when a list file holds
+// more than search engines read. The cursor is restored on every path. WriteError,
+// RunInterrupted and other failures propagate to the caller after the cursor is restored.
+void RunSiteList(const RunInputs& inputs, RunReporter& reporter, const ListOptions& options = {});
 
 }  // namespace velmora

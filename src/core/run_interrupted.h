@@ -7,8 +7,8 @@
 namespace velmora {
 
 // A run ended early because the program was asked to stop (Ctrl+C, SIGTERM, SIGHUP, the end
-// of the session). Thrown only before the list file gets its new content, so the old list is
-// always left as it was. what(): "Работа прервана: файл списка не изменён."
+// of the session). Thrown only before any list file gets its new content, so the old files
+// are always left as they were. what(): "Работа прервана: файл списка не изменён."
 class RunInterrupted : public std::runtime_error {
   public:
     explicit RunInterrupted(platform::StopRequest request);

@@ -1,92 +1,129 @@
 #include "core/url_list.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "core/atomic_file.h"
+#include "core/platform.h"
 #include "core/run_interrupted.h"
 #include "core/text.h"
+#include "core/url_encoding.h"
 
 namespace velmora {
 namespace {
 
-constexpr bool IsPlainAscii(char c) { return c >= 0x20 && c < 0x7F && c != '\\'; }
+// Separates folders in the paths the walk gives and in list file names.
+constexpr char kSeparator = platform::kPathSeparator;
 
-void AppendEscaped(std::string& out, unsigned char byte) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    out.push_back('%');
-    out.push_back(kHex[byte >> 4]);
-    out.push_back(kHex[byte & 0x0F]);
-}
-
-// Appends the part of a path below the local folder, escaping only what would break the line
-// or the UTF-8 of the list file, and the "\" that a URL reader would take for a separator.
-void AppendPathPart(std::string& out, std::string_view part) {
-    std::size_t pos = 0;
-    while (pos < part.size()) {
-        // Most names are plain ASCII: copy such a run in one piece.
-        std::size_t run = pos;
-        while (run < part.size() && IsPlainAscii(part[run])) ++run;
-        if (run != pos) {
-            out.append(part.substr(pos, run - pos));
-            pos = run;
-            if (pos == part.size()) break;
-        }
-        const auto byte = static_cast<unsigned char>(part[pos]);
-        const std::size_t length = Utf8SequenceLength(part, pos);
-        if (length == 0 || byte < 0x20 || byte == 0x7F || byte == '\\') {
-            AppendEscaped(out, byte);
-            ++pos;
-        } else {
-            out.append(part.substr(pos, length));
-            pos += length;
-        }
-    }
-}
-
-void AppendUrl(std::string& out, std::string_view folder, std::string_view site_url,
-               std::string_view path) {
+std::string_view BelowFolder(std::string_view folder, std::string_view path) {
     // Only the leading folder is the site's root; the same text further on is a real folder.
     if (path.substr(0, folder.size()) == folder) path.remove_prefix(folder.size());
-    out.append(site_url);
-    AppendPathPart(out, path);
+    return path;
+}
+
+// A page found by the walk, kept for --sort.
+struct KeptPage {
+    std::string relative_path;
+    std::optional<UnixTime> modified;
+};
+
+// Turns relative paths into URLs and hands them to the writer.
+class UrlMaker {
+  public:
+    UrlMaker(std::string site_url, const ListOptions& options)
+        : site_url_(std::move(site_url)),
+          options_(options),
+          non_ascii_(options.ascii || options.format == ListFormat::kXml ? NonAscii::kEncode
+                                                                         : NonAscii::kKeep) {}
+
+    const std::string& Make(std::string_view relative_path) {
+        url_ = site_url_;
+        AppendPathSegments(url_, WithoutIndexName(relative_path), kSeparator, non_ascii_);
+        return url_;
+    }
+
+  private:
+    // "docs/index.htm" -> "docs/" and "index.htm" -> "" when index.htm is the index name.
+    std::string_view WithoutIndexName(std::string_view relative_path) const {
+        if (options_.index_name.empty()) return relative_path;
+        const std::size_t slash = relative_path.rfind(kSeparator);
+        const std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
+        if (!EqualsIgnoreAsciiCase(relative_path.substr(name_start), options_.index_name)) {
+            return relative_path;
+        }
+        return relative_path.substr(0, name_start);
+    }
+
+    std::string site_url_;
+    const ListOptions& options_;
+    NonAscii non_ascii_;
+    std::string url_;
+};
+
+bool NeedsModificationTime(const ListOptions& options) {
+    return options.format == ListFormat::kXml && options.lastmod;
 }
 
 }  // namespace
 
-std::string PathToUrl(std::string_view folder, std::string_view site_url, std::string_view path) {
-    std::string url;
-    AppendUrl(url, folder, site_url, path);
+std::string PathToUrl(std::string_view folder, std::string_view site_url, std::string_view path,
+                      NonAscii non_ascii) {
+    std::string url(site_url);
+    AppendPathSegments(url, BelowFolder(folder, path), kSeparator, non_ascii);
     return url;
+}
+
+UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
+                           std::string_view site_url, std::string_view file_name,
+                           const ListOptions& options, const PendingEvents& pending_events) {
+    UrlListResult result;
+    const NonAscii non_ascii =
+        options.ascii || options.format == ListFormat::kXml ? NonAscii::kEncode : NonAscii::kKeep;
+    const std::string list_site_url = EncodeSiteUrl(site_url, non_ascii);
+    // Opened once: the walk and the files stay in this folder even if it is renamed meanwhile.
+    platform::Directory root;
+    root.Open(folder);  // when it fails, the walk counts the folder as unreadable
+    // Nothing is created before the first page, so a search that finds none leaves an old
+    // list untouched.
+    SitemapWriter writer(root, folder, std::string(file_name), list_site_url, kSeparator, options);
+    UrlMaker urls(list_site_url, options);
+    const bool with_time = NeedsModificationTime(options);
+    std::vector<KeptPage> kept;
+    const FoundPageSink take_page = [&](const FoundPage& page) {
+        const std::optional<UnixTime> modified = with_time ? page.ModificationTime() : std::nullopt;
+        const std::string_view relative = BelowFolder(folder, page.path());
+        if (options.sort) {
+            kept.push_back({std::string(relative), modified});
+        } else {
+            writer.Add(urls.Make(relative), modified);
+        }
+    };
+    result.folders_unreadable =
+        FindPageFiles(root, folder, extension, options.patterns, take_page, pending_events)
+            .folders_unreadable;
+    if (options.sort) {
+        std::sort(kept.begin(), kept.end(), [](const KeptPage& a, const KeptPage& b) {
+            // std::string compares bytes as unsigned char: plain byte order.
+            return a.relative_path < b.relative_path;
+        });
+        for (const KeptPage& page : kept) {
+            ThrowIfStopRequested();  // writing a large sorted list takes a while too
+            writer.Add(urls.Make(page.relative_path), page.modified);
+        }
+    }
+    result.list = writer.Commit();  // names nothing once a stop is requested
+    result.count = result.list.urls;
+    return result;
 }
 
 UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
                            std::string_view patterns, std::string_view site_url,
                            std::string_view file_name, const PendingEvents& pending_events) {
-    UrlListResult result;
-    // Opened once: the walk and the list stay in this folder even if it is renamed meanwhile.
-    platform::Directory root;
-    root.Open(folder);  // when it fails, the walk counts the folder as unreadable
-    // Created at the first page, so a search that finds none leaves an old list untouched.
-    std::optional<AtomicFileWriter> writer;
-    std::string line;
-    const PageSink write_line = [&](const std::string& path) {
-        if (!writer) writer.emplace(root, folder, std::string(file_name));
-        line.clear();
-        AppendUrl(line, folder, site_url, path);
-        line += "\r\n";
-        writer->Write(line);
-        ++result.count;
-    };
-    result.folders_unreadable =
-        FindPageFiles(root, folder, extension, patterns, write_line, pending_events)
-            .folders_unreadable;
-    if (writer) {
-        ThrowIfStopRequested();  // the last moment at which the old list can be kept
-        writer->Commit();
-    }
-    return result;
+    ListOptions options;
+    options.patterns = std::string(patterns);
+    return BuildUrlList(folder, extension, site_url, file_name, options, pending_events);
 }
 
 }  // namespace velmora

@@ -3,26 +3,39 @@
 #include <string>
 #include <string_view>
 
+#include "core/list_options.h"
 #include "core/page_search.h"
+#include "core/sitemap_writer.h"
+#include "core/url_encoding.h"
 
 namespace velmora {
 
-// The site URL followed by `path` below `folder` (path must start with folder). In the part
-// below the folder, control bytes, "\" and invalid UTF-8 bytes become %XX (upper-case hex);
-// everything else is copied unchanged.
-std::string PathToUrl(std::string_view folder, std::string_view site_url, std::string_view path);
+// The site URL followed by `path` below `folder` (path must start with folder), the part
+// below the folder written as URL path segments (see AppendPathSegments). `site_url` is used
+// as given; EncodeSiteUrl makes it safe for a list first.
+std::string PathToUrl(std::string_view folder, std::string_view site_url, std::string_view path,
+                      NonAscii non_ascii = NonAscii::kKeep);
 
 struct UrlListResult {
     long long count = 0;               // URLs written (0: no file was created or touched)
     long long folders_unreadable = 0;  // from the search
+    ListSummary list;                  // how the URLs went into files
 };
 
-// Searches `folder` (ends with the path separator) and writes one URL per line, each ending
-// with CR LF, UTF-8 without a byte-order mark, to folder + file_name (see AtomicFileWriter: the
-// new list gets its name only when complete; a link's target is replaced). The folder is
-// opened once: the walk and the list stay in it even if it is renamed meanwhile. With no page
-// found nothing is written. Throws WriteError when the file cannot be written and
-// RunInterrupted when a stop is requested; either way the old list stays as it was.
+// Searches `folder` (ends with the path separator) for pages not excluded by options.patterns
+// and writes their URLs to folder + file_name as `options` asks (default: one URL a line, each
+// ending with CR LF, UTF-8 without a byte-order mark, in the order found). Every file, each
+// part and the index included, goes through AtomicFileWriter: it gets its name only when the
+// whole list is complete, and a link's target is replaced. The folder is opened once: the walk
+// and the files stay in it even if it is renamed meanwhile. With no page found nothing is
+// written. Control bytes and bytes that are not UTF-8 in `site_url` are percent-encoded.
+// Throws WriteError when a file cannot be written and RunInterrupted when a stop is requested
+// before the files are named; either way the old files stay as they were.
+UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
+                           std::string_view site_url, std::string_view file_name,
+                           const ListOptions& options, const PendingEvents& pending_events = {});
+
+// The window's list: text, the given patterns, file-system order.
 UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
                            std::string_view patterns, std::string_view site_url,
                            std::string_view file_name, const PendingEvents& pending_events = {});

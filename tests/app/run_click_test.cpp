@@ -74,6 +74,21 @@ TEST_F(RunClickTest, EachKindOfInputGivesItsLogLines) {
     EXPECT_FALSE(tree_.Exists("list.txt"));
 }
 
+TEST_F(RunClickTest, SiteUrlWarningsReachTheWindowsLogBeforeWorkBegins) {
+    tree_.WriteFile("a b.htm");
+    TypeProfile({tree_.root(), "htm", "s.example/#top", "list.txt"});
+    logic_.btRunClick();
+    EXPECT_THAT(view_.log_lines,
+                ElementsAre("Предупреждение: URL сайта «s.example/#top/» не начинается с "
+                            "«http://» или «https://».",
+                            "Предупреждение: URL сайта «s.example/#top/» содержит фрагмент («#»), "
+                            "пути страниц попадут в него.",
+                            "...", ResultLine(3)));
+    // The same encoding as velmora-list: the window's list holds the escaped name.
+    EXPECT_THAT(tree_.ReadFile("list.txt").value(),
+                ::testing::HasSubstr("s.example/#top/a%20b.htm\r\n"));
+}
+
 TEST_F(RunClickTest, SuccessfulRunWritesListAndLogsTheCount) {
     TypeProfile({tree_.root(), "htm", "https://s.example", "list.txt"});
     logic_.btRunClick();

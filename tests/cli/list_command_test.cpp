@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/version_info.h"
+#include "support/sitemap_files.h"
 #include "support/temp_tree.h"
 
 namespace velmora::cli {
@@ -19,6 +20,7 @@ using ::testing::AllOf;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 constexpr const char* kSite = "https://example.org";
@@ -212,6 +214,85 @@ TEST_F(ListCommandTest, WriteFailureNamesTheFileAndPrintsNoResultLine) {
                                        HasSubstr(dir() + "/" + failure.file), EndsWith("\n")));
         EXPECT_EQ(std::count(printed.err.begin(), printed.err.end(), '\n'), 1);
     }
+}
+
+TEST_F(ListCommandTest, ListOptionsShapeTheFile) {
+    site_.WriteFile("top100.htm");
+    struct Row {
+        std::vector<std::string> options;
+        std::string file;
+        std::string expected;  // the file's bytes, or a part of them after "~"
+    };
+    const Row rows[] = {
+        // The format is never guessed from the name.
+        {{"--file", "map.xml"}, "map.xml", "~https://example.org/index.htm\r\n"},
+        {{"--format", "xml", "--file", "map.xml"}, "map.xml", "~<lastmod>"},
+        {{"--format=xml", "--no-lastmod", "--sort", "--file", "map.xml"},
+         "map.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
+         "<url><loc>https://example.org/docs/about.HTM</loc></url>\n"
+         "<url><loc>https://example.org/index.htm</loc></url>\n"
+         "</urlset>\n"},
+        {{"--sort", "--exclude=", "--index", "INDEX.htm"},
+         "sitemap.txt",
+         "https://example.org/_vti_cnf/\r\nhttps://example.org/docs/about.HTM\r\n"
+         "https://example.org/\r\nhttps://example.org/top100.htm\r\n"},
+        // A repeated option: the last value counts.
+        {{"--sort", "--exclude", "|_vti_|", "--exclude", "|about|"},
+         "sitemap.txt",
+         "https://example.org/_vti_cnf/index.htm\r\nhttps://example.org/index.htm\r\n"
+         "https://example.org/top100.htm\r\n"},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> args = row.options;
+        args.push_back(dir());
+        args.push_back(kSite);
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const Printed printed = Call(args);
+        EXPECT_EQ(printed.status, 0) << printed.err;
+        const std::string written = site_.ReadFile(row.file).value_or("(none)");
+        if (row.expected.starts_with('~')) {
+            EXPECT_THAT(written, HasSubstr(row.expected.substr(1)));
+        } else {
+            EXPECT_EQ(written, row.expected);
+        }
+    }
+}
+
+TEST_F(ListCommandTest, AllListOptionsWorkTogether) {
+    const Printed printed = Call({"--format", "xml", "--split", "--sort", "--index", "index.htm",
+                                  "--exclude", "|_vti_|", "--file", "x.xml.gz", dir(), kSite});
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.err, "");
+    const std::string index = velmora::testing::ReadGzipFile(site_.Path("x.xml.gz")).value();
+    EXPECT_THAT(index, AllOf(HasSubstr("<sitemapindex "),
+                             HasSubstr("<loc>https://example.org/x-1.xml.gz</loc>")));
+    const std::string part = velmora::testing::ReadGzipFile(site_.Path("x-1.xml.gz")).value();
+    EXPECT_THAT(part, HasSubstr("<loc>https://example.org/docs/about.HTM</loc>"));
+    EXPECT_LT(part.find("docs/about.HTM"), part.find("<loc>https://example.org/</loc>"));
+    EXPECT_THAT(part, Not(HasSubstr("_vti_cnf")));
+    site_.WriteFile("part.xml", part);
+    const velmora::testing::CommandOutput check =
+        velmora::testing::ValidateUrlset(site_.Path("part.xml"));
+    EXPECT_EQ(check.status, 0) << check.output;
+}
+
+TEST_F(ListCommandTest, SiteUrlWarningsGoToStandardErrorAndTheListIsStillMade) {
+    const Printed printed = Call({dir(), "example.org"});
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(printed.err,
+              "Предупреждение: URL сайта «example.org/» не начинается с «http://» или "
+              "«https://».\n");
+    EXPECT_THAT(printed.out, StartsWith("...\n"));
+    EXPECT_TRUE(site_.Exists("sitemap.txt"));
+}
+
+TEST_F(ListCommandTest, UnknownFormatIsAUsageError) {
+    const Printed printed = Call({"--format", "html", dir(), kSite});
+    EXPECT_EQ(printed.status, 2);
+    EXPECT_THAT(printed.err, HasSubstr("--format"));
+    EXPECT_FALSE(site_.Exists("sitemap.txt"));
 }
 
 // Stands for a standard output whose reader went away.

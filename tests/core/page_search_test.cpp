@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -310,6 +314,37 @@ TEST(PageSearch, FoldersClosedEarlyKeepTheOrderLinksIncluded) {
     const SearchStats limited_stats = FindPageFiles(tree.Path("site/"), "htm", limited, "");
     EXPECT_EQ(limited, unlimited);
     EXPECT_EQ(limited_stats.folders_unreadable, 0);
+}
+
+TEST(PageSearch, PagesTellTheirOwnTimeAlsoWhenTheirFolderWasClosedEarly) {
+    TempTree tree;
+    // 30 levels with pages on both sides of each subfolder: under a low limit the upper folders
+    // are closed and opened again before the walk hands over their later pages.
+    std::map<std::string, std::optional<std::int64_t>> expected;
+    std::string folder;
+    std::int64_t time = 951782400;
+    for (int level = 1; level <= 30; ++level) {
+        folder += "s" + std::to_string(level) + "/";
+        for (const char* name : {"a.htm", "m.htm", "z.htm"}) {
+            const std::string page = folder + name;
+            tree.WriteFile(page);
+            time += 3600;
+            std::filesystem::last_write_time(
+                tree.Path(page), std::chrono::file_clock::from_sys(
+                                     std::chrono::sys_seconds{std::chrono::seconds{time}}));
+            expected[page] = time;
+        }
+    }
+    platform::Directory root;
+    ASSERT_FALSE(root.Open(tree.root()));
+    std::map<std::string, std::optional<std::int64_t>> found;
+    const testing::ScopedOpenFileLimit limit(64);  // the walk keeps 16 folders open
+    const SearchStats stats =
+        FindPageFiles(root, tree.root(), "htm", "", [&](const FoundPage& page) {
+            found[page.path().substr(tree.root().size())] = page.ModificationTime();
+        });
+    EXPECT_EQ(stats.folders_unreadable, 0);
+    EXPECT_EQ(found, expected);
 }
 
 TEST(PageSearch, LinkAboveTheRootDoesNotWalkTheSiteAgain) {

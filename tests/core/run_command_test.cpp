@@ -130,6 +130,47 @@ TEST(RunCommand, ValuesAreTrimmedAndTheSiteUrlGetsItsSlash) {
     EXPECT_EQ(tree.ReadFile("list.txt"), "http://s.org/base/docs/a.HTM\r\n");
 }
 
+TEST(RunCommand, SiteUrlWarningsComeBeforeWorkBeginsAndTheRunGoesOn) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    RecordingReporter reporter;
+    // A newline pasted into the field: one page must stay one line.
+    RunSiteList({tree.root(), "htm", "s.org/x\ny", "sitemap.txt"}, reporter);
+    EXPECT_THAT(
+        reporter.log,
+        ElementsAre(
+            "Предупреждение: URL сайта «s.org/x%0Ay/» не начинается с «http://» или «https://».",
+            "Предупреждение: URL сайта «s.org/x%0Ay/» содержит управляющие символы, в списке они "
+            "записаны кодами %XX.",
+            "...", ResultLine(tree.root(), 1)));
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "s.org/x%0Ay/a.htm\r\n");
+}
+
+TEST(RunCommand, ListOverTheLimitsGetsAWarningThatSplitAvoids) {
+    TempTree tree;
+    // Four-letter names (aaaa.htm, aaab.htm, ...): 23 bytes a line with the site URL.
+    for (long long i = 0; i <= kMaxUrlsPerList; ++i) {
+        std::string name = "aaaa.htm";
+        for (std::size_t n = static_cast<std::size_t>(i), at = 3; n > 0; n /= 26, --at)
+            name[at] = static_cast<char>('a' + n % 26);
+        tree.WriteFile(name);
+    }
+    const std::string warning =
+        "Предупреждение: в файле списка 50001 адресов, 1150023 байт; поисковые системы читают "
+        "из одного файла не больше 50000 адресов и 50 МБ (52428800 байт). Разбить список на "
+        "части: velmora-list --split.";
+    RecordingReporter whole;
+    RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, whole);
+    EXPECT_THAT(whole.log, ElementsAre("...", ResultLine(tree.root(), 50001), warning));
+
+    ListOptions split;
+    split.split = true;
+    RecordingReporter parts;
+    RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, parts, split);
+    EXPECT_THAT(parts.log, ElementsAre("...", ResultLine(tree.root(), 50001)));
+    EXPECT_TRUE(tree.Exists("sitemap-2.txt"));
+}
+
 TEST(RunCommand, ExtensionWithLeadingDotMatchesNothingAndWritesNoFile) {
     TempTree tree;
     tree.WriteFile("index.htm");

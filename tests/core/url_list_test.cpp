@@ -18,13 +18,16 @@
 #include "core/run_command.h"
 #include "core/run_interrupted.h"
 #include "support/os_limits.h"
+#include "support/sitemap_files.h"
 #include "support/temp_tree.h"
 
 namespace velmora {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using testing::TempTree;
 
 struct UrlCase {
@@ -52,8 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"/w/site/", "/w/site/w/site/a.htm", "http://example.org/w/site/a.htm"},
         // Letter case of the folder as typed, not as stored, so the prefix always matches.
         UrlCase{"/W/Site/", "/W/Site/a.htm", "http://example.org/a.htm"},
-        // Kept as they are: spaces, "%", "?", "#", Cyrillic and other valid UTF-8.
-        UrlCase{"/s/", "/s/a b%20?#.htm", "http://example.org/a b%20?#.htm"},
+        // Characters that would end the path or change its meaning are escaped.
+        UrlCase{"/s/", "/s/a b%20?#.htm", "http://example.org/a%20b%2520%3F%23.htm"},
+        // Cyrillic and other valid UTF-8 stay readable.
         UrlCase{"/s/", "/s/Папка/страница.htm", "http://example.org/Папка/страница.htm"},
         UrlCase{"/s/", "/s/\xF0\x9F\x98\x80.htm", "http://example.org/\xF0\x9F\x98\x80.htm"},
         UrlCase{"/s/", "/s/\xEF\xBF\xBF\xF4\x8F\xBF\xBF.htm",
@@ -338,6 +342,153 @@ TEST(UrlList, FolderRenamedDuringTheRunGetsTheListInItsNewPlace) {
                                                "http://s.org/sub/b.htm\r\nhttp://s.org/a.htm\r\n")))
             << named;
     }
+}
+
+TEST(UrlList, StopLeavesEveryKindOfListAsItWas) {
+    const struct {
+        const char* file_name;
+        ListFormat format;
+        bool split;
+        bool sort;
+        bool named;  // named temporary files instead of unnamed ones
+    } rows[] = {
+        {"sitemap.xml", ListFormat::kXml, true, false, false},
+        {"sitemap.xml.gz", ListFormat::kXml, true, true, true},
+        {"sitemap.txt.gz", ListFormat::kText, false, true, false},
+        {"sitemap.txt", ListFormat::kText, true, false, true},
+    };
+    for (const auto& row : rows) {
+        TempTree tree;
+        // 600 pages with long names: well over the writer's 64 KiB buffer at the stop.
+        for (int i = 0; i < 600; ++i) {
+            tree.WriteFile(std::string(120, 'p') + std::to_string(i) + ".htm");
+        }
+        const std::string part = PartFileName(row.file_name, 1, '/');
+        tree.WriteFile(row.file_name, "old list");
+        tree.WriteFile(part, "old part");
+        const std::vector<std::string> names_before = tree.Names();
+        ListOptions options;
+        options.format = row.format;
+        options.split = row.split;
+        options.sort = row.sort;
+        options.patterns.clear();
+        platform::UseNamedTemporaryFiles(row.named);
+        {
+            const StopHandlers handlers;
+            int entries = 0;
+            EXPECT_THROW(
+                BuildUrlList(tree.root(), "htm", "http://example.org/", row.file_name, options,
+                             [&] {
+                                 if (++entries == 500) ::raise(SIGTERM);
+                             }),
+                RunInterrupted)
+                << row.file_name;
+        }
+        platform::UseNamedTemporaryFiles(false);
+        EXPECT_EQ(tree.ReadFile(row.file_name), "old list") << row.file_name;
+        EXPECT_EQ(tree.ReadFile(part), "old part") << row.file_name;
+        EXPECT_EQ(tree.Names(), names_before) << row.file_name;
+    }
+}
+
+TEST(UrlList, FolderRenamedDuringASplitXmlRunGetsEveryFileInItsNewPlace) {
+    TempTree tree;
+    tree.WriteFile("site/a.htm");
+    tree.WriteFile("site/sub/b.htm");
+    ListOptions options;
+    options.format = ListFormat::kXml;
+    options.split = true;
+    bool renamed = false;
+    const UrlListResult result =
+        BuildUrlList(tree.Path("site/"), "htm", "http://s.org/", "sitemap.xml.gz", options, [&] {
+            if (!std::exchange(renamed, true)) {
+                std::filesystem::rename(tree.Path("site"), tree.Path("moved"));
+            }
+        });
+    EXPECT_EQ(result.count, 2);
+    EXPECT_THAT(tree.Names(), ElementsAre("moved"));
+    EXPECT_THAT(tree.Names("moved"),
+                ElementsAre("a.htm", "sitemap-1.xml.gz", "sitemap.xml.gz", "sub"));
+    EXPECT_THAT(testing::ReadGzipFile(tree.Path("moved/sitemap.xml.gz")),
+                ::testing::Optional(HasSubstr("<loc>http://s.org/sitemap-1.xml.gz</loc>")));
+    EXPECT_THAT(testing::ReadGzipFile(tree.Path("moved/sitemap-1.xml.gz")),
+                ::testing::Optional(HasSubstr("<loc>http://s.org/sub/b.htm</loc>")));
+}
+
+void SetModificationTime(const TempTree& tree, const std::string& relative, UnixTime time) {
+    std::filesystem::last_write_time(
+        tree.Path(relative),
+        std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{time}}));
+}
+
+TEST(UrlList, XmlListGivesEachPageItsOwnModificationTimeAndIsValid) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("docs/Страница 1.htm");
+    tree.MakeSymlink("linked", "docs");  // reached through a link: the page's own time
+    SetModificationTime(tree, "a.htm", 1797321678);
+    SetModificationTime(tree, "docs/Страница 1.htm", 951782400);
+    ListOptions options;
+    options.format = ListFormat::kXml;
+    options.sort = true;
+    const UrlListResult result =
+        BuildUrlList(tree.root(), "htm", "https://пример.рф/", "sitemap.xml", options);
+    EXPECT_EQ(result.count, 3);
+    const std::string site = "https://%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84/";
+    const std::string page = "%D0%A1%D1%82%D1%80%D0%B0%D0%BD%D0%B8%D1%86%D0%B0%201.htm";
+    EXPECT_EQ(tree.ReadFile("sitemap.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
+              "<url><loc>" +
+                  site +
+                  "a.htm</loc>"
+                  "<lastmod>2026-12-15T08:01:18+00:00</lastmod></url>\n"
+                  "<url><loc>" +
+                  site + "docs/" + page +
+                  "</loc>"
+                  "<lastmod>2000-02-29T00:00:00+00:00</lastmod></url>\n"
+                  "<url><loc>" +
+                  site + "linked/" + page +
+                  "</loc>"
+                  "<lastmod>2000-02-29T00:00:00+00:00</lastmod></url>\n"
+                  "</urlset>\n");
+    const testing::CommandOutput check = testing::ValidateUrlset(tree.Path("sitemap.xml"));
+    EXPECT_EQ(check.status, 0) << check.output;
+}
+
+TEST(UrlList, SortIndexNameAndExclusionsShapeTheList) {
+    TempTree tree;
+    for (const char* page : {"index.htm", "news/2009/jan.htm", "docs/INDEX.HTM", "docs/b.htm",
+                             "B.htm", "top100.htm", "_vti_cnf/x.htm", ".git/y.htm"}) {
+        tree.WriteFile(page);
+    }
+    ListOptions options;
+    options.sort = true;
+    options.index_name = "Index.htm";
+    options.patterns = "|_vti_|";
+    BuildUrlList(tree.root(), "htm", "http://s.org/", "sitemap.txt", options);
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"),
+              "http://s.org/B.htm\r\n"
+              "http://s.org/docs/\r\n"
+              "http://s.org/docs/b.htm\r\n"
+              "http://s.org/\r\n"
+              "http://s.org/news/2009/jan.htm\r\n"
+              "http://s.org/top100.htm\r\n");
+    // The default patterns skip every name holding "00", folders included.
+    BuildUrlList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "default.txt");
+    const std::string defaults = tree.ReadFile("default.txt").value();
+    EXPECT_THAT(defaults, Not(HasSubstr("top100")));
+    EXPECT_THAT(defaults, Not(HasSubstr("2009")));
+}
+
+TEST(UrlList, EachPageIsOneLineWhateverTheSiteUrlHolds) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("b.htm");
+    BuildUrlList(tree.root(), "htm", "", "http://s.org/x\r\ny\xFF/", "list.txt");
+    const std::vector<std::string> lines = SplitCrLf(tree.ReadFile("list.txt").value());
+    EXPECT_THAT(lines, ::testing::UnorderedElementsAre("http://s.org/x%0D%0Ay%FF/a.htm",
+                                                       "http://s.org/x%0D%0Ay%FF/b.htm"));
 }
 
 }  // namespace

@@ -57,7 +57,9 @@ bash_complete() {
 
 # command line | expected candidates, sorted, space separated
 bash_cases=(
-    "velmora-list --e|--ext "
+    "velmora-list --e|--exclude --ext "
+    "velmora-list --format |txt xml "
+    "velmora-list --exclude draft s|shop site "
     "velmora-list --|$(echo $help_options) "
     "velmora-list --ext |htm html "
     "velmora-list --ext h|htm html "
@@ -80,7 +82,8 @@ fi
 
 # fish answers "complete -C LINE" with one candidate a line, a tab before its description.
 fish_cases=(
-    "velmora-list --e|--ext "
+    "velmora-list --e|--exclude --ext "
+    "velmora-list --format |txt xml "
     "velmora-list --ext |htm html "
     "velmora-list s|shop/ site/ "
 )

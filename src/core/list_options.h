@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// The fixed exclusion pattern list of every run that does not name its own.
+inline constexpr std::string_view ExclusionPatterns = "|_vti_|00|";
+
+// What search engines read from one list file at most.
+inline constexpr long long kMaxUrlsPerList = 50000;
+inline constexpr long long kMaxBytesPerList = 52428800;  // 50 MiB, before compression
+
+enum class ListFormat {
+    kText,  // one URL a line, CR LF after each
+    kXml,   // a sitemaps.org 0.9 urlset
+};
+
+// How the list is made. The defaults are the window's list: text, file-system order, the fixed
+// exclusion patterns.
+struct ListOptions {
+    ListFormat format = ListFormat::kText;
+    bool ascii = false;      // percent-encode non-ASCII letters too (always so in XML)
+    bool lastmod = true;     // XML: each page's modification time
+    bool split = false;      // parts within the limits above (and an index for XML)
+    bool sort = false;       // URLs in byte order of their paths
+    std::string index_name;  // a page of this name (ASCII case ignored) is its folder's URL
+    std::string patterns{ExclusionPatterns};
+};
+
+}  // namespace velmora

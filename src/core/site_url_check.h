@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+// The "Предупреждение: " log lines for a site URL (trimmed, ending with "/") that would make
+// wrong page URLs: not an absolute http:// or https:// URL with a host, one that does not
+// parse, one holding a query, a fragment, spaces, control characters or bytes that are not
+// UTF-8. Empty when nothing is wrong. The URL is shown as it goes into the list, so a pasted
+// newline never splits a log line.
+std::vector<std::string> SiteUrlWarnings(std::string_view site_url);
+
+}  // namespace velmora

@@ -1,0 +1,72 @@
+#include "support/sitemap_files.h"
+
+#include <sys/wait.h>
+#include <zlib.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+namespace velmora::testing {
+namespace {
+
+// Single quotes for the shell: 'it'\''s'.
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+CommandOutput RunShell(const std::string& command) {
+    CommandOutput result;
+    struct Closer {
+        void operator()(FILE* pipe) const { pclose(pipe); }
+    };
+    FILE* raw = popen((command + " 2>&1").c_str(), "r");
+    if (raw == nullptr) return result;
+    std::array<char, 4096> chunk{};
+    std::size_t got = 0;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), raw)) > 0) {
+        result.output.append(chunk.data(), got);
+    }
+    const int status = pclose(raw);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadGzipFile(const std::string& path) {
+    struct Closer {
+        void operator()(gzFile_s* file) const { gzclose(file); }
+    };
+    const std::unique_ptr<gzFile_s, Closer> file(gzopen(path.c_str(), "rb"));
+    if (!file) return std::nullopt;
+    if (gzdirect(file.get()) != 0) return std::nullopt;  // not compressed at all
+    std::string bytes;
+    std::array<char, 65536> chunk{};
+    int got = 0;
+    while ((got = gzread(file.get(), chunk.data(), static_cast<unsigned>(chunk.size()))) > 0) {
+        bytes.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+    if (got < 0) return std::nullopt;
+    return bytes;
+}
+
+CommandOutput ValidateUrlset(const std::string& path) {
+    return RunShell("xmllint --noout --schema " +
+                    Quoted(std::string(VELMORA_TEST_DATA_DIR) + "/sitemaps/sitemap.xsd") + " " +
+                    Quoted(path));
+}
+
+CommandOutput XPath(const std::string& path, const std::string& expression) {
+    return RunShell("xmllint --xpath " + Quoted(expression) + " " + Quoted(path));
+}
+
+}  // namespace velmora::testing
