@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "core/wide_text.h"
+#include "core/utf16.h"
 #include "version/system_version.h"
 
 namespace velmora {
 
 std::optional<FileVersion> SystemFileVersion(const std::string& path) {
-    const std::wstring wide_path = platform::ToWide(path);
+    const std::wstring wide_path = ToWide(path);
     DWORD ignored = 0;
     const DWORD size = ::GetFileVersionInfoSizeW(wide_path.c_str(), &ignored);
     if (size == 0) return std::nullopt;
