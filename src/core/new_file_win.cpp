@@ -121,6 +121,13 @@ std::error_code NewFile::Publish(const std::string& name) {
     const std::wstring from = s.PathOf(s.name);
     const std::wstring to = s.PathOf(name);
     std::error_code error;
+    // Some file systems let ReplaceFileW put a file in a folder's place; never do that.
+    const DWORD target_attributes = ::GetFileAttributesW(to.c_str());
+    if (target_attributes != INVALID_FILE_ATTRIBUTES &&
+        (target_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        Discard();
+        return WindowsError(kErrorDirectoryNotSupported);
+    }
     // ReplaceFileW keeps the old file's access rights, creation time and streams; it fails on
     // a list that another program holds open without sharing deletion, leaving both files as
     // they were.

@@ -15,6 +15,7 @@
 extern char** environ;
 #endif
 
+#include <regex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -25,7 +26,6 @@ namespace velmora::cli {
 namespace {
 
 using ::testing::IsEmpty;
-using ::testing::MatchesRegex;
 
 // Line end of the program's output into a file or pipe: what a text-mode stream writes there.
 #if defined(_WIN32)
@@ -181,11 +181,10 @@ TEST(VelmoraListBinary, RefusedInputExitsOneWithTheErrorLine) {
 TEST(VelmoraListBinary, VersionPrintsOneVersionLine) {
     const Finished finished = RunVelmoraList({"--version"});
     EXPECT_EQ(finished.status, 0);
-    EXPECT_THAT(
-        finished.out,
-        MatchesRegex(
-            std::string("Версия [0-9]+\\.[0-9]+\\.[0-9]{8} от [0-9]{2}\\.[0-9]{2}\\.[0-9]{4}") +
-            kEol));
+    // std::regex: GoogleTest's own on Windows knows no brackets.
+    const std::regex version_line(
+        std::string("Версия [0-9]+\\.[0-9]+\\.[0-9]{8} от [0-9]{2}\\.[0-9]{2}\\.[0-9]{4}") + kEol);
+    EXPECT_TRUE(std::regex_match(finished.out, version_line)) << finished.out;
     EXPECT_THAT(finished.err, IsEmpty());
 }
 

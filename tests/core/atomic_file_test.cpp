@@ -1,5 +1,9 @@
 #include "core/atomic_file.h"
 
+#if defined(_WIN32)
+#include "core/platform_win.h"
+#endif
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,7 +21,17 @@ namespace {
 using ::testing::ElementsAre;
 using testing::TempTree;
 
+#if defined(_WIN32)
+// What Windows says where POSIX gives `error`.
+std::string SystemReason(int error) {
+    const DWORD code = error == ENOENT   ? ERROR_FILE_NOT_FOUND
+                       : error == EISDIR ? platform::kErrorDirectoryNotSupported
+                                         : ERROR_GEN_FAILURE;
+    return platform::WindowsError(code).message();
+}
+#else
 std::string SystemReason(int error) { return std::generic_category().message(error); }
+#endif
 
 TEST(AtomicFile, WriteErrorNamesTheFileAndTheReason) {
     const WriteError error("/site/sitemap.txt", "No space left on device");
@@ -47,7 +61,7 @@ TEST_P(AtomicFileModes, TargetAppearsOnlyOnCommit) {
         writer.Write(std::string(200 * 1024, 'x'));  // larger than the buffer
         writer.Write("last\r\n");
         EXPECT_FALSE(tree.Exists("list.txt"));
-        if (named()) {
+        if (named() || platform::kPathSeparator == '\\') {  // Windows files always have a name
             ASSERT_EQ(tree.Names().size(), 1U);
             EXPECT_EQ(tree.Names()[0].rfind(".velmora-", 0), 0U) << tree.Names()[0];
         } else {

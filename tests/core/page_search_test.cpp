@@ -184,6 +184,7 @@ TEST(PageSearch, WalksDepthFirstInFileSystemOrder) {
 }
 
 TEST(PageSearch, FollowsLinksToFoldersAndFiles) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.WriteFile("outside/shared.htm");
     tree.WriteFile("site/real.htm");
@@ -196,6 +197,7 @@ TEST(PageSearch, FollowsLinksToFoldersAndFiles) {
 }
 
 TEST(PageSearch, LinkBackToAnAncestorIsNotEnteredAgain) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.WriteFile("top.htm");
     tree.WriteFile("sub/inner.htm");
@@ -208,6 +210,7 @@ TEST(PageSearch, LinkBackToAnAncestorIsNotEnteredAgain) {
 }
 
 TEST(PageSearch, LinkToAFolderBesideThePathIsEnteredEachTime) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.WriteFile("shared/page.htm");
     tree.MakeSymlink("one", "shared");
@@ -217,6 +220,7 @@ TEST(PageSearch, LinkToAFolderBesideThePathIsEnteredEachTime) {
 }
 
 TEST(PageSearch, IgnoresDanglingAndSelfReferringLinks) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.WriteFile("page.htm");
     tree.MakeSymlink("gone.htm", "nowhere.htm");

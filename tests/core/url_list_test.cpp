@@ -51,9 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"/s/", "/s/\xF0\x9F\x98\x80.htm", "http://example.org/\xF0\x9F\x98\x80.htm"},
         UrlCase{"/s/", "/s/\xEF\xBF\xBF\xF4\x8F\xBF\xBF.htm",
                 "http://example.org/\xEF\xBF\xBF\xF4\x8F\xBF\xBF.htm"},
-        // Control bytes, DEL and "\" (an ordinary name character here).
+        // Control bytes and DEL.
         UrlCase{"/s/", "/s/a\r\nb\x01\x1F\x7F.htm", "http://example.org/a%0D%0Ab%01%1F%7F.htm"},
-        UrlCase{"/s/", "/s/a\\b.htm", "http://example.org/a%5Cb.htm"},
         UrlCase{"/s/", std::string("/s/a\0b.htm", 10), "http://example.org/a%00b.htm"},
         // Bytes that are not UTF-8: Latin-1, cp1251, stray continuation bytes.
         UrlCase{"/s/", "/s/caf\xE9.htm", "http://example.org/caf%E9.htm"},
@@ -72,6 +71,20 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"/s/", "/s/\xF0\x9F\x98", "http://example.org/%F0%9F%98"},
         // The site URL itself is never encoded.
         UrlCase{"/s/", "/s/", "http://example.org/"}));
+
+// "\\" separates folders on Windows and turns into "/"; elsewhere it is an ordinary name
+// character and is escaped.
+#if defined(_WIN32)
+INSTANTIATE_TEST_SUITE_P(
+    Backslash, PathToUrlTest,
+    ::testing::Values(UrlCase{"C:\\s\\", "C:\\s\\docs\\A b.htm", "http://example.org/docs/A b.htm"},
+                      UrlCase{"\\\\server\\share\\", "\\\\server\\share\\Папка\\x.htm",
+                              "http://example.org/Папка/x.htm"}));
+#else
+INSTANTIATE_TEST_SUITE_P(Backslash, PathToUrlTest,
+                         ::testing::Values(UrlCase{"/s/", "/s/a\\b.htm",
+                                                   "http://example.org/a%5Cb.htm"}));
+#endif
 
 TEST(UrlList, SiteUrlIsCopiedUnchanged) {
     EXPECT_EQ(PathToUrl("/s/", "https://пример.рф/a b\\/", "/s/x.htm"),
@@ -134,7 +147,9 @@ TEST(UrlList, NoPageLeavesTheOldListUntouched) {
     TempTree tree;
     tree.WriteFile("readme.txt");
     tree.WriteFile("sitemap.txt", "old list\r\n");
-    const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    // Whole seconds: every file system keeps them exactly.
+    const auto old_time = std::chrono::floor<std::chrono::seconds>(
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
     std::filesystem::last_write_time(tree.Path("sitemap.txt"), old_time);
 
     const UrlListResult result =

@@ -121,4 +121,14 @@ std::vector<std::string> TempTree::Names(std::string_view relative_folder) const
     return names;
 }
 
+bool SystemMakesLinks() {
+    static const bool makes_links = [] {
+        const TempTree probe;
+        std::error_code error;
+        fs::create_symlink("target", ToPath(probe.Path("link")), error);
+        return !error;
+    }();
+    return makes_links;
+}
+
 }  // namespace velmora::testing

@@ -43,4 +43,13 @@ class TempTree {
     std::string root_;
 };
 
+// True when this system lets the tests make symbolic links (Wine cannot).
+bool SystemMakesLinks();
+
 }  // namespace velmora::testing
+
+// Skips the calling test where the system cannot make the symbolic links it needs.
+#define VELMORA_SKIP_WITHOUT_LINKS()                              \
+    if (!::velmora::testing::SystemMakesLinks()) {                \
+        GTEST_SKIP() << "this system cannot make symbolic links"; \
+    }
