@@ -96,7 +96,7 @@ class PageWalk {
             return false;
         }
         path_.append(name);
-        path_.push_back('/');
+        path_.push_back(platform::kPathSeparator);
         if (path_lengths_.size() == depth) {
             path_lengths_.push_back(path_.size());
         } else {

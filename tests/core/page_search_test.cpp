@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform.h"
 #include "core/run_command.h"
 #include "support/os_limits.h"
 #include "support/temp_tree.h"
@@ -66,7 +67,11 @@ Found Search(const TempTree& tree, std::string_view extension = "htm",
     Found found{{}, stats.folders_unreadable};
     for (const std::string& path : list) {
         EXPECT_EQ(path.rfind(tree.root(), 0), 0U) << path;
-        found.pages.push_back(path.substr(tree.root().size()));
+        std::string relative = path.substr(tree.root().size());
+        for (char& c : relative) {
+            if (c == platform::kPathSeparator) c = '/';  // the expectations below use "/"
+        }
+        found.pages.push_back(relative);
     }
     return found;
 }
@@ -302,8 +307,9 @@ TEST(PageSearch, LetsPendingEventsRunAfterEveryEntrySkippedOnesIncluded) {
     // Root: ".", "..", a.htm, .hidden, _vti_cnf, sub; sub: ".", "..", b.htm, c.txt.
     EXPECT_EQ(std::count(events.begin(), events.end(), "tick"), 10);
     // Each page is reported while its entry is handled, before that entry's tick.
-    for (const char* page : {"a.htm", "sub/b.htm"}) {
-        const auto at = std::find(events.begin(), events.end(), page);
+    for (const std::string page : {"a.htm", "sub/b.htm"}) {
+        const auto at = std::find(events.begin(), events.end(),
+                                  tree.Path(page).substr(tree.root().size()));
         ASSERT_NE(at, events.end()) << page;
         ASSERT_NE(at + 1, events.end());
         EXPECT_EQ(*(at + 1), "tick");

@@ -67,6 +67,14 @@ TempTree::~TempTree() {
     fs::remove_all(ToPath(root_), error);
 }
 
+std::string TempTree::Path(std::string_view relative) const {
+    std::string path = root_ + std::string(relative);
+    for (std::size_t i = root_.size(); i < path.size(); ++i) {
+        if (path[i] == '/') path[i] = static_cast<char>(fs::path::preferred_separator);
+    }
+    return path;
+}
+
 void TempTree::MakeDir(std::string_view relative) const {
     std::error_code error;
     fs::create_directories(ToPath(Path(relative)), error);

@@ -20,7 +20,8 @@ class TempTree {
 
     // The folder itself (UTF-8), ending with the platform's separator ("/"; "\\" on Windows).
     const std::string& root() const { return root_; }
-    std::string Path(std::string_view relative) const { return root_ + std::string(relative); }
+    // root() + `relative`, whose "/" become the platform's separator.
+    std::string Path(std::string_view relative) const;
 
     // Creates the folder and any missing parents.
     void MakeDir(std::string_view relative) const;
