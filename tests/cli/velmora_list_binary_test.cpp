@@ -171,6 +171,28 @@ TEST(VelmoraListBinary, WritesTheListFileAndPrintsTheResultLine) {
     EXPECT_EQ(site.ReadFile("sitemap.txt"), "https://example.org/docs/a.htm\r\n");
 }
 
+// Arguments reach the program whole, whatever the system's code page: Cyrillic folder and list
+// names, and a page name outside the basic plane.
+TEST(VelmoraListBinary, CyrillicFolderAndListNamesReachTheProgram) {
+    const velmora::testing::TempTree site;
+    site.WriteFile("Сайт/Страница \xF0\x9F\x98\x80.htm");
+    const Finished finished =
+        RunVelmoraList({site.Path("Сайт"), "https://example.org", "--file", "карта.txt"});
+    EXPECT_EQ(finished.status, 0) << finished.err;
+    EXPECT_EQ(finished.out, std::string("...") + kEol + "Папка «" + site.Path("Сайт/") +
+                                "», обработано файлов: 1." + kEol);
+    EXPECT_EQ(site.ReadFile("Сайт/карта.txt"),
+              "https://example.org/Страница \xF0\x9F\x98\x80.htm\r\n");
+}
+
+TEST(VelmoraListBinary, MissingFolderExitsOneWithTheErrorLine) {
+    const velmora::testing::TempTree site;
+    const Finished finished = RunVelmoraList({site.Path("нет такой"), "https://example.org"});
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_THAT(finished.out, IsEmpty());
+    EXPECT_EQ(finished.err, std::string("Ошибка: локальная папка отсутствует.") + kEol);
+}
+
 TEST(VelmoraListBinary, RefusedInputExitsOneWithTheErrorLine) {
     const Finished finished = RunVelmoraList({"--ext", "", "/", "https://example.org"});
     EXPECT_EQ(finished.status, 1);
