@@ -34,7 +34,7 @@ std::string RandomSuffix() {
         state ^= state << 13;
         state ^= state >> 7;
         state ^= state << 17;
-        c = kAlphabet[state % kAlphabet.size()];
+        c = kAlphabet[static_cast<std::size_t>(state % kAlphabet.size())];
     }
     return suffix;
 }
