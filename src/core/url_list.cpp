@@ -6,6 +6,7 @@
 
 #include "core/atomic_file.h"
 #include "core/platform.h"
+#include "core/run_interrupted.h"
 #include "core/text.h"
 
 namespace velmora {
@@ -70,11 +71,14 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
                            std::string_view patterns, std::string_view site_url,
                            std::string_view file_name, const PendingEvents& pending_events) {
     UrlListResult result;
+    // Opened once: the walk and the list stay in this folder even if it is renamed meanwhile.
+    platform::Directory root;
+    root.Open(folder);  // when it fails, the walk counts the folder as unreadable
     // Created at the first page, so a search that finds none leaves an old list untouched.
     std::optional<AtomicFileWriter> writer;
     std::string line;
     const PageSink write_line = [&](const std::string& path) {
-        if (!writer) writer.emplace(folder + std::string(file_name));
+        if (!writer) writer.emplace(root, folder, std::string(file_name));
         line.clear();
         AppendUrl(line, folder, site_url, path);
         line += "\r\n";
@@ -82,8 +86,12 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
         ++result.count;
     };
     result.folders_unreadable =
-        FindPageFiles(folder, extension, patterns, write_line, pending_events).folders_unreadable;
-    if (writer) writer->Commit();
+        FindPageFiles(root, folder, extension, patterns, write_line, pending_events)
+            .folders_unreadable;
+    if (writer) {
+        ThrowIfStopRequested();  // the last moment at which the old list can be kept
+        writer->Commit();
+    }
     return result;
 }
 

@@ -2,14 +2,21 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/atomic_file.h"
+#include "core/platform.h"
 #include "core/run_command.h"
+#include "core/run_interrupted.h"
 #include "support/os_limits.h"
 #include "support/temp_tree.h"
 
@@ -253,6 +260,108 @@ TEST(UrlList, ReportsFoldersThatCouldNotBeRead) {
     EXPECT_EQ(result.folders_unreadable, 1);
 }
 #endif
+
+// Installs the program's stop handlers for one test and puts the previous ones back after.
+class StopHandlers {
+  public:
+    StopHandlers() {
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            ::sigaction(kSignals[i], nullptr, &saved_[i]);
+        }
+        platform::InstallStopHandlers();
+    }
+    ~StopHandlers() {
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            ::sigaction(kSignals[i], &saved_[i], nullptr);
+        }
+        platform::ClearStopRequest();
+    }
+    StopHandlers(const StopHandlers&) = delete;
+    StopHandlers& operator=(const StopHandlers&) = delete;
+
+  private:
+    static constexpr std::array<int, 4> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+    std::array<struct sigaction, 4> saved_{};
+};
+
+struct StopCase {
+    int signal_number;
+    platform::StopRequest request;
+    int at_entry;  // the signal arrives after this many directory entries
+    bool named;    // named temporary files instead of unnamed ones
+};
+
+void PrintTo(const StopCase& row, std::ostream* out) {
+    *out << "signal " << row.signal_number << " after " << row.at_entry << " entries"
+         << (row.named ? ", named" : "");
+}
+
+class UrlListStopTest : public ::testing::TestWithParam<StopCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, UrlListStopTest,
+    ::testing::Values(
+        // Before the first page; after the list has been written to disk in part; at the
+        // last entry, with every URL written and only the naming left.
+        StopCase{SIGINT, platform::StopRequest::kInterrupt, 1, false},
+        StopCase{SIGTERM, platform::StopRequest::kTerminate, 500, false},
+        StopCase{SIGHUP, platform::StopRequest::kHangUp, 603, false},
+        StopCase{SIGINT, platform::StopRequest::kInterrupt, 1, true},
+        StopCase{SIGTERM, platform::StopRequest::kTerminate, 500, true},
+        StopCase{SIGHUP, platform::StopRequest::kHangUp, 603, true}));
+
+TEST_P(UrlListStopTest, StopLeavesTheOldListByteForByteAndNothingElse) {
+    const StopCase& row = GetParam();
+    TempTree tree;
+    // 600 pages with long names: well over the writer's 64 KiB buffer.
+    for (int i = 0; i < 600; ++i) {
+        tree.WriteFile(std::string(120, 'p') + std::to_string(i) + ".htm");
+    }
+    tree.WriteFile("sitemap.txt", "old list\r\n");
+    const std::vector<std::string> names_before = tree.Names();
+    platform::UseNamedTemporaryFiles(row.named);
+    const StopHandlers handlers;
+    int entries = 0;
+    try {
+        BuildUrlList(tree.root(), "htm", "", "http://example.org/", "sitemap.txt", [&] {
+            if (++entries == row.at_entry) ::raise(row.signal_number);
+        });
+        ADD_FAILURE() << "the run was not interrupted";
+    } catch (const RunInterrupted& interruption) {
+        EXPECT_EQ(interruption.request(), row.request);
+        EXPECT_STREQ(interruption.what(), "Работа прервана: файл списка не изменён.");
+    }
+    platform::UseNamedTemporaryFiles(false);
+    EXPECT_EQ(entries, row.at_entry);  // the walk stopped at the next entry
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(tree.Names(), names_before);
+}
+
+TEST(UrlList, FolderRenamedDuringTheRunGetsTheListInItsNewPlace) {
+    for (const bool named : {false, true}) {
+        TempTree tree;
+        tree.WriteFile("site/a.htm");
+        tree.WriteFile("site/sub/b.htm");
+        tree.WriteFile("site/sitemap.txt", "old list\r\n");
+        platform::UseNamedTemporaryFiles(named);
+        bool renamed = false;
+        const UrlListResult result =
+            BuildUrlList(tree.Path("site/"), "htm", "", "http://s.org/", "sitemap.txt", [&] {
+                if (!std::exchange(renamed, true)) {
+                    std::filesystem::rename(tree.Path("site"), tree.Path("moved"));
+                }
+            });
+        platform::UseNamedTemporaryFiles(false);
+        EXPECT_EQ(result.count, 2) << named;
+        EXPECT_THAT(tree.Names(), ElementsAre("moved")) << named;
+        EXPECT_THAT(tree.Names("moved"), ElementsAre("a.htm", "sitemap.txt", "sub")) << named;
+        const std::optional<std::string> list = tree.ReadFile("moved/sitemap.txt");
+        EXPECT_THAT(list, ::testing::Optional(
+                              ::testing::AnyOf("http://s.org/a.htm\r\nhttp://s.org/sub/b.htm\r\n",
+                                               "http://s.org/sub/b.htm\r\nhttp://s.org/a.htm\r\n")))
+            << named;
+    }
+}
 
 }  // namespace
 }  // namespace velmora

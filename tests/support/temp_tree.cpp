@@ -1,5 +1,9 @@
 #include "support/temp_tree.h"
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -38,8 +42,17 @@ fs::path TempBase() {
 
 }  // namespace
 
-TempTree::TempTree() {
-    const fs::path base = TempBase();
+std::string MemoryBackedBase() {
+#if !defined(_WIN32)
+    if (::access("/dev/shm", W_OK | X_OK) == 0) return "/dev/shm";
+#endif
+    return ToUtf8(TempBase());
+}
+
+TempTree::TempTree() : TempTree(ToUtf8(TempBase())) {}
+
+TempTree::TempTree(const std::string& base_folder) {
+    const fs::path base = ToPath(base_folder);
     std::mt19937_64 random(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
@@ -50,7 +63,7 @@ TempTree::TempTree() {
             root_ = ToUtf8(candidate) + static_cast<char>(fs::path::preferred_separator);
         }
     }
-    if (root_.empty()) Fail("cannot create a folder in", ToUtf8(base));
+    if (root_.empty()) Fail("cannot create a folder in", base_folder);
 }
 
 TempTree::~TempTree() {

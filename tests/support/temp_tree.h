@@ -14,6 +14,8 @@ namespace velmora::testing {
 class TempTree {
   public:
     TempTree();
+    // The folder is made below `base` instead (an existing folder).
+    explicit TempTree(const std::string& base);
     ~TempTree();
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;
@@ -46,6 +48,10 @@ class TempTree {
 
 // True when this system lets the tests make symbolic links (Wine cannot).
 bool SystemMakesLinks();
+
+// A folder in memory (/dev/shm) when the machine has one, else $TMPDIR or /tmp: for trees of
+// many thousand folders, whose removal from a disk that discards freed blocks takes minutes.
+std::string MemoryBackedBase();
 
 }  // namespace velmora::testing
 
