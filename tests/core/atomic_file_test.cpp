@@ -242,6 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The link's target is the file that gets the new list; the link itself stays a link.
 TEST_P(AtomicFileLinkTest, LinkToARegularFileReplacesTheTargetAndKeepsTheLink) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.WriteFile("deploy/list.txt", "old");
     tree.SetMode("deploy/list.txt", 0640);
@@ -264,6 +265,7 @@ TEST_P(AtomicFileLinkTest, LinkToARegularFileReplacesTheTargetAndKeepsTheLink) {
 }
 
 TEST(AtomicFile, DanglingLinkOrLinkToAFolderIsRefusedNamingBothPaths) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     struct Row {
         std::string link_target;
         std::string shown_target;

@@ -301,6 +301,7 @@ TEST(PageSearch, TreeFarDeeperThanTheDescriptorLimitIsWalkedWhole) {
 }
 
 TEST(PageSearch, FoldersClosedEarlyKeepTheOrderLinksIncluded) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     // Two deep branches with pages before and after their subfolders, and a link that leads
     // out of the site into a third one: coming back from it cannot go through "..".

@@ -261,6 +261,7 @@ TEST(UrlList, ReportsFoldersThatCouldNotBeRead) {
 }
 #endif
 
+#if !defined(_WIN32)  // POSIX only: signals
 // Installs the program's stop handlers for one test and puts the previous ones back after.
 class StopHandlers {
   public:
@@ -337,6 +338,31 @@ TEST_P(UrlListStopTest, StopLeavesTheOldListByteForByteAndNothingElse) {
     EXPECT_EQ(tree.Names(), names_before);
 }
 
+#endif
+
+// The same stop as the console's Ctrl+C handler records it, on every platform.
+TEST(UrlList, RecordedStopRequestLeavesTheOldListAndNothingElse) {
+    TempTree tree;
+    for (int i = 0; i < 600; ++i)
+        tree.WriteFile(std::string(120, 'p') + std::to_string(i) + ".htm");
+    tree.WriteFile("sitemap.txt", "old list\r\n");
+    const std::vector<std::string> names_before = tree.Names();
+    int entries = 0;
+    try {
+        BuildUrlList(tree.root(), "htm", "", "http://example.org/", "sitemap.txt", [&] {
+            if (++entries == 500) platform::RequestStop(platform::StopRequest::kInterrupt);
+        });
+        ADD_FAILURE() << "the run was not interrupted";
+    } catch (const RunInterrupted& interruption) {
+        EXPECT_EQ(interruption.request(), platform::StopRequest::kInterrupt);
+    }
+    platform::ClearStopRequest();
+    EXPECT_EQ(entries, 500);
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(tree.Names(), names_before);
+}
+
+#if !defined(_WIN32)  // POSIX only: the run works in the open folder; Windows opens by path
 TEST(UrlList, FolderRenamedDuringTheRunGetsTheListInItsNewPlace) {
     for (const bool named : {false, true}) {
         TempTree tree;
@@ -362,6 +388,7 @@ TEST(UrlList, FolderRenamedDuringTheRunGetsTheListInItsNewPlace) {
             << named;
     }
 }
+#endif
 
 }  // namespace
 }  // namespace velmora
