@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/atomic_file.h"
+#include "core/platform.h"
 #include "core/run_interrupted.h"
 #include "core/text.h"
 
@@ -34,6 +35,11 @@ void AppendPathPart(std::string& out, std::string_view part) {
             if (pos == part.size()) break;
         }
         const auto byte = static_cast<unsigned char>(part[pos]);
+        if (byte == '\\' && platform::kPathSeparator == '\\') {
+            out.push_back('/');  // a folder separator on Windows
+            ++pos;
+            continue;
+        }
         const std::size_t length = Utf8SequenceLength(part, pos);
         if (length == 0 || byte < 0x20 || byte == 0x7F || byte == '\\') {
             AppendEscaped(out, byte);

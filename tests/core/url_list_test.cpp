@@ -58,9 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"/s/", "/s/\xF0\x9F\x98\x80.htm", "http://example.org/\xF0\x9F\x98\x80.htm"},
         UrlCase{"/s/", "/s/\xEF\xBF\xBF\xF4\x8F\xBF\xBF.htm",
                 "http://example.org/\xEF\xBF\xBF\xF4\x8F\xBF\xBF.htm"},
-        // Control bytes, DEL and "\" (an ordinary name character here).
+        // Control bytes and DEL.
         UrlCase{"/s/", "/s/a\r\nb\x01\x1F\x7F.htm", "http://example.org/a%0D%0Ab%01%1F%7F.htm"},
-        UrlCase{"/s/", "/s/a\\b.htm", "http://example.org/a%5Cb.htm"},
         UrlCase{"/s/", std::string("/s/a\0b.htm", 10), "http://example.org/a%00b.htm"},
         // Bytes that are not UTF-8: Latin-1, cp1251, stray continuation bytes.
         UrlCase{"/s/", "/s/caf\xE9.htm", "http://example.org/caf%E9.htm"},
@@ -79,6 +78,20 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"/s/", "/s/\xF0\x9F\x98", "http://example.org/%F0%9F%98"},
         // The site URL itself is never encoded.
         UrlCase{"/s/", "/s/", "http://example.org/"}));
+
+// "\\" separates folders on Windows and turns into "/"; elsewhere it is an ordinary name
+// character and is escaped.
+#if defined(_WIN32)
+INSTANTIATE_TEST_SUITE_P(
+    Backslash, PathToUrlTest,
+    ::testing::Values(UrlCase{"C:\\s\\", "C:\\s\\docs\\A b.htm", "http://example.org/docs/A b.htm"},
+                      UrlCase{"\\\\server\\share\\", "\\\\server\\share\\Папка\\x.htm",
+                              "http://example.org/Папка/x.htm"}));
+#else
+INSTANTIATE_TEST_SUITE_P(Backslash, PathToUrlTest,
+                         ::testing::Values(UrlCase{"/s/", "/s/a\\b.htm",
+                                                   "http://example.org/a%5Cb.htm"}));
+#endif
 
 TEST(UrlList, SiteUrlIsCopiedUnchanged) {
     EXPECT_EQ(PathToUrl("/s/", "https://пример.рф/a b\\/", "/s/x.htm"),
@@ -141,7 +154,9 @@ TEST(UrlList, NoPageLeavesTheOldListUntouched) {
     TempTree tree;
     tree.WriteFile("readme.txt");
     tree.WriteFile("sitemap.txt", "old list\r\n");
-    const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    // Whole seconds: every file system keeps them exactly.
+    const auto old_time = std::chrono::floor<std::chrono::seconds>(
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
     std::filesystem::last_write_time(tree.Path("sitemap.txt"), old_time);
 
     const UrlListResult result =
@@ -159,6 +174,7 @@ TEST(UrlList, NoPageCreatesNoFile) {
     EXPECT_THAT(tree.Names(), ElementsAre("readme.txt"));
 }
 
+#if !defined(_WIN32)  // POSIX only: permission bits
 TEST(UrlList, ReplacesTheOldListAndKeepsItsPermissions) {
     TempTree tree;
     tree.WriteFile("a.htm");
@@ -169,6 +185,7 @@ TEST(UrlList, ReplacesTheOldListAndKeepsItsPermissions) {
     EXPECT_EQ(tree.Mode("sitemap.txt"), 0640U);
     EXPECT_THAT(tree.Names(), ElementsAre("a.htm", "sitemap.txt"));
 }
+#endif
 
 TEST(UrlList, OldListWithThePageExtensionIsListedItself) {
     TempTree tree;
@@ -199,6 +216,7 @@ TEST(UrlList, MissingSubfolderThrowsAndCreatesNothing) {
     EXPECT_THAT(tree.Names(), ElementsAre("a.htm"));
 }
 
+#if !defined(_WIN32)  // POSIX only: the file-size limit
 TEST(UrlList, FailedWriteKeepsTheOldListAndLeavesNoTemporaryFile) {
     TempTree tree;
     for (int i = 0; i < 200; ++i) tree.WriteFile("page" + std::to_string(i + 1) + ".htm");
@@ -214,7 +232,9 @@ TEST(UrlList, FailedWriteKeepsTheOldListAndLeavesNoTemporaryFile) {
     EXPECT_EQ(tree.Names().size(), 201U);
     EXPECT_FALSE(tree.Exists(".sitemap.txt"));
 }
+#endif
 
+#if !defined(_WIN32)  // POSIX only: permission bits
 TEST(UrlList, ReadOnlyFolderThrowsAndKeepsTheOldList) {
     TempTree tree;
     tree.WriteFile("a.htm");
@@ -226,7 +246,9 @@ TEST(UrlList, ReadOnlyFolderThrowsAndKeepsTheOldList) {
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
     EXPECT_THAT(tree.Names(), ElementsAre("a.htm", "sitemap.txt"));
 }
+#endif
 
+#if !defined(_WIN32)  // POSIX only: permission bits
 TEST(UrlList, ReportsFoldersThatCouldNotBeRead) {
     TempTree tree;
     tree.WriteFile("a.htm");
@@ -237,7 +259,9 @@ TEST(UrlList, ReportsFoldersThatCouldNotBeRead) {
     EXPECT_EQ(result.count, 1);
     EXPECT_EQ(result.folders_unreadable, 1);
 }
+#endif
 
+#if !defined(_WIN32)  // POSIX only: signals
 // Installs the program's stop handlers for one test and puts the previous ones back after.
 class StopHandlers {
   public:
@@ -314,6 +338,31 @@ TEST_P(UrlListStopTest, StopLeavesTheOldListByteForByteAndNothingElse) {
     EXPECT_EQ(tree.Names(), names_before);
 }
 
+#endif
+
+// The same stop as the console's Ctrl+C handler records it, on every platform.
+TEST(UrlList, RecordedStopRequestLeavesTheOldListAndNothingElse) {
+    TempTree tree;
+    for (int i = 0; i < 600; ++i)
+        tree.WriteFile(std::string(120, 'p') + std::to_string(i) + ".htm");
+    tree.WriteFile("sitemap.txt", "old list\r\n");
+    const std::vector<std::string> names_before = tree.Names();
+    int entries = 0;
+    try {
+        BuildUrlList(tree.root(), "htm", "", "http://example.org/", "sitemap.txt", [&] {
+            if (++entries == 500) platform::RequestStop(platform::StopRequest::kInterrupt);
+        });
+        ADD_FAILURE() << "the run was not interrupted";
+    } catch (const RunInterrupted& interruption) {
+        EXPECT_EQ(interruption.request(), platform::StopRequest::kInterrupt);
+    }
+    platform::ClearStopRequest();
+    EXPECT_EQ(entries, 500);
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(tree.Names(), names_before);
+}
+
+#if !defined(_WIN32)  // POSIX only: the run works in the open folder; Windows opens by path
 TEST(UrlList, FolderRenamedDuringTheRunGetsTheListInItsNewPlace) {
     for (const bool named : {false, true}) {
         TempTree tree;
@@ -339,6 +388,7 @@ TEST(UrlList, FolderRenamedDuringTheRunGetsTheListInItsNewPlace) {
             << named;
     }
 }
+#endif
 
 }  // namespace
 }  // namespace velmora
