@@ -12,7 +12,7 @@
 #include "app/storage_manager.h"
 #include "app/view_run_reporter.h"
 #include "core/run_command.h"
-#include "core/version_info.h"
+#include "version/version_info.h"
 
 namespace velmora {
 namespace {

@@ -10,7 +10,7 @@
 #include "cli/stream_reporter.h"
 #include "core/atomic_file.h"
 #include "core/run_command.h"
-#include "core/version_info.h"
+#include "version/version_info.h"
 
 namespace velmora::cli {
 namespace {

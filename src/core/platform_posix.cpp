@@ -57,6 +57,29 @@ std::optional<LocalTime> FileModificationTime(const std::string& path) {
                      local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
+                                                       std::uint64_t max_bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > max_bytes) return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t read = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (read < 0 && errno == EINTR) continue;
+        if (read <= 0) return std::nullopt;  // an error, or the file shrank under us
+        filled += static_cast<std::size_t>(read);
+    }
+    return bytes;
+}
+
 // ---- DirectoryReader ----
 
 DirectoryReader::DirectoryReader() = default;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/version_info.h"
+#include "version/version_info.h"
 #include "support/temp_tree.h"
 
 namespace velmora::cli {

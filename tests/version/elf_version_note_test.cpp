@@ -1,4 +1,4 @@
-#include "core/elf_version_note.h"
+#include "version/elf_version_note.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/version_info.h"
-#include "core/version_record.h"
+#include "version/version_info.h"
+#include "version/version_record.h"
 #include "pe_fixture.h"
 #include "velmora/version.h"
 

@@ -1,11 +1,11 @@
-#include "core/pe_version.h"
+#include "version/pe_version.h"
 
 #include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "core/version_bytes.h"
+#include "version/version_bytes.h"
 
 namespace velmora {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/version_record.h"
+#include "version/version_record.h"
 
 namespace velmora {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/version_record.h"
+#include "version/version_record.h"
 
 namespace velmora {
 

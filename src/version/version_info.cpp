@@ -1,19 +1,24 @@
-#include "core/version_info.h"
+#include "version/version_info.h"
 
 #include "core/platform.h"
-#include "core/version_record.h"
+#include "version/system_version.h"
+#include "version/version_record.h"
 
 namespace velmora {
 namespace {
+
+constexpr std::uint64_t kMaxExecutableBytes = std::uint64_t{1} << 30;
 
 std::string ResolveFileName(const std::string& file_name) {
     return file_name == kOwnExecutable ? platform::ExecutablePath() : file_name;
 }
 
 VersionRecord ReadRecord(const std::string& path) {
-    const auto bytes = ReadExecutableFile(path);
-    if (!bytes) return {};
-    return ReadVersionRecord(*bytes);
+    VersionRecord record;
+    if (const auto bytes = ReadExecutableFile(path)) record = ReadVersionRecord(*bytes);
+    // Where the system has a version API, its answer is the one other programs show.
+    if (const auto version = SystemFileVersion(path)) record.version = version;
+    return record;
 }
 
 // Both answers come from one read record, so the version line reads the file only once.
@@ -55,6 +60,10 @@ std::string MakeVersionLine(const std::string& prefix, const std::string& file_n
 
 std::string MakeVersionLine(const std::string& prefix) {
     return MakeVersionLine(prefix, kOwnExecutable);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadExecutableFile(const std::string& path) {
+    return platform::ReadFileBytes(path, kMaxExecutableBytes);
 }
 
 }  // namespace velmora

@@ -28,8 +28,4 @@ struct VersionRecord {
 // gives an empty record; never reads outside `image`.
 VersionRecord ReadVersionRecord(std::span<const std::uint8_t> image);
 
-// The whole file; nullopt when it cannot be opened or read, or is larger than any executable
-// we would read (1 GiB).
-std::optional<std::vector<std::uint8_t>> ReadExecutableFile(const std::string& path);
-
 }  // namespace velmora

@@ -1,8 +1,8 @@
-#include "core/elf_version_note.h"
+#include "version/elf_version_note.h"
 
 #include <string>
 
-#include "core/version_bytes.h"
+#include "version/version_bytes.h"
 
 namespace velmora {
 namespace {

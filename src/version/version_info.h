@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "core/version_format.h"
+#include "version/version_format.h"
 
 namespace velmora {
 
@@ -27,5 +29,9 @@ std::optional<BuildDateTime> GetBuildDate(const std::string& file_name);
 // the date part in the unlikely case that the file vanished between the two reads.
 std::string MakeVersionLine(const std::string& prefix, const std::string& file_name);
 std::string MakeVersionLine(const std::string& prefix);
+
+// The whole file; nullopt when it cannot be opened or read, is not a regular file, or is larger
+// than any executable we would read (1 GiB).
+std::optional<std::vector<std::uint8_t>> ReadExecutableFile(const std::string& path);
 
 }  // namespace velmora
