@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
+#include "core/utf16.h"
 #include "win32/resource.h"
-#include "win32/wide_text.h"
 
 namespace velmora::win32 {
 namespace {
@@ -31,8 +31,7 @@ WindowKind KindOf(const ControlDesign& design) {
             return {L"BUTTON", kChild | BS_PUSHBUTTON | (design.text.empty() ? BS_ICON : 0), 0};
         case ControlKind::kComboBox:
             // No CBS_SORT: the profile commands alone decide the order of the names.
-            return {L"COMBOBOX", kChild | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL,
-                    0};
+            return {L"COMBOBOX", kChild | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 0};
         case ControlKind::kEdit:
             return {L"EDIT", kChild | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
         case ControlKind::kPanel:
@@ -64,7 +63,7 @@ MainFmControls::MainFmControls(HWND parent, HINSTANCE instance, UINT dpi)
         if (kind.class_name == nullptr) continue;
         const DWORD tab_stop = design.focus_order >= 0 ? WS_TABSTOP : 0;
         controls_[i] = CreateWindowExW(
-            kind.ex_style, kind.class_name, Widen(design.text).c_str(), kind.style | tab_stop, 0,
+            kind.ex_style, kind.class_name, ToWide(design.text).c_str(), kind.style | tab_stop, 0,
             0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FIRST_CONTROL + i)),
             instance, nullptr);
     }
@@ -133,7 +132,7 @@ void MainFmControls::ApplyFontAndImages() {
     UniqueHfont font(CreateFontW(ScaleToDpi(kDesignFontHeight, dpi), 0, 0, 0, FW_NORMAL, FALSE,
                                  FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                                 Widen(kDesignFontName).c_str()));
+                                 ToWide(kDesignFontName).c_str()));
     const int image_size = ScaleToDpi(kButtonImageSize, dpi);
     std::array<UniqueHicon, kCount> images;
     for (std::size_t i = 0; i < kCount; ++i) {
@@ -147,14 +146,14 @@ void MainFmControls::ApplyFontAndImages() {
         }
         if (design.kind == ControlKind::kComboBox) {
             // The selection field's height, without the box's own borders.
-            const int field = ScaleToDpi(design.rect.height, dpi) - 2 * GetSystemMetrics(SM_CYEDGE) -
-                              2 * GetSystemMetrics(SM_CYBORDER);
+            const int field = ScaleToDpi(design.rect.height, dpi) -
+                              2 * GetSystemMetrics(SM_CYEDGE) - 2 * GetSystemMetrics(SM_CYBORDER);
             SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
         }
         if (const int resource = IconResource(design.image); resource != 0) {
-            images[i].reset(static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(resource),
-                                                          IMAGE_ICON, image_size, image_size,
-                                                          LR_DEFAULTCOLOR)));
+            images[i].reset(
+                static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(resource), IMAGE_ICON,
+                                              image_size, image_size, LR_DEFAULTCOLOR)));
             SendMessageW(control, BM_SETIMAGE, IMAGE_ICON,
                          reinterpret_cast<LPARAM>(images[i].get()));
         }

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "win32/wide_text.h"
+#include "core/utf16.h"
 
 namespace velmora::win32 {
 namespace {
@@ -20,15 +20,14 @@ Answers& State() {
 
 }  // namespace
 
-int MessageBoxes::Show(HWND owner, const std::string& text, const std::string& caption,
-                       UINT type) {
+int MessageBoxes::Show(HWND owner, const std::string& text, const std::string& caption, UINT type) {
     Answers& state = State();
     const int answer = state.next != 0 ? std::exchange(state.next, 0) : state.fallback;
     if (answer != 0) {
         state.answered.push_back({owner, caption, text, type});
         return answer;
     }
-    return MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), type);
+    return MessageBoxW(owner, ToWide(text).c_str(), ToWide(caption).c_str(), type);
 }
 
 void MessageBoxes::SetNextAnswer(int answer) { State().next = answer; }

@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/utf16.h"
 #include "win32/registry_value.h"
-#include "win32/wide_text.h"
+#include "win32/system_message.h"
 #include "win32/win_handles.h"
 
 namespace velmora::win32 {
@@ -81,7 +82,7 @@ std::string RegistryStore::KeyName(const std::string& section) const {
 SettingsSection RegistryStore::ReadSection(const std::string& section) {
     if (HasEmptyPart(section)) return {};
     HKEY opened = nullptr;
-    if (RegOpenKeyExW(root_, Widen(path_ + "\\" + section).c_str(), 0, KEY_QUERY_VALUE, &opened) !=
+    if (RegOpenKeyExW(root_, ToWide(path_ + "\\" + section).c_str(), 0, KEY_QUERY_VALUE, &opened) !=
         ERROR_SUCCESS) {
         return {};
     }
@@ -97,7 +98,7 @@ SettingsSection RegistryStore::ReadSection(const std::string& section) {
         const std::optional<RegistryValue> stored = QueryValue(key.get(), name, type, size);
         if (!stored) continue;
         if (std::optional<SettingValue> value = DecodeRegistryValue(*stored)) {
-            values.emplace_back(Narrow(name), std::move(*value));
+            values.emplace_back(FromWide(name), std::move(*value));
         }
     }
     return values;
@@ -109,7 +110,7 @@ void RegistryStore::ReplaceSection(const std::string& section, const SettingsSec
     }
     HKEY created = nullptr;
     const LSTATUS status =
-        RegCreateKeyExW(root_, Widen(path_ + "\\" + section).c_str(), 0, nullptr, 0,
+        RegCreateKeyExW(root_, ToWide(path_ + "\\" + section).c_str(), 0, nullptr, 0,
                         KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &created, nullptr);
     if (status != ERROR_SUCCESS) throw StoreError(KeyName(section), status);
     const UniqueHkey key(created);
@@ -117,7 +118,7 @@ void RegistryStore::ReplaceSection(const std::string& section, const SettingsSec
     std::vector<std::wstring> written;
     for (const auto& [name, value] : values) {
         const RegistryValue stored = EncodeRegistryValue(value);
-        std::wstring wide_name = Widen(name);
+        std::wstring wide_name = ToWide(name);
         const LSTATUS set =
             RegSetValueExW(key.get(), wide_name.c_str(), 0, stored.type, stored.data.data(),
                            static_cast<DWORD>(stored.data.size()));
@@ -143,7 +144,7 @@ void RegistryStore::ReplaceSection(const std::string& section, const SettingsSec
 
 void RegistryStore::DeleteSection(const std::string& section) {
     if (HasEmptyPart(section)) return;
-    const LSTATUS status = RegDeleteTreeW(root_, Widen(path_ + "\\" + section).c_str());
+    const LSTATUS status = RegDeleteTreeW(root_, ToWide(path_ + "\\" + section).c_str());
     if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND &&
         status != ERROR_PATH_NOT_FOUND) {
         throw StoreError(KeyName(section), status);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "win32/wide_text.h"
+#include "core/utf16.h"
 
 namespace velmora::win32 {
 namespace {
@@ -46,7 +46,7 @@ RegistryValue EncodeList(const std::vector<std::string>& items) {
     RegistryValue value{REG_MULTI_SZ, {}};
     for (const std::string& item : items) {
         std::wstring marked(1, kItemMark);
-        marked += Widen(item);
+        marked += ToWide(item);
         marked += L'\0';
         AppendUtf16(value.data, marked);
     }
@@ -64,7 +64,7 @@ std::optional<SettingValue> DecodeList(const std::wstring& text) {
         if (end == std::wstring::npos) end = text.size();
         if (end == pos) break;
         if (text[pos] != kItemMark) return std::nullopt;
-        items.push_back(Narrow(std::wstring_view(text).substr(pos + 1, end - pos - 1)));
+        items.push_back(FromWide(std::wstring_view(text).substr(pos + 1, end - pos - 1)));
         pos = end + 1;
     }
     return items;
@@ -73,7 +73,7 @@ std::optional<SettingValue> DecodeList(const std::wstring& text) {
 std::optional<SettingValue> DecodeText(std::wstring text) {
     // The terminating NUL is part of the stored data; a writer that left it out is accepted.
     if (!text.empty() && text.back() == L'\0') text.pop_back();
-    return Narrow(text);
+    return FromWide(text);
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ std::optional<SettingValue> DecodeText(std::wstring text) {
 RegistryValue EncodeRegistryValue(const SettingValue& value) {
     if (const auto* text = std::get_if<std::string>(&value)) {
         RegistryValue stored{REG_SZ, {}};
-        std::wstring wide = Widen(*text);
+        std::wstring wide = ToWide(*text);
         wide += L'\0';
         AppendUtf16(stored.data, wide);
         return stored;

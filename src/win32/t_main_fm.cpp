@@ -4,11 +4,12 @@
 #include <utility>
 
 #include "app/main_fm_design.h"
+#include "core/utf16.h"
 #include "win32/dpi.h"
 #include "win32/message_boxes.h"
 #include "win32/message_loop.h"
 #include "win32/resource.h"
-#include "win32/wide_text.h"
+#include "win32/system_message.h"
 #include "win32/window_placement.h"
 
 namespace velmora::win32 {
@@ -27,9 +28,9 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     window_class.lpfnWndProc = procedure;
     window_class.hInstance = instance;
     window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_VELMORA));
-    window_class.hIconSm = static_cast<HICON>(
-        LoadImageW(instance, MAKEINTRESOURCEW(IDI_VELMORA), IMAGE_ICON,
-                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    window_class.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_VELMORA),
+                                                         IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                         GetSystemMetrics(SM_CYSMICON), 0));
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     window_class.lpszClassName = kWindowClass;
@@ -63,7 +64,7 @@ TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, HINSTANCE instance)
     RegisterWindowClass(instance, &TMainFM::WindowProcedure);
     const SIZE size = WindowSizeForClient(kDesignClientWidth, kDesignClientHeight, kWindowStyle,
                                           kWindowExStyle, kDesignDpi);
-    window_ = CreateWindowExW(kWindowExStyle, kWindowClass, Widen(kMainFmCaption).c_str(),
+    window_ = CreateWindowExW(kWindowExStyle, kWindowClass, ToWide(kMainFmCaption).c_str(),
                               kWindowStyle, kDesignLeft, kDesignTop, size.cx, size.cy, nullptr,
                               nullptr, instance, this);
     if (window_ == nullptr) {
@@ -71,8 +72,8 @@ TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, HINSTANCE instance)
     }
     RECT rect{};
     GetWindowRect(window_, &rect);
-    bounds_before_show_ = WindowBounds{rect.left, rect.top, rect.right - rect.left,
-                                       rect.bottom - rect.top, 0};
+    bounds_before_show_ =
+        WindowBounds{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0};
     Dispatch(&MainFormLogic::FormCreate);
 }
 
@@ -80,8 +81,7 @@ TMainFM::~TMainFM() {
     if (window_ != nullptr) DestroyWindow(window_);
 }
 
-LRESULT CALLBACK TMainFM::WindowProcedure(HWND window, UINT message, WPARAM wparam,
-                                         LPARAM lparam) {
+LRESULT CALLBACK TMainFM::WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
         auto* self = static_cast<TMainFM*>(create->lpCreateParams);
@@ -267,11 +267,11 @@ HWND TMainFM::FieldEdit(Field field) const {
     return Control("edPath");
 }
 
-std::string TMainFM::FieldText(Field field) const { return Narrow(WindowText(FieldEdit(field))); }
+std::string TMainFM::FieldText(Field field) const { return FromWide(WindowText(FieldEdit(field))); }
 
 void TMainFM::SetFieldText(Field field, const std::string& text) {
     ++quiet_depth_;
-    SetWindowTextW(FieldEdit(field), Widen(text).c_str());
+    SetWindowTextW(FieldEdit(field), ToWide(text).c_str());
     --quiet_depth_;
 }
 
@@ -282,16 +282,16 @@ std::string TMainFM::SelectedPathText() const {
     SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     const std::wstring text = WindowText(edit);
     if (start >= end || end > text.size()) return {};
-    return Narrow(std::wstring_view(text).substr(start, end - start));
+    return FromWide(std::wstring_view(text).substr(start, end - start));
 }
 
-std::string TMainFM::PartText() const { return Narrow(WindowText(Control("cbPart"))); }
+std::string TMainFM::PartText() const { return FromWide(WindowText(Control("cbPart"))); }
 
 void TMainFM::SetPartText(const std::string& text) {
     HWND combo = Control("cbPart");
     ++quiet_depth_;
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    SetWindowTextW(combo, Widen(text).c_str());
+    SetWindowTextW(combo, ToWide(text).c_str());
     --quiet_depth_;
 }
 
@@ -299,7 +299,7 @@ std::vector<std::string> TMainFM::PartItems() const {
     HWND combo = Control("cbPart");
     const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
     std::vector<std::string> items;
-    for (int i = 0; i < count; ++i) items.push_back(Narrow(ComboItem(combo, i)));
+    for (int i = 0; i < count; ++i) items.push_back(FromWide(ComboItem(combo, i)));
     return items;
 }
 
@@ -309,7 +309,7 @@ void TMainFM::SetPartItems(const std::vector<std::string>& items) {
     ++quiet_depth_;
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
     for (const std::string& item : items) {
-        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(item).c_str()));
     }
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     SetWindowTextW(combo, text.c_str());
@@ -359,7 +359,7 @@ void TMainFM::SetBounds(const WindowBounds& bounds) {
 void TMainFM::AddLogLine(const std::string& line) {
     // LB_ADDSTRING on a list box without LBS_SORT appends, and neither selects nor scrolls.
     SendMessageW(Control("lbResult"), LB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>(Widen(line).c_str()));
+                 reinterpret_cast<LPARAM>(ToWide(line).c_str()));
 }
 
 void TMainFM::SetBusyCursor(bool busy) {

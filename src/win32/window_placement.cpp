@@ -35,8 +35,7 @@ WindowBounds BoundsFromPlacement(const WINDOWPLACEMENT& placement) {
     } else if (placement.showCmd == SW_SHOWMAXIMIZED) {
         state = kMaximized;
     }
-    return {normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top,
-            state};
+    return {normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top, state};
 }
 
 WINDOWPLACEMENT PlacementWithBounds(WINDOWPLACEMENT placement, const WindowBounds& bounds) {

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "win32/wide_text.h"
+#include "core/utf16.h"
 
 namespace velmora::testing {
 namespace {
@@ -14,11 +14,11 @@ std::atomic<int> next_key{0};
 ScratchRegistryKey::ScratchRegistryKey()
     : path_("Software\\Kestrune\\VelmoraTests\\" + std::to_string(GetCurrentProcessId()) + "-" +
             std::to_string(next_key++)) {
-    RegDeleteTreeW(HKEY_CURRENT_USER, win32::Widen(path_).c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, ToWide(path_).c_str());
 }
 
 ScratchRegistryKey::~ScratchRegistryKey() {
-    RegDeleteTreeW(HKEY_CURRENT_USER, win32::Widen(path_).c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, ToWide(path_).c_str());
 }
 
 }  // namespace velmora::testing

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/utf16.h"
 #include "registry_fixture.h"
-#include "win32/wide_text.h"
 #include "win32/win_handles.h"
 
 namespace velmora::win32 {
@@ -32,7 +32,7 @@ class RegistryStoreTest : public ::testing::Test {
     // The key of `section`, opened for reading; null when it does not exist.
     UniqueHkey OpenSectionKey(const std::string& section) const {
         HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, Widen(key_.Path() + "\\" + section).c_str(), 0,
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, ToWide(key_.Path() + "\\" + section).c_str(), 0,
                           KEY_READ, &key) != ERROR_SUCCESS) {
             return nullptr;
         }
@@ -41,8 +41,8 @@ class RegistryStoreTest : public ::testing::Test {
     void SetRawValue(const std::string& section, const wchar_t* name, DWORD type,
                      const std::vector<BYTE>& data) const {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Widen(key_.Path() + "\\" + section).c_str(), 0,
-                                  nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, ToWide(key_.Path() + "\\" + section).c_str(),
+                                  0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
         const UniqueHkey owner(key);
         ASSERT_EQ(RegSetValueExW(key, name, 0, type, data.data(), static_cast<DWORD>(data.size())),
