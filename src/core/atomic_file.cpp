@@ -4,20 +4,21 @@
 #include <system_error>
 #include <utility>
 
-#include "core/platform.h"
-
 namespace velmora {
 namespace {
 
 // Big enough that a list of many URLs takes few system calls, small enough to stay cheap.
 constexpr std::size_t kBufferBytes = 64 * 1024;
 
-// ".name.XXXXXX" beside the target: the leading "." keeps a search running at the same time
-// from listing the half-written file.
-std::string TemporaryPrefix(const std::string& target) {
-    const std::size_t slash = target.rfind('/');
-    const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
-    return target.substr(0, name_start) + "." + target.substr(name_start) + ".";
+// Short, so that it fits wherever the file's own name fits (a name may be 255 bytes long);
+// the leading "." keeps a search running at the same time from listing a half-written file.
+constexpr std::string_view kTemporaryPrefix = ".velmora-";
+
+// Splits a full path after its last separator: the folder (separator kept) and the name.
+std::pair<std::string, std::string> SplitFolder(const std::string& path) {
+    std::size_t name_start = path.size();
+    while (name_start > 0 && !platform::IsPathSeparator(path[name_start - 1])) --name_start;
+    return {path.substr(0, name_start), path.substr(name_start)};
 }
 
 }  // namespace
@@ -27,19 +28,18 @@ WriteError::WriteError(const std::string& path, const std::string& reason)
 
 class AtomicFileWriter::Impl {
   public:
-    explicit Impl(std::string target) : target_(std::move(target)) {
-        Check(file_.CreateUnique(TemporaryPrefix(target_)));
+    Impl(const platform::Directory& folder, const std::string& folder_path,
+         const std::string& relative)
+        : path_(folder_path + relative) {
+        Check(platform::FindReplaceTarget(folder, folder_path, relative, target_));
+        RefuseOddLinks();
+        // Errors from here on concern the file actually written: a link's target.
+        path_ = target_.path;
+        Check(file_.Create(target_.folder, kTemporaryPrefix));
         // At once, not at the end: a private old list is never readable by others through
         // its half-written successor.
-        if (const std::error_code error = file_.CopyPermissionsFrom(target_)) {
-            platform::RemoveFileQuietly(file_.path());  // no destructor runs for this object
-            Check(error);
-        }
+        Check(file_.CopyPermissionsFrom(target_.folder, target_.name));
         buffer_.reserve(kBufferBytes);
-    }
-
-    ~Impl() {
-        if (!committed_) platform::RemoveFileQuietly(file_.path());
     }
 
     Impl(const Impl&) = delete;
@@ -58,29 +58,59 @@ class AtomicFileWriter::Impl {
         if (committed_) return;
         Flush();
         Check(file_.Sync());
-        Check(file_.Close());
-        Check(platform::ReplaceFile(file_.path(), target_));
+        Check(file_.Publish(target_.name));
         committed_ = true;
     }
 
   private:
+    void RefuseOddLinks() const {
+        using platform::TargetKind;
+        if (target_.kind == TargetKind::kDanglingLink) {
+            throw WriteError(path_,
+                             "ссылка указывает на отсутствующий файл «" + target_.path + "»");
+        }
+        if (target_.kind == TargetKind::kLinkToOther) {
+            throw WriteError(path_, "ссылка указывает не на обычный файл «" + target_.path + "»");
+        }
+    }
+
     void Flush() {
         Check(file_.WriteAll(buffer_));
         buffer_.clear();
     }
 
     void Check(const std::error_code& error) const {
-        if (error) throw WriteError(target_, error.message());
+        if (error) throw WriteError(path_, error.message());
     }
 
-    std::string target_;
-    platform::NewFile file_;
+    std::string path_;  // named in messages
+    platform::ReplaceTarget target_;
+    platform::NewFile file_;  // discards itself unless published
     std::string buffer_;
     bool committed_ = false;
 };
 
-AtomicFileWriter::AtomicFileWriter(std::string target)
-    : impl_(std::make_unique<Impl>(std::move(target))) {}
+namespace {
+
+platform::Directory OpenFolderOf(const std::string& target) {
+    const std::string folder_path = SplitFolder(target).first;
+    platform::Directory folder;
+    if (const std::error_code error = folder.Open(folder_path.empty() ? "." : folder_path)) {
+        throw WriteError(target, error.message());
+    }
+    return folder;
+}
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(std::string target) {
+    const auto [folder_path, name] = SplitFolder(target);
+    impl_ = std::make_unique<Impl>(OpenFolderOf(target), folder_path, name);
+}
+
+AtomicFileWriter::AtomicFileWriter(const platform::Directory& folder,
+                                   const std::string& folder_path, const std::string& relative)
+    : impl_(std::make_unique<Impl>(folder, folder_path, relative)) {}
 
 AtomicFileWriter::~AtomicFileWriter() = default;
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/platform.h"
+
 namespace velmora {
 
 // A file that could not be written. what() is one Russian line naming the file and giving the
@@ -18,20 +20,27 @@ class WriteError : public std::runtime_error {
     std::string path_;
 };
 
-// Writes a new version of `target` through a temporary file beside it whose name starts with
-// "." (created by the constructor), then renames it over the target in Commit(). Until Commit()
-// succeeds the target is left as it was; the destructor removes an uncommitted temporary. The
-// new file keeps the old one's permissions (a new target gets 0666 less the umask). Every
-// failure, the constructor's included, throws WriteError naming `target`; no folder is created.
+// Writes a new version of a file and gives it the file's name in one step in Commit(). Until
+// then the file is left as it was, and the new version has no name (where the system allows;
+// elsewhere a short name beginning with "."); the destructor discards an uncommitted one. The
+// new file keeps the old one's permissions (a new file gets 0666 less the umask). When the file
+// is a symbolic link to a regular file, the link's target is replaced and the link stays; a
+// dangling link or one to anything else is refused before anything is written. Every failure,
+// the constructor's included, throws WriteError naming the file; no folder is created.
 class AtomicFileWriter {
   public:
+    // The file `target`, a full path.
     explicit AtomicFileWriter(std::string target);
+    // The file `relative` (a name, possibly below existing subfolders) of the open folder
+    // `folder`, whose path is `folder_path` (ends with a separator; used in messages).
+    AtomicFileWriter(const platform::Directory& folder, const std::string& folder_path,
+                     const std::string& relative);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     void Write(std::string_view bytes);  // buffered (64 KiB)
-    void Commit();                       // flush, sync, rename; a second call does nothing
+    void Commit();                       // flush, sync, name it; a second call does nothing
 
   private:
     class Impl;

@@ -86,7 +86,7 @@ class PageWalk {
         }
         if (readers_.size() == depth) readers_.emplace_back();
         platform::DirectoryReader& child = readers_[depth];
-        if (!child.OpenChild(readers_[depth - 1], name.data())) {
+        if (child.OpenChild(readers_[depth - 1], name.data()) != platform::OpenStatus::kOpened) {
             ++stats_.folders_unreadable;
             return false;
         }

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/platform.h"
 #include "support/os_limits.h"
 #include "support/temp_tree.h"
 
@@ -25,7 +26,20 @@ TEST(AtomicFile, WriteErrorNamesTheFileAndTheReason) {
     EXPECT_EQ(error.path(), "/site/sitemap.txt");
 }
 
-TEST(AtomicFile, TargetAppearsOnlyOnCommit) {
+// Run with unnamed temporary files (the default where the system has them) and with named ones.
+class AtomicFileModes : public ::testing::TestWithParam<bool> {
+  protected:
+    AtomicFileModes() { platform::UseNamedTemporaryFiles(GetParam()); }
+    ~AtomicFileModes() override { platform::UseNamedTemporaryFiles(false); }
+    bool named() const { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, AtomicFileModes, ::testing::Values(false, true),
+                         [](const auto& param_info) {
+                             return param_info.param ? "Named" : "Unnamed";
+                         });
+
+TEST_P(AtomicFileModes, TargetAppearsOnlyOnCommit) {
     TempTree tree;
     {
         AtomicFileWriter writer(tree.Path("list.txt"));
@@ -33,8 +47,12 @@ TEST(AtomicFile, TargetAppearsOnlyOnCommit) {
         writer.Write(std::string(200 * 1024, 'x'));  // larger than the buffer
         writer.Write("last\r\n");
         EXPECT_FALSE(tree.Exists("list.txt"));
-        ASSERT_EQ(tree.Names().size(), 1U);
-        EXPECT_EQ(tree.Names()[0].rfind(".list.txt.", 0), 0U) << tree.Names()[0];
+        if (named()) {
+            ASSERT_EQ(tree.Names().size(), 1U);
+            EXPECT_EQ(tree.Names()[0].rfind(".velmora-", 0), 0U) << tree.Names()[0];
+        } else {
+            EXPECT_THAT(tree.Names(), ElementsAre());
+        }
         writer.Commit();
         writer.Commit();
     }
@@ -42,7 +60,7 @@ TEST(AtomicFile, TargetAppearsOnlyOnCommit) {
     EXPECT_THAT(tree.Names(), ElementsAre("list.txt"));
 }
 
-TEST(AtomicFile, UncommittedWriterRemovesItsTemporaryAndKeepsTheOldFile) {
+TEST_P(AtomicFileModes, UncommittedWriterRemovesItsTemporaryAndKeepsTheOldFile) {
     TempTree tree;
     tree.WriteFile("list.txt", "old");
     {

@@ -7,7 +7,8 @@
 
 namespace velmora::testing {
 
-// A fresh folder under $TMPDIR (or /tmp) for one test's small world, removed with everything in
+// A fresh folder under $TMPDIR (or /tmp; on Windows the user's temporary folder) for one test's
+// small world, removed with everything in
 // it (permissions restored first) when the object goes. Paths given to the members are relative
 // to root(); every failure to build the tree throws std::runtime_error.
 class TempTree {
@@ -17,7 +18,7 @@ class TempTree {
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;
 
-    // The folder itself, ending with "/".
+    // The folder itself (UTF-8), ending with the platform's separator ("/"; "\\" on Windows).
     const std::string& root() const { return root_; }
     std::string Path(std::string_view relative) const { return root_ + std::string(relative); }
 
@@ -32,7 +33,8 @@ class TempTree {
     // The file's bytes; nullopt when it cannot be read.
     std::optional<std::string> ReadFile(std::string_view relative) const;
     bool Exists(std::string_view relative) const;
-    // Permission bits (07777) of the file, links followed.
+    // Permission bits (07777) of the file, links followed. On Windows only the read-only
+    // attribute maps onto them.
     unsigned Mode(std::string_view relative) const;
     // Names in the folder (default: the root), sorted, "." and ".." left out.
     std::vector<std::string> Names(std::string_view relative_folder = {}) const;
