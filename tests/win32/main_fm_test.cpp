@@ -84,6 +84,35 @@ TEST_F(WindowTest, ControlsFollowTheirAnchorsWhenTheWindowIsResized) {
     for (const Case& c : cases) EXPECT_EQ(PlaceOf(form->Control(c.name)), c.expected) << c.name;
 }
 
+TEST_F(WindowTest, MovingToAMonitorOfHigherDpiScalesControlsAndFont) {
+    const auto form = MakeForm();
+    RECT outer{};
+    GetWindowRect(form->Handle(), &outer);
+    // What Windows sends when the window moves onto a 150 % monitor.
+    RECT suggested{outer.left, outer.top, outer.left + 970, outer.top + 920};
+    SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    Pump();
+    GetWindowRect(form->Handle(), &outer);
+    EXPECT_EQ(outer.right - outer.left, 970);
+    const SIZE client = ClientSize(form->Handle());
+
+    const DesignRect save = PlaceOf(form->Control("btSave"));
+    EXPECT_EQ(save.width, 38);
+    EXPECT_EQ(client.cx - (save.left + save.width), 46);  // 31 design pixels from the right
+    EXPECT_EQ(PlaceOf(form->Control("edPath")).top, 57);
+    EXPECT_EQ(PlaceOf(form->Control("edPath")).height, 33);
+    const DesignRect log = PlaceOf(form->Control("lbResult"));
+    EXPECT_EQ(log.top, 149);
+    EXPECT_EQ(client.cy - (log.top + log.height), 3);
+    const auto font =
+        reinterpret_cast<HFONT>(SendMessageW(form->Control("edPath"), WM_GETFONT, 0, 0));
+    LOGFONTW logfont{};
+    GetObjectW(font, sizeof(logfont), &logfont);
+    EXPECT_EQ(logfont.lfHeight, -18);
+    EXPECT_EQ(SendMessageW(form->Control("lbResult"), LB_GETITEMHEIGHT, 0, 0), 21);
+}
+
 TEST_F(WindowTest, TabAndShiftTabGoRoundTheControlsInDesignOrder) {
     const auto form = MakeForm();
     const std::vector<std::string> round = {"btRun", "cbPart", "btSave", "btDelete", "edPath",
