@@ -26,7 +26,8 @@ WindowKind KindOf(const ControlDesign& design) {
         case ControlKind::kBevel:
             return {L"STATIC", kChild | SS_OWNERDRAW, 0};
         case ControlKind::kLabel:
-            return {L"STATIC", kChild | SS_RIGHT | SS_NOPREFIX, 0};
+            // One line, right-aligned, clipped rather than wrapped when the font runs wide.
+            return {L"STATIC", kChild | SS_RIGHT | SS_CENTERIMAGE | SS_NOPREFIX, 0};
         case ControlKind::kButton:
             return {L"BUTTON", kChild | BS_PUSHBUTTON | (design.text.empty() ? BS_ICON : 0), 0};
         case ControlKind::kComboBox:
@@ -45,6 +46,23 @@ int IconResource(std::string_view image) {
     if (image == "save") return IDI_SAVE;
     if (image == "delete") return IDI_DELETE;
     return 0;
+}
+
+UniqueHfont CreateFace(const wchar_t* face, int height) {
+    return UniqueHfont(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                   DEFAULT_PITCH | FF_SWISS, face));
+}
+
+std::wstring RealizedFace(HFONT font) {
+    HDC screen = GetDC(nullptr);
+    if (screen == nullptr) return {};
+    HGDIOBJ old = SelectObject(screen, font);
+    wchar_t face[LF_FACESIZE] = {};
+    const int length = GetTextFaceW(screen, LF_FACESIZE, face);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return std::wstring(face, length > 0 ? static_cast<std::size_t>(length) - 1 : 0);
 }
 
 RECT ClientRect(HWND window) {
@@ -129,10 +147,7 @@ void MainFmControls::SetDpi(UINT dpi) {
 
 void MainFmControls::ApplyFontAndImages() {
     const int dpi = static_cast<int>(dpi_);
-    UniqueHfont font(CreateFontW(ScaleToDpi(kDesignFontHeight, dpi), 0, 0, 0, FW_NORMAL, FALSE,
-                                 FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                                 ToWide(kDesignFontName).c_str()));
+    UniqueHfont font = CreateDesignFont(ScaleToDpi(kDesignFontHeight, dpi));
     const int image_size = ScaleToDpi(kButtonImageSize, dpi);
     std::array<UniqueHicon, kCount> images;
     for (std::size_t i = 0; i < kCount; ++i) {
@@ -161,6 +176,23 @@ void MainFmControls::ApplyFontAndImages() {
     // The controls now use the new font and images, so the old ones can go.
     font_ = std::move(font);
     images_ = std::move(images);
+}
+
+UniqueHfont CreateDesignFont(int height) {
+    const std::wstring design_face = ToWide(kDesignFontName);
+    UniqueHfont font = CreateFace(design_face.c_str(), height);
+    if (CompareStringOrdinal(RealizedFace(font.get()).c_str(), -1, design_face.c_str(), -1, TRUE) ==
+        CSTR_EQUAL) {
+        return font;
+    }
+    // Windows always has Tahoma; Wine may not. What it takes instead runs wider, and the
+    // labels' fixed widths were made for Tahoma, so a condensed face is taken where one exists.
+    UniqueHfont narrow = CreateFace(kNarrowFallbackFace, height);
+    if (CompareStringOrdinal(RealizedFace(narrow.get()).c_str(), -1, kNarrowFallbackFace, -1,
+                             TRUE) == CSTR_EQUAL) {
+        return narrow;
+    }
+    return font;
 }
 
 void MainFmControls::DrawBevel(const DRAWITEMSTRUCT& item) {

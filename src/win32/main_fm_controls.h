@@ -4,12 +4,20 @@
 
 #include <array>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 #include "app/main_fm_design.h"
 #include "win32/win_handles.h"
 
 namespace velmora::win32 {
+
+// Face taken when the system has no Tahoma (Wine without the Windows fonts).
+inline constexpr wchar_t kNarrowFallbackFace[] = L"DejaVu Sans Condensed";
+
+// The design's font, Tahoma at `height` pixels (negative: character height), or the narrow
+// fallback face when the system would put another face in Tahoma's place.
+UniqueHfont CreateDesignFont(int height);
 
 // The main window's controls, built from the design table: one child window per table entry
 // (the top panel is only a region of the client area, so it has none), each with the id

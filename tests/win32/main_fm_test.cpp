@@ -45,6 +45,18 @@ TEST_F(WindowTest, OpensAtItsDesignPlaceWithTheDesignsControls) {
 
 TEST_F(WindowTest, UsesTahomaAtMinusTwelveAndButtonImages) {
     const auto form = MakeForm();
+    // Tahoma where the system has it; Wine without the Windows fonts gets the narrow face.
+    HDC screen = GetDC(nullptr);
+    const win32::UniqueHfont probe(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                               DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma"));
+    HGDIOBJ old = SelectObject(screen, probe.get());
+    wchar_t realized[LF_FACESIZE] = {};
+    GetTextFaceW(screen, LF_FACESIZE, realized);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    const std::wstring expected_face =
+        std::wstring(realized) == L"Tahoma" ? L"Tahoma" : win32::kNarrowFallbackFace;
+
     for (const char* name : {"lbResult", "btRun", "cbPart", "edPath", "Label1"}) {
         const auto font =
             reinterpret_cast<HFONT>(SendMessageW(form->Control(name), WM_GETFONT, 0, 0));
@@ -52,7 +64,7 @@ TEST_F(WindowTest, UsesTahomaAtMinusTwelveAndButtonImages) {
         LOGFONTW logfont{};
         GetObjectW(font, sizeof(logfont), &logfont);
         EXPECT_EQ(logfont.lfHeight, -12) << name;
-        EXPECT_EQ(std::wstring(logfont.lfFaceName), L"Tahoma") << name;
+        EXPECT_EQ(std::wstring(logfont.lfFaceName), expected_face) << name;
     }
     for (const char* name : {"btRun", "btSave", "btDelete"}) {
         EXPECT_NE(SendMessageW(form->Control(name), BM_GETIMAGE, IMAGE_ICON, 0), 0) << name;
