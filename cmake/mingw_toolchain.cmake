@@ -15,8 +15,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# CLI11 is header-only and the same for every target: take Debian's copy.
-set(CLI11_DIR /usr/share/cmake/CLI11 CACHE PATH "CLI11 package folder")
 
 # Static runtime: each .exe runs on a bare Windows with no MinGW DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -71,6 +71,7 @@ TEST_P(AtomicFileModes, UncommittedWriterRemovesItsTemporaryAndKeepsTheOldFile) 
     EXPECT_THAT(tree.Names(), ElementsAre("list.txt"));
 }
 
+#if !defined(_WIN32)  // POSIX only: permission bits and the umask
 TEST(AtomicFile, NewFileGetsTheUsualPermissionsAndAnOldOneKeepsItsOwn) {
     TempTree tree;
     testing::ScopedUmask umask(027);
@@ -89,7 +90,9 @@ TEST(AtomicFile, NewFileGetsTheUsualPermissionsAndAnOldOneKeepsItsOwn) {
     EXPECT_EQ(tree.Mode("old.txt"), 0604U);
     EXPECT_EQ(tree.ReadFile("old.txt"), "new");
 }
+#endif
 
+#if !defined(_WIN32)  // POSIX only: permission bits and the umask
 TEST(AtomicFile, ReadOnlyOldFileIsReplacedAndStaysReadOnly) {
     TempTree tree;
     tree.WriteFile("list.txt", "old");
@@ -104,6 +107,7 @@ TEST(AtomicFile, ReadOnlyOldFileIsReplacedAndStaysReadOnly) {
     EXPECT_EQ(tree.ReadFile("list.txt"), std::string(100 * 1024, 'n'));
     EXPECT_THAT(tree.Names(), ElementsAre("list.txt"));
 }
+#endif
 
 TEST(AtomicFile, MissingFolderFailsWithTheSystemReason) {
     TempTree tree;
@@ -138,6 +142,7 @@ TEST(AtomicFile, TargetThatIsAFolderFailsAndLeavesNoTemporary) {
     EXPECT_EQ(tree.ReadFile("list.txt/inside.htm"), "x");
 }
 
+#if !defined(_WIN32)  // POSIX only: permission bits and the umask
 TEST(AtomicFile, ReadOnlyFolderFailsAndKeepsTheOldFile) {
     TempTree tree;
     tree.WriteFile("ro/list.txt", "old");
@@ -148,7 +153,9 @@ TEST(AtomicFile, ReadOnlyFolderFailsAndKeepsTheOldFile) {
     EXPECT_EQ(tree.ReadFile("ro/list.txt"), "old");
     EXPECT_THAT(tree.Names("ro"), ElementsAre("list.txt"));
 }
+#endif
 
+#if !defined(_WIN32)  // POSIX only: the file-size limit
 TEST(AtomicFile, FullDiskFailsOnWriteOrCommitAndKeepsTheOldFile) {
     TempTree tree;
     tree.WriteFile("list.txt", "old");
@@ -168,7 +175,9 @@ TEST(AtomicFile, FullDiskFailsOnWriteOrCommitAndKeepsTheOldFile) {
     EXPECT_EQ(tree.ReadFile("list.txt"), "old");
     EXPECT_THAT(tree.Names(), ElementsAre("list.txt"));
 }
+#endif
 
+#if !defined(_WIN32)  // POSIX only: the file-size limit
 TEST(AtomicFile, FullDiskAtTheLastFlushFailsInCommit) {
     TempTree tree;
     tree.WriteFile("list.txt", "old");
@@ -181,6 +190,7 @@ TEST(AtomicFile, FullDiskAtTheLastFlushFailsInCommit) {
     EXPECT_EQ(tree.ReadFile("list.txt"), "old");
     EXPECT_THAT(tree.Names(), ElementsAre("list.txt"));
 }
+#endif
 
 }  // namespace
 }  // namespace velmora

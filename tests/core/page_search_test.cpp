@@ -128,6 +128,7 @@ TEST(PageSearch, EntersFolderWhoseNameLooksLikeAFile) {
                 UnorderedElementsAre("docs.old/page.htm", "folder.htm/inner.htm"));
 }
 
+#if !defined(_WIN32)  // POSIX only: permission bits
 TEST(PageSearch, ListsPagesWhateverTheirPermissions) {
     TempTree tree;
     tree.WriteFile("locked.htm");
@@ -137,6 +138,7 @@ TEST(PageSearch, ListsPagesWhateverTheirPermissions) {
     testing::ScopedPermissionChecks permission_checks;
     EXPECT_THAT(Search(tree).pages, UnorderedElementsAre("locked.htm", "read-only.HTM"));
 }
+#endif
 
 TEST(PageSearch, EmptyFolderOrOnlyExcludedNamesAddsNothing) {
     TempTree tree;
@@ -225,6 +227,7 @@ TEST(PageSearch, IgnoresDanglingAndSelfReferringLinks) {
     EXPECT_EQ(found.unreadable, 0);
 }
 
+#if !defined(_WIN32)  // POSIX only: permission bits
 TEST(PageSearch, CountsFoldersThatCannotBeReadAndGoesOn) {
     TempTree tree;
     tree.WriteFile("a/before.htm");
@@ -239,7 +242,9 @@ TEST(PageSearch, CountsFoldersThatCannotBeReadAndGoesOn) {
     EXPECT_THAT(found.pages, UnorderedElementsAre("a/before.htm", "z/after.htm"));
     EXPECT_EQ(found.unreadable, 2);
 }
+#endif
 
+#if !defined(_WIN32)  // POSIX only: permission bits
 TEST(PageSearch, CountsAnUnreadableOrMissingRootWithoutThrowing) {
     TempTree tree;
     tree.WriteFile("root/page.htm");
@@ -253,7 +258,9 @@ TEST(PageSearch, CountsAnUnreadableOrMissingRootWithoutThrowing) {
     EXPECT_EQ(FindPageFiles(tree.Path("missing/"), "htm", list, "").folders_unreadable, 1);
     EXPECT_THAT(list, IsEmpty());
 }
+#endif
 
+#if !defined(_WIN32)  // POSIX only: the descriptor limit
 TEST(PageSearch, FolderDeeperThanTheDescriptorLimitCountsAsUnreadable) {
     TempTree tree;
     // 80 descriptors leave the walk 16 open folders: the root and 15 below it.
@@ -273,6 +280,7 @@ TEST(PageSearch, FolderDeeperThanTheDescriptorLimitCountsAsUnreadable) {
     EXPECT_THAT(found.pages, UnorderedElementsAreArray(expected));
     EXPECT_EQ(found.unreadable, 1);
 }
+#endif
 
 TEST(PageSearch, LetsPendingEventsRunAfterEveryEntrySkippedOnesIncluded) {
     TempTree tree;

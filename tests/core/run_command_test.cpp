@@ -149,6 +149,7 @@ TEST(RunCommand, ExclusionPatternsAreAlwaysApplied) {
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "http://s.org/ok.htm\r\n");
 }
 
+#if !defined(_WIN32)  // POSIX only: permission bits
 TEST(RunCommand, WarnsAfterTheResultWhenFoldersCouldNotBeRead) {
     TempTree tree;
     tree.WriteFile("a.htm");
@@ -163,6 +164,7 @@ TEST(RunCommand, WarnsAfterTheResultWhenFoldersCouldNotBeRead) {
                                           "Предупреждение: не удалось прочитать папок: 2."));
     EXPECT_EQ(reporter.events.back(), "default");
 }
+#endif
 
 TEST(RunCommand, WriteFailureRestoresTheCursorAndAddsNoResultLine) {
     TempTree tree;

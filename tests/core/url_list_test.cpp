@@ -152,6 +152,7 @@ TEST(UrlList, NoPageCreatesNoFile) {
     EXPECT_THAT(tree.Names(), ElementsAre("readme.txt"));
 }
 
+#if !defined(_WIN32)  // POSIX only: permission bits
 TEST(UrlList, ReplacesTheOldListAndKeepsItsPermissions) {
     TempTree tree;
     tree.WriteFile("a.htm");
@@ -162,6 +163,7 @@ TEST(UrlList, ReplacesTheOldListAndKeepsItsPermissions) {
     EXPECT_EQ(tree.Mode("sitemap.txt"), 0640U);
     EXPECT_THAT(tree.Names(), ElementsAre("a.htm", "sitemap.txt"));
 }
+#endif
 
 TEST(UrlList, OldListWithThePageExtensionIsListedItself) {
     TempTree tree;
@@ -192,6 +194,7 @@ TEST(UrlList, MissingSubfolderThrowsAndCreatesNothing) {
     EXPECT_THAT(tree.Names(), ElementsAre("a.htm"));
 }
 
+#if !defined(_WIN32)  // POSIX only: the file-size limit
 TEST(UrlList, FailedWriteKeepsTheOldListAndLeavesNoTemporaryFile) {
     TempTree tree;
     for (int i = 0; i < 200; ++i) tree.WriteFile("page" + std::to_string(i + 1) + ".htm");
@@ -207,7 +210,9 @@ TEST(UrlList, FailedWriteKeepsTheOldListAndLeavesNoTemporaryFile) {
     EXPECT_EQ(tree.Names().size(), 201U);
     EXPECT_FALSE(tree.Exists(".sitemap.txt"));
 }
+#endif
 
+#if !defined(_WIN32)  // POSIX only: permission bits
 TEST(UrlList, ReadOnlyFolderThrowsAndKeepsTheOldList) {
     TempTree tree;
     tree.WriteFile("a.htm");
@@ -219,7 +224,9 @@ TEST(UrlList, ReadOnlyFolderThrowsAndKeepsTheOldList) {
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
     EXPECT_THAT(tree.Names(), ElementsAre("a.htm", "sitemap.txt"));
 }
+#endif
 
+#if !defined(_WIN32)  // POSIX only: permission bits
 TEST(UrlList, ReportsFoldersThatCouldNotBeRead) {
     TempTree tree;
     tree.WriteFile("a.htm");
@@ -230,6 +237,7 @@ TEST(UrlList, ReportsFoldersThatCouldNotBeRead) {
     EXPECT_EQ(result.count, 1);
     EXPECT_EQ(result.folders_unreadable, 1);
 }
+#endif
 
 }  // namespace
 }  // namespace velmora
