@@ -143,17 +143,19 @@ TEST_F(WindowRunTest, SecondClickRunsNestedAndCloseWaitsForTheOuterRun) {
 }
 
 TEST_F(WindowRunTest, AFailedRunIsReportedAndRestoresTheCursor) {
-    // A folder where the list file should go: the list cannot be written.
-    fs::create_directory(site_.root() / L"sitemap.txt");
+    // A name Windows refuses: the list cannot be written.
     const auto form = ReadyForm();
+    Type(form->Control("edFile"), "a?b.txt");
     Click(form->Control("btRun"));
 
     const auto boxes = win32::MessageBoxes::TakeAnswered();
-    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(LogLines(*form));
     EXPECT_EQ(boxes[0].caption, "Norvane");
-    EXPECT_NE(boxes[0].text.find("sitemap.txt"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("a?b.txt"), std::string::npos) << boxes[0].text;
     EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
-    // Still usable: a run into another list file works.
+    // Still usable: a new profile with another list file runs. (Running "site" again would
+    // load its stored fields, the refused name included.)
+    Type(form->Control("cbPart"), "site2");
     Type(form->Control("edFile"), "pages.txt");
     Click(form->Control("btRun"));
     EXPECT_NE(site_.Read(L"pages.txt").find("index.htm"), std::string::npos);
