@@ -20,8 +20,7 @@ WindowKind KindOf(const ControlDesign& design) {
     switch (design.kind) {
         case ControlKind::kListBox:
             // No LBS_SORT: the log keeps its lines in the order they came.
-            return {L"LISTBOX",
-                    kChild | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+            return {L"LISTBOX", kChild | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
                     WS_EX_CLIENTEDGE};
         case ControlKind::kBevel:
             return {L"STATIC", kChild | SS_OWNERDRAW, 0};
