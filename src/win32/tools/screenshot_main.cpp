@@ -4,8 +4,11 @@
 // and SITE_URL as a user would, and writes what the screen shows of the window, frame included,
 // as a 24-bit BMP. For the picture in the README; scripts/screenshot-windows drives it.
 
-#include <commctrl.h>
+// commctrl.h needs windows.h before it.
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include <cstdint>
 #include <cstdio>
