@@ -38,6 +38,9 @@ if(VELMORA_MAKENSIS)
     set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
     if(CMAKE_SIZEOF_VOID_P EQUAL 8)
         set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+        # A 64-bit installer for the 64-bit programs: it runs wherever they run (also under a
+        # 64-bit-only Wine, which is how it is tested).
+        set(CPACK_NSIS_DEFINES "Target amd64-unicode")
     endif()
 endif()
 include(CPack)
