@@ -12,6 +12,7 @@
 #include "app/storage_manager.h"
 #include "app/view_run_reporter.h"
 #include "core/run_command.h"
+#include "core/run_interrupted.h"
 #include "version/version_info.h"
 
 namespace velmora {
@@ -133,6 +134,9 @@ void MainFormLogic::psPropAfterLoadProps() {
 void RunHandler(MainView& view, const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const RunInterrupted& interruption) {
+        // The program is ending (a signal, the session's end): a line, not a box to answer.
+        view.AddLogLine(interruption.what());
     } catch (const std::exception& error) {
         view.ShowErrorReport(error.what());
     } catch (...) {

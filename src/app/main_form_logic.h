@@ -53,7 +53,8 @@ class MainFormLogic {
 };
 
 // Runs one handler at the window's edge: an exception that escapes it is shown through
-// view.ShowErrorReport and goes no further, so the window stays usable.
+// view.ShowErrorReport and goes no further, so the window stays usable. A run interrupted by a
+// stop request only adds its message to the log: the program is about to end.
 void RunHandler(MainView& view, const std::function<void()>& handler);
 
 }  // namespace velmora

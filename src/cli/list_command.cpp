@@ -9,7 +9,9 @@
 
 #include "cli/stream_reporter.h"
 #include "core/atomic_file.h"
+#include "core/platform.h"
 #include "core/run_command.h"
+#include "core/run_interrupted.h"
 #include "version/version_info.h"
 
 namespace velmora::cli {
@@ -23,9 +25,10 @@ enum class Outcome {
     kFailed,      // the list could not be written, or something unexpected broke
     kOutputLost,  // standard output could not be written (a closed pipe)
     kUsageError,  // the arguments do not parse
+    kStopped,     // a signal asked the run to stop; the list was left as it was
 };
 
-int ExitCode(Outcome outcome) {
+int ExitCode(Outcome outcome, platform::StopRequest stop) {
     switch (outcome) {
         case Outcome::kListed:
         case Outcome::kInfoShown:
@@ -36,6 +39,8 @@ int ExitCode(Outcome outcome) {
             return 1;
         case Outcome::kUsageError:
             return 2;
+        case Outcome::kStopped:
+            return platform::StopExitStatus(stop);  // 130, 143, 129 as shells expect
     }
     return 1;
 }
@@ -75,7 +80,8 @@ void DescribeArguments(CLI::App& app, RunInputs& inputs) {
     app.footer(
         "Log lines go to standard output; lines beginning \"Ошибка: \" or \"Предупреждение: \" "
         "to standard error.\nExit status: 0 when the list was made (also for 0 files), 1 after "
-        "an error, 2 for a usage error.");
+        "an error, 2 for a usage error, 130, 143 or 129 after SIGINT, SIGTERM or SIGHUP stopped "
+        "the run.");
 }
 
 Outcome ListPages(const RunInputs& inputs, std::ostream& out, std::ostream& err) {
@@ -108,8 +114,13 @@ Outcome Execute(const std::vector<std::string>& args, std::ostream& out, std::os
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Outcome outcome = Outcome::kFailed;
+    platform::StopRequest stop = platform::StopRequest::kNone;
     try {
         outcome = Execute(args, out, err);
+    } catch (const RunInterrupted& interruption) {
+        err << interruption.what() << '\n';
+        outcome = Outcome::kStopped;
+        stop = interruption.request();
     } catch (const WriteError& failure) {
         err << failure.what() << '\n';  // names the file and the system's reason
     } catch (const std::exception& failure) {
@@ -118,11 +129,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << kProgramName << ": непредвиденная ошибка.\n";
     }
     out.flush();
-    if (!out && ExitCode(outcome) == 0) {
+    if (!out && ExitCode(outcome, stop) == 0) {
         outcome = Outcome::kOutputLost;
     }
     err.flush();
-    return ExitCode(outcome);
+    return ExitCode(outcome, stop);
 }
 
 }  // namespace velmora::cli

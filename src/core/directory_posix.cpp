@@ -95,7 +95,6 @@ struct DirectoryReader::State {
         id.reset();
         if (status != OpenStatus::kOpened) return status;
         fd = new_fd;
-        if (!buffer) buffer = std::make_unique_for_overwrite<std::byte[]>(kReadBufferBytes);
         return status;
     }
 };
@@ -138,6 +137,11 @@ OpenStatus DirectoryReader::OpenParent(const DirectoryReader& child) {
 
 void DirectoryReader::Close() { CloseDescriptor(state_->fd); }
 
+void DirectoryReader::CloseAndRelease() {
+    Close();
+    state_->buffer.reset();
+}
+
 bool DirectoryReader::is_open() const { return state_->fd >= 0; }
 
 bool DirectoryReader::failed() const { return state_->failed; }
@@ -146,6 +150,8 @@ bool DirectoryReader::Next(DirectoryEntry& entry) {
     State& s = *state_;
     if (s.fd < 0 || s.at_end || s.failed) return false;
     if (s.offset >= s.filled) {
+        // Allocated at the first read: a folder opened only to reach its entries needs none.
+        if (!s.buffer) s.buffer = std::make_unique_for_overwrite<std::byte[]>(kReadBufferBytes);
         ssize_t read = 0;
         do {
             read = ::getdents64(s.fd, s.buffer.get(), kReadBufferBytes);

@@ -202,6 +202,9 @@ void DirectoryReader::Close() {
     state_->data_pending = false;
 }
 
+// A find handle keeps no buffer of ours: releasing is closing.
+void DirectoryReader::CloseAndRelease() { Close(); }
+
 bool DirectoryReader::is_open() const { return state_->open; }
 
 bool DirectoryReader::failed() const { return state_->failed; }

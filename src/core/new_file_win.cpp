@@ -1,5 +1,5 @@
-// Windows side of platform.h: a new file that replaces its target in one step (ReplaceFileW,
-// or MoveFileExW when there is nothing to replace), and the lookup of that target through links.
+// Windows side of platform.h: a new file that replaces its target in one step (MoveFileExW),
+// and the lookup of that target through links.
 
 #include <algorithm>
 #include <atomic>
@@ -15,8 +15,8 @@ namespace {
 
 constexpr int kAttempts = 100;
 
-// Attributes an old list passes on to the new one. Not read-only: a read-only list is not
-// replaced at all (ReplaceFileW refuses it).
+// Attributes an old list passes on to the new one at once. Read-only comes last, in Publish:
+// the new file is still being written until then.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
@@ -34,7 +34,7 @@ std::string RandomSuffix() {
         state ^= state << 13;
         state ^= state >> 7;
         state ^= state << 17;
-        c = kAlphabet[state % kAlphabet.size()];
+        c = kAlphabet[static_cast<std::size_t>(state % kAlphabet.size())];
     }
     return suffix;
 }
@@ -51,7 +51,9 @@ void UseNamedTemporaryFiles(bool /*named*/) noexcept {}
 struct NewFile::State {
     std::wstring folder;  // "\\?\" form, ends with "\"
     UniqueHandle file;
-    std::string name;  // the temporary name, empty while there is none
+    std::string name;                          // the temporary name, empty while there is none
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;  // given to the file so far
+    bool read_only = false;                    // the old list was read-only: so is the new one
 
     std::wstring PathOf(const std::string& file_name) const { return folder + ToWide(file_name); }
 };
@@ -100,11 +102,13 @@ std::error_code NewFile::CopyPermissionsFrom(const Directory& folder, const std:
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
         return {};
     }
-    // The access rights come with ReplaceFileW; the attributes are set here, at once, so that
-    // a hidden list never shows through its half-written successor.
+    // Set at once, so that a hidden list never shows through its half-written successor. The
+    // new file's access rights are those the folder gives every new file.
     FILE_BASIC_INFO basic{};  // times left 0: unchanged
     const DWORD kept = attributes & kKeptAttributes;
     basic.FileAttributes = kept != 0 ? kept : DWORD{FILE_ATTRIBUTE_NORMAL};
+    state_->attributes = basic.FileAttributes;
+    state_->read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
     if (!::SetFileInformationByHandle(state_->file.get(), FileBasicInfo, &basic, sizeof(basic))) {
         return LastError();
     }
@@ -120,20 +124,32 @@ std::error_code NewFile::Publish(const std::string& name) {
     s.file.Reset();
     const std::wstring from = s.PathOf(s.name);
     const std::wstring to = s.PathOf(name);
+    // A folder in the list's place is never replaced, whatever the file system allows.
+    const DWORD old_attributes = ::GetFileAttributesW(to.c_str());
+    const bool old_exists = old_attributes != INVALID_FILE_ATTRIBUTES;
+    if (old_exists && (old_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        Discard();
+        return WindowsError(kErrorDirectoryNotSupported);
+    }
+    // A read-only list is replaced and stays read-only, as on other systems: the attribute
+    // moves from the old file to the new one around the rename.
+    const bool old_read_only = old_exists && (old_attributes & FILE_ATTRIBUTE_READONLY) != 0;
     std::error_code error;
-    // ReplaceFileW keeps the old file's access rights, creation time and streams; it fails on
-    // a list that another program holds open without sharing deletion, leaving both files as
-    // they were.
-    if (!::ReplaceFileW(to.c_str(), from.c_str(), nullptr,
-                        REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                        nullptr)) {
-        const DWORD replace_error = ::GetLastError();
-        if (replace_error != ERROR_FILE_NOT_FOUND) {
-            error = WindowsError(replace_error);
-        } else if (!::MoveFileExW(from.c_str(), to.c_str(),
-                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            error = LastError();  // nothing to replace: a plain rename
-        }
+    if (s.read_only &&
+        !::SetFileAttributesW(from.c_str(), s.attributes | FILE_ATTRIBUTE_READONLY)) {
+        error = LastError();
+    }
+    if (!error && old_read_only &&
+        !::SetFileAttributesW(to.c_str(), old_attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
+        error = LastError();
+    }
+    // A plain rename over the old list: it fails cleanly on a list that another program holds
+    // open without sharing deletion, leaving both files as they were. (ReplaceFileW would also
+    // carry over the old list's access rights, but a failed one can leave a backup file behind.)
+    if (!error && !::MoveFileExW(from.c_str(), to.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = LastError();
+        if (old_read_only) ::SetFileAttributesW(to.c_str(), old_attributes);
     }
     if (error) {
         Discard();
@@ -146,7 +162,11 @@ std::error_code NewFile::Publish(const std::string& name) {
 void NewFile::Discard() noexcept {
     State& s = *state_;
     s.file.Reset();
-    if (!s.name.empty()) ::DeleteFileW(s.PathOf(s.name).c_str());
+    if (!s.name.empty()) {
+        const std::wstring path = s.PathOf(s.name);
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // read-only files stay
+        ::DeleteFileW(path.c_str());
+    }
     s.name.clear();
 }
 

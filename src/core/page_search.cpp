@@ -1,20 +1,37 @@
 #include "core/page_search.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <deque>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/held_entries.h"
 #include "core/pattern_list.h"
-#include "core/platform.h"
+#include "core/run_interrupted.h"
 #include "core/text.h"
 
 namespace velmora {
 namespace {
 
-// The walk keeps one open reader per folder on the current path instead of recursing, so a
-// deep tree costs neither stack nor a descriptor per folder it has left. Readers and the path
-// buffer are reused from folder to folder: nothing is allocated per entry.
+constexpr std::size_t kNoLevel = std::numeric_limits<std::size_t>::max();
+
+// One folder on the current path.
+struct Level {
+    platform::DirectoryReader reader;         // open, except while its entries are held
+    HeldEntries held;                         // the rest of its entries, once it had to be closed
+    bool read_failed = false;                 // reading stopped early while entries were being held
+    std::optional<platform::DirectoryId> id;  // known once the folder was closed early
+    std::size_t path_length = 0;              // of path_ with this folder's trailing separator
+};
+
+// The walk keeps one reader per folder on the current path instead of recursing, so a deep
+// tree costs no stack. Readers and the path buffer are reused from folder to folder: nothing
+// is allocated per entry. When open folders run short, the shallowest open ancestor's remaining
+// entries are read into memory and the folder is closed (and opened again when the walk comes
+// back to it), so any depth the file system allows is walked, in the same order.
 class PageWalk {
   public:
     PageWalk(const std::string& folder, std::string_view extension, std::string_view patterns,
@@ -26,30 +43,26 @@ class PageWalk {
           path_(folder),
           max_open_(platform::MaxOpenDirectories()) {}
 
-    SearchStats Run() {
-        readers_.emplace_back();
-        if (!readers_[0].Open(path_)) {
+    // `root`, when given, is the open folder `folder`: the walk then reads it, not its path.
+    SearchStats Run(const platform::Directory* root) {
+        levels_.emplace_back();
+        platform::DirectoryReader& reader = levels_[0].reader;
+        if (!(root != nullptr ? reader.Open(*root) : reader.Open(path_))) {
             ++stats_.folders_unreadable;
             return stats_;
         }
-        path_lengths_.push_back(path_.size());
-        std::size_t depth = 1;  // readers open, the root's included
+        levels_[0].path_length = path_.size();
+        depth_ = 1;
+        open_count_ = 1;
         platform::DirectoryEntry entry;
-        while (depth > 0) {
-            platform::DirectoryReader& reader = readers_[depth - 1];
-            if (!reader.Next(entry)) {
-                if (reader.failed()) ++stats_.folders_unreadable;
-                reader.Close();
-                --depth;
-                if (depth > 0) {
-                    path_.resize(path_lengths_[depth - 1]);
-                    EntryDone();  // the subfolder's own entry in its parent ends here
-                }
-                continue;
-            }
-            if (Visit(depth, entry)) {
-                ++depth;
-            } else {
+        while (depth_ > 0) {
+            ThrowIfStopRequested();
+            Level& level = levels_[depth_ - 1];
+            const bool got =
+                level.held.active() ? level.held.Next(entry) : level.reader.Next(entry);
+            if (!got) {
+                LeaveFolder();
+            } else if (!Visit(entry)) {
                 EntryDone();
             }
         }
@@ -57,62 +70,172 @@ class PageWalk {
     }
 
   private:
-    // Returns true when the entry is a folder that was opened as readers_[depth].
-    bool Visit(std::size_t depth, const platform::DirectoryEntry& entry) {
-        // The name decides first: most entries are settled without asking the file system.
-        if (entry.name.empty() || entry.name.front() == '.') return false;
-        if (MatchesPatternList(entry.name, patterns_)) return false;
+    // The name decides first: most entries are settled without asking the file system.
+    bool SkippedByName(std::string_view name) const {
+        return name.empty() || name.front() == '.' || MatchesPatternList(name, patterns_);
+    }
+
+    // Returns true when the entry is a folder that was entered (it is then the deepest level).
+    bool Visit(const platform::DirectoryEntry& entry) {
+        if (SkippedByName(entry.name)) return false;
         platform::EntryType type = entry.type;
         const bool maybe_link = type == platform::EntryType::kUnresolved;
         if (maybe_link) {
             // Only links and file systems that do not give the type pay for a stat.
-            type = readers_[depth - 1].Resolve(entry.name.data());
+            type = levels_[depth_ - 1].reader.Resolve(entry.name.data());
         }
         if (type == platform::EntryType::kFile) {
             if (HasPageExtension(entry.name, extension_)) Report(entry.name);
             return false;
         }
-        return type == platform::EntryType::kDirectory && Enter(depth, entry.name, maybe_link);
+        return type == platform::EntryType::kDirectory && Enter(entry.name, maybe_link);
     }
 
-    // Only a link can lead back to a folder on the current path, so only a folder reached
-    // through one (or of a type the directory read did not give) is compared with its
-    // ancestors: descending by plain folders costs no identity queries at all.
-    bool Enter(std::size_t depth, std::string_view name, bool maybe_link) {
-        if (depth >= max_open_) {
-            // Deeper than the descriptors allow: reported as a folder that could not be read.
+    bool Enter(std::string_view name, bool maybe_link) {
+        const std::size_t depth = depth_;
+        if (levels_.size() == depth) levels_.emplace_back();
+        while (open_count_ >= max_open_ && CloseAnAncestor()) {
+        }
+        platform::OpenStatus status = OpenChild(depth, name);
+        while (status == platform::OpenStatus::kNoHandles && CloseAnAncestor()) {
+            status = OpenChild(depth, name);
+        }
+        if (status != platform::OpenStatus::kOpened) {
             ++stats_.folders_unreadable;
             return false;
         }
-        if (readers_.size() == depth) readers_.emplace_back();
-        platform::DirectoryReader& child = readers_[depth];
-        if (child.OpenChild(readers_[depth - 1], name.data()) != platform::OpenStatus::kOpened) {
-            ++stats_.folders_unreadable;
+        ++open_count_;
+        // A loop needs a link: below the first link on the path every folder is compared with
+        // the folders on the path; a plain tree never pays for it.
+        const bool below_link = link_level_ < depth;
+        if ((maybe_link || below_link) && IsOnPath(depth)) {
+            CloseLevel(levels_[depth]);
             return false;
         }
-        if (maybe_link && IsOnPath(depth)) {
-            // A link back to an ancestor: entering it would never end.
-            child.Close();
-            return false;
-        }
+        if (maybe_link && !below_link) link_level_ = depth;
+        Level& child = levels_[depth];
+        child.held.Stop();
+        child.read_failed = false;
+        child.id.reset();
         path_.append(name);
-        path_.push_back('/');
-        if (path_lengths_.size() == depth) {
-            path_lengths_.push_back(path_.size());
-        } else {
-            path_lengths_[depth] = path_.size();
-        }
+        path_.push_back(platform::kPathSeparator);
+        child.path_length = path_.size();
+        ++depth_;
         return true;
     }
 
-    // True when the folder just opened as readers_[depth] is one of the folders above it.
+    platform::OpenStatus OpenChild(std::size_t depth, std::string_view name) {
+        return levels_[depth].reader.OpenChild(levels_[depth - 1].reader, name.data());
+    }
+
+    // True when the folder just opened as level `depth` is one of the folders above it.
     bool IsOnPath(std::size_t depth) {
-        const std::optional<platform::DirectoryId> id = readers_[depth].Id();
+        const std::optional<platform::DirectoryId> id = levels_[depth].reader.Id();
         if (!id) return false;
         for (std::size_t i = 0; i < depth; ++i) {
-            if (readers_[i].Id() == id) return true;
+            if (IdOf(levels_[i]) == id) return true;
         }
         return false;
+    }
+
+    std::optional<platform::DirectoryId> IdOf(Level& level) {
+        return level.reader.is_open() ? level.reader.Id() : level.id;
+    }
+
+    // Holds the remaining entries of the shallowest open folder between the root and the
+    // current folder, and closes it. False when there is none.
+    bool CloseAnAncestor() {
+        for (std::size_t i = std::max<std::size_t>(close_hint_, 1); i + 1 < depth_; ++i) {
+            Level& level = levels_[i];
+            if (!level.reader.is_open()) continue;
+            close_hint_ = i + 1;
+            level.id = level.reader.Id();
+            if (!level.held.active()) {
+                level.held.Start();
+                platform::DirectoryEntry entry;
+                while (level.reader.Next(entry)) {
+                    const bool other_file = entry.type == platform::EntryType::kFile &&
+                                            !HasPageExtension(entry.name, extension_);
+                    if (!other_file && !SkippedByName(entry.name)) {
+                        level.held.Add(entry.name, entry.type);
+                    }
+                }
+                level.read_failed = level.reader.failed();
+            }
+            level.reader.CloseAndRelease();
+            --open_count_;
+            return true;
+        }
+        return false;
+    }
+
+    void CloseLevel(Level& level) {
+        level.reader.Close();
+        --open_count_;
+    }
+
+    // Ends the deepest folder and returns to its parent, opening the parent again when it was
+    // closed early.
+    void LeaveFolder() {
+        const std::size_t index = depth_ - 1;
+        Level& level = levels_[index];
+        if (level.held.active() ? level.read_failed : level.reader.failed()) {
+            ++stats_.folders_unreadable;
+        }
+        const bool parent_closed = index > 0 && !levels_[index - 1].reader.is_open();
+        // Through "..", while this folder is still open: cheap, and right unless a link led here.
+        const bool parent_back = parent_closed && ReopenThroughParent(index);
+        if (level.reader.is_open()) CloseLevel(level);
+        level.held.Stop();
+        if (link_level_ == index) link_level_ = kNoLevel;
+        depth_ = index;
+        if (depth_ == 0) return;
+        path_.resize(levels_[depth_ - 1].path_length);
+        if (parent_closed && !parent_back && !ReopenFromOpenAncestor(depth_ - 1)) {
+            // The folder went away or was replaced meanwhile: what it still held is lost.
+            ++stats_.folders_unreadable;
+            Level& parent = levels_[depth_ - 1];
+            parent.held.Start();
+            parent.read_failed = false;
+        }
+        close_hint_ = std::min(close_hint_, depth_ - 1);
+        EntryDone();  // the subfolder's own entry in its parent ends here
+    }
+
+    bool ReopenThroughParent(std::size_t child_index) {
+        Level& parent = levels_[child_index - 1];
+        if (parent.reader.OpenParent(levels_[child_index].reader) !=
+            platform::OpenStatus::kOpened) {
+            return false;
+        }
+        if (parent.reader.Id() != parent.id) {
+            parent.reader.Close();
+            return false;
+        }
+        ++open_count_;
+        return true;
+    }
+
+    // Opens level `index` again name by name from the nearest open folder above it.
+    bool ReopenFromOpenAncestor(std::size_t index) {
+        std::size_t from = index;
+        while (!levels_[from - 1].reader.is_open()) --from;  // the root stays open
+        platform::DirectoryReader step[2];
+        const platform::DirectoryReader* base = &levels_[from - 1].reader;
+        for (std::size_t i = from; i <= index; ++i) {
+            const std::size_t start = levels_[i - 1].path_length;
+            const std::string name = path_.substr(start, levels_[i].path_length - start - 1);
+            platform::DirectoryReader& next = i == index ? levels_[index].reader : step[i % 2];
+            if (next.OpenChild(*base, name.c_str()) != platform::OpenStatus::kOpened) return false;
+            base = &next;
+        }
+        Level& level = levels_[index];
+        if (level.reader.Id() != level.id) {
+            level.reader.Close();
+            return false;
+        }
+        ++open_count_;
+        return true;
     }
 
     void Report(std::string_view name) {
@@ -131,9 +254,12 @@ class PageWalk {
     const PageSink& sink_;
     const PendingEvents& pending_events_;
     std::string path_;
-    std::vector<platform::DirectoryReader> readers_;
-    std::vector<std::size_t> path_lengths_;  // path_ length of each open folder
+    std::deque<Level> levels_;    // a deque: entries keep their place as it grows
+    std::size_t depth_ = 0;       // levels on the current path, the root's included
+    std::size_t open_count_ = 0;  // of them, the open ones
     std::size_t max_open_;
+    std::size_t close_hint_ = 1;         // no open level lies between the root and this one
+    std::size_t link_level_ = kNoLevel;  // the shallowest level entered through a link
     SearchStats stats_;
 };
 
@@ -142,7 +268,13 @@ class PageWalk {
 SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
                           std::string_view patterns, const PageSink& sink,
                           const PendingEvents& pending_events) {
-    return PageWalk(folder, extension, patterns, sink, pending_events).Run();
+    return PageWalk(folder, extension, patterns, sink, pending_events).Run(nullptr);
+}
+
+SearchStats FindPageFiles(const platform::Directory& root, const std::string& folder,
+                          std::string_view extension, std::string_view patterns,
+                          const PageSink& sink, const PendingEvents& pending_events) {
+    return PageWalk(folder, extension, patterns, sink, pending_events).Run(&root);
 }
 
 SearchStats FindPageFiles(const std::string& folder, std::string_view extension,

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform.h"
+
 namespace velmora {
 
 // Lets the window process its pending events; called after every directory entry. Must be
@@ -18,17 +20,24 @@ struct SearchStats {
     long long folders_unreadable = 0;  // folders (the root included) that could not be read
 };
 
-// Walks `folder` (must end with "/") depth-first in the order the file system gives. Skips
-// names that begin with "." or match `patterns` (a skipped folder is not entered); passes each
-// file whose extension, upper-cased ASCII, equals "." + upper-cased `extension` to `sink` as
-// folder + relative path. Directory links are followed, except one leading back to a folder
-// already on the current path; dangling links are ignored. A folder that cannot be read (the
-// root included) is counted, never fatal; so is a folder deeper than the open-file limit
-// allows (one descriptor is held per folder on the current path, at most 1024). Exceptions
-// from `sink` or `pending_events` end the walk and propagate.
+// Walks `folder` (must end with the path separator) depth-first in the order the file system
+// gives, to any depth. Skips names that begin with "." or match `patterns` (a skipped folder is
+// not entered); passes each file whose extension, upper-cased ASCII, equals "." + upper-cased
+// `extension` to `sink` as folder + relative path. Directory links are followed, except into a
+// folder already on the current path; dangling links are ignored. A folder that cannot be read
+// (the root included) is counted, never fatal. Memory grows only with the entries of folders
+// that had to be closed early for lack of descriptors. Throws RunInterrupted (before the next
+// entry) once a stop is requested; exceptions from `sink` or `pending_events` end the walk and
+// propagate.
 SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
                           std::string_view patterns, const PageSink& sink,
                           const PendingEvents& pending_events = {});
+
+// The same walk over the open folder `root`, whose path `folder` starts every reported path:
+// the folder is walked even when it is renamed or moved meanwhile.
+SearchStats FindPageFiles(const platform::Directory& root, const std::string& folder,
+                          std::string_view extension, std::string_view patterns,
+                          const PageSink& sink, const PendingEvents& pending_events = {});
 
 // The description's form: appends the found paths to `list`.
 SearchStats FindPageFiles(const std::string& folder, std::string_view extension,

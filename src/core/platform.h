@@ -127,8 +127,11 @@ class DirectoryReader {
     // Opens the folder that holds the open directory `child` (its ".."). For a folder reached
     // through a link this is the link target's parent: compare Id() before trusting it.
     OpenStatus OpenParent(const DirectoryReader& child);
-    // Releases the handle; Id(), once asked, stays known.
+    // Releases the handle; Id(), once asked, stays known. The read buffer is kept for reuse.
     void Close();
+    // Closes and frees the read buffer too: for a folder whose remaining entries are held
+    // elsewhere, so that a deep walk does not keep a buffer per folder.
+    void CloseAndRelease();
     bool is_open() const;
 
     // The next entry; false at the end or when reading failed (then failed() is true).

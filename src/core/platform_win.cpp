@@ -30,6 +30,9 @@ class WindowsCategoryImpl final : public std::error_category {
                                     message.back() == ' ' || message.back() == '.')) {
             message.pop_back();
         }
+        if (message.empty() && static_cast<DWORD>(code) == kErrorDirectoryNotSupported) {
+            message = "An operation is not supported on a directory";  // not every system has it
+        }
         if (message.empty()) message = "Windows error " + std::to_string(code);
         return message;
     }

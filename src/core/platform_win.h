@@ -44,6 +44,9 @@ class UniqueHandle {
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
+// ERROR_DIRECTORY_NOT_SUPPORTED, which MinGW's headers lack.
+inline constexpr DWORD kErrorDirectoryNotSupported = 336;
+
 // A Windows error code with the system's own text (FormatMessageW) as its message, and the
 // usual std::errc conditions for the common codes.
 const std::error_category& WindowsCategory();

@@ -29,7 +29,8 @@ struct RunInputs {
 // Checks the inputs in the fixed order, logging the first problem as an "Ошибка: " line; else
 // logs "...", shows the busy cursor, builds the list and logs the result line (and, when some
 // folders could not be read, a "Предупреждение: " line). The cursor is restored on every path.
-// WriteError and other failures propagate to the caller after the cursor is restored.
+// WriteError, RunInterrupted and other failures propagate to the caller after the cursor is
+// restored.
 void RunSiteList(const RunInputs& inputs, RunReporter& reporter);
 
 }  // namespace velmora

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/atomic_file.h"
+#include "core/platform.h"
+#include "core/run_interrupted.h"
 #include "core/text.h"
 
 namespace velmora {
@@ -33,6 +35,11 @@ void AppendPathPart(std::string& out, std::string_view part) {
             if (pos == part.size()) break;
         }
         const auto byte = static_cast<unsigned char>(part[pos]);
+        if (byte == '\\' && platform::kPathSeparator == '\\') {
+            out.push_back('/');  // a folder separator on Windows
+            ++pos;
+            continue;
+        }
         const std::size_t length = Utf8SequenceLength(part, pos);
         if (length == 0 || byte < 0x20 || byte == 0x7F || byte == '\\') {
             AppendEscaped(out, byte);
@@ -64,11 +71,14 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
                            std::string_view patterns, std::string_view site_url,
                            std::string_view file_name, const PendingEvents& pending_events) {
     UrlListResult result;
+    // Opened once: the walk and the list stay in this folder even if it is renamed meanwhile.
+    platform::Directory root;
+    root.Open(folder);  // when it fails, the walk counts the folder as unreadable
     // Created at the first page, so a search that finds none leaves an old list untouched.
     std::optional<AtomicFileWriter> writer;
     std::string line;
     const PageSink write_line = [&](const std::string& path) {
-        if (!writer) writer.emplace(folder + std::string(file_name));
+        if (!writer) writer.emplace(root, folder, std::string(file_name));
         line.clear();
         AppendUrl(line, folder, site_url, path);
         line += "\r\n";
@@ -76,8 +86,12 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
         ++result.count;
     };
     result.folders_unreadable =
-        FindPageFiles(folder, extension, patterns, write_line, pending_events).folders_unreadable;
-    if (writer) writer->Commit();
+        FindPageFiles(root, folder, extension, patterns, write_line, pending_events)
+            .folders_unreadable;
+    if (writer) {
+        ThrowIfStopRequested();  // the last moment at which the old list can be kept
+        writer->Commit();
+    }
     return result;
 }
 

@@ -17,10 +17,12 @@ struct UrlListResult {
     long long folders_unreadable = 0;  // from the search
 };
 
-// Searches `folder` (ends with "/") and writes one URL per line, each ending with CR LF, UTF-8
-// without a byte-order mark, to folder + file_name. The list is streamed to a temporary file in
-// the same folder and renamed over the old list only when complete; with no page found nothing
-// is written. Throws WriteError when the file cannot be written; the old list stays as it was.
+// Searches `folder` (ends with the path separator) and writes one URL per line, each ending
+// with CR LF, UTF-8 without a byte-order mark, to folder + file_name (see AtomicFileWriter: the
+// new list gets its name only when complete; a link's target is replaced). The folder is
+// opened once: the walk and the list stay in it even if it is renamed meanwhile. With no page
+// found nothing is written. Throws WriteError when the file cannot be written and
+// RunInterrupted when a stop is requested; either way the old list stays as it was.
 UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
                            std::string_view patterns, std::string_view site_url,
                            std::string_view file_name, const PendingEvents& pending_events = {});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/main_form_logic.h"
+#include "core/platform.h"
 #include "logic_fixture.h"
 #include "support/temp_tree.h"
 
@@ -165,6 +166,18 @@ TEST_F(RunClickTest, ListWriterFailureReachesTheErrorReportAndRestoresTheCursor)
         EXPECT_THAT(view_.log_lines, ElementsAre("...")) << c.what;  // no result line
         EXPECT_THAT(view_.cursor_history, ElementsAre(true, false)) << c.what;
     }
+}
+
+TEST_F(RunClickTest, StopRequestDuringARunIsALogLineNotABoxAndKeepsTheOldList) {
+    tree_.WriteFile("list.txt", "old list\r\n");
+    TypeProfile({tree_.root(), "htm", "https://s.example", "list.txt"});
+    view_.on_pending_events = [] { platform::RequestStop(platform::StopRequest::kTerminate); };
+    RunHandler(view_, [this] { logic_.btRunClick(); });
+    platform::ClearStopRequest();
+    EXPECT_THAT(view_.error_reports, ElementsAre());
+    EXPECT_THAT(view_.log_lines, ElementsAre("...", "Работа прервана: файл списка не изменён."));
+    EXPECT_THAT(view_.cursor_history, ElementsAre(true, false));
+    EXPECT_EQ(tree_.ReadFile("list.txt"), "old list\r\n");
 }
 
 TEST_F(RunClickTest, ClickDuringARunRunsNestedAndFinishesFirst) {

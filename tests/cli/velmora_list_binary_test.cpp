@@ -8,13 +8,25 @@
 #include "core/utf16.h"
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <string.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <ostream>
+#include <thread>
+
+#include "support/os_limits.h"
 
 extern char** environ;
 #endif
 
+#include <regex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,8 +36,8 @@ extern char** environ;
 namespace velmora::cli {
 namespace {
 
+using ::testing::EndsWith;
 using ::testing::IsEmpty;
-using ::testing::MatchesRegex;
 
 // Line end of the program's output into a file or pipe: what a text-mode stream writes there.
 #if defined(_WIN32)
@@ -110,48 +122,82 @@ Finished RunVelmoraList(const std::vector<std::string>& args, HANDLE out = kNoOu
     return finished;
 }
 #else
-// Starts velmora-list with `args`, no standard input, standard error into a scratch file and
-// standard output into a scratch file or, when `out_fd` is given, that descriptor.
+// velmora-list started with `args`, no standard input, standard error into a scratch file and
+// standard output into a scratch file or, when `out_fd` is given, that descriptor. Signals
+// start with their default actions, whatever this test program does with them.
+class Started {
+  public:
+    explicit Started(const std::vector<std::string>& args, int out_fd = -1) : out_fd_(out_fd) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (out_fd >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, 1, scratch_.Path("out").c_str(),
+                                             O_WRONLY | O_CREAT, 0600);
+        }
+        posix_spawn_file_actions_addopen(&actions, 2, scratch_.Path("err").c_str(),
+                                         O_WRONLY | O_CREAT, 0600);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGPIPE}) {
+            sigaddset(&defaults, signal_number);
+        }
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+        std::vector<std::string> argv_text = {VELMORA_LIST_PATH};
+        argv_text.insert(argv_text.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : argv_text) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        const int spawned =
+            posix_spawn(&pid_, VELMORA_LIST_PATH, &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            throw std::system_error(spawned, std::generic_category(),
+                                    "posix_spawn " VELMORA_LIST_PATH);
+        }
+    }
+
+    pid_t pid() const { return pid_; }
+
+    Finished Wait() {
+        int wait_status = 0;
+        while (waitpid(pid_, &wait_status, 0) < 0) {
+        }
+        Finished finished;
+        finished.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+        if (out_fd_ < 0) {
+            finished.out = scratch_.ReadFile("out").value_or("");
+        }
+        finished.err = scratch_.ReadFile("err").value_or("");
+        return finished;
+    }
+
+  private:
+    const velmora::testing::TempTree scratch_;
+    int out_fd_;
+    pid_t pid_ = 0;
+};
+
 Finished RunVelmoraList(const std::vector<std::string>& args, int out_fd = -1) {
-    const velmora::testing::TempTree scratch;
-    const std::string out_path = scratch.Path("out");
-    const std::string err_path = scratch.Path("err");
+    return Started(args, out_fd).Wait();
+}
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (out_fd >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT, 0600);
-    }
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT, 0600);
-
-    std::vector<std::string> argv_text = {VELMORA_LIST_PATH};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argv_text) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, VELMORA_LIST_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        throw std::system_error(spawned, std::generic_category(), "posix_spawn " VELMORA_LIST_PATH);
-    }
-    int wait_status = 0;
-    while (waitpid(pid, &wait_status, 0) < 0) {
-    }
-    Finished finished;
-    finished.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    if (out_fd < 0) {
-        finished.out = scratch.ReadFile("out").value_or("");
-    }
-    finished.err = scratch.ReadFile("err").value_or("");
-    return finished;
+// True once the process `pid` waits in a write to its standard output.
+bool BlockedWritingStandardOutput(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    std::string number;
+    std::string fd;
+    in >> number >> fd;
+    return number == std::to_string(SYS_write) && fd == "0x1";
 }
 #endif
 
@@ -171,6 +217,28 @@ TEST(VelmoraListBinary, WritesTheListFileAndPrintsTheResultLine) {
     EXPECT_EQ(site.ReadFile("sitemap.txt"), "https://example.org/docs/a.htm\r\n");
 }
 
+// Arguments reach the program whole, whatever the system's code page: Cyrillic folder and list
+// names, and a page name outside the basic plane.
+TEST(VelmoraListBinary, CyrillicFolderAndListNamesReachTheProgram) {
+    const velmora::testing::TempTree site;
+    site.WriteFile("Сайт/Страница \xF0\x9F\x98\x80.htm");
+    const Finished finished =
+        RunVelmoraList({site.Path("Сайт"), "https://example.org", "--file", "карта.txt"});
+    EXPECT_EQ(finished.status, 0) << finished.err;
+    EXPECT_EQ(finished.out, std::string("...") + kEol + "Папка «" + site.Path("Сайт/") +
+                                "», обработано файлов: 1." + kEol);
+    EXPECT_EQ(site.ReadFile("Сайт/карта.txt"),
+              "https://example.org/Страница \xF0\x9F\x98\x80.htm\r\n");
+}
+
+TEST(VelmoraListBinary, MissingFolderExitsOneWithTheErrorLine) {
+    const velmora::testing::TempTree site;
+    const Finished finished = RunVelmoraList({site.Path("нет такой"), "https://example.org"});
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_THAT(finished.out, IsEmpty());
+    EXPECT_EQ(finished.err, std::string("Ошибка: локальная папка отсутствует.") + kEol);
+}
+
 TEST(VelmoraListBinary, RefusedInputExitsOneWithTheErrorLine) {
     const Finished finished = RunVelmoraList({"--ext", "", "/", "https://example.org"});
     EXPECT_EQ(finished.status, 1);
@@ -181,11 +249,10 @@ TEST(VelmoraListBinary, RefusedInputExitsOneWithTheErrorLine) {
 TEST(VelmoraListBinary, VersionPrintsOneVersionLine) {
     const Finished finished = RunVelmoraList({"--version"});
     EXPECT_EQ(finished.status, 0);
-    EXPECT_THAT(
-        finished.out,
-        MatchesRegex(
-            std::string("Версия [0-9]+\\.[0-9]+\\.[0-9]{8} от [0-9]{2}\\.[0-9]{2}\\.[0-9]{4}") +
-            kEol));
+    // std::regex: GoogleTest's own on Windows knows no brackets.
+    const std::regex version_line(
+        std::string("Версия [0-9]+\\.[0-9]+\\.[0-9]{8} от [0-9]{2}\\.[0-9]{2}\\.[0-9]{4}") + kEol);
+    EXPECT_TRUE(std::regex_match(finished.out, version_line)) << finished.out;
     EXPECT_THAT(finished.err, IsEmpty());
 }
 
@@ -213,6 +280,76 @@ TEST(VelmoraListBinary, ClosedPipeOnStandardOutputEndsQuietly) {
     EXPECT_THAT(finished.err, IsEmpty());
     EXPECT_EQ(site.ReadFile("sitemap.txt"), "https://example.org/index.htm\r\n");
 }
+
+// POSIX only: signals and the file-size limit (Windows has neither).
+#if !defined(_WIN32)
+struct SignalCase {
+    int signal_number;
+    int status;
+};
+
+void PrintTo(const SignalCase& row, std::ostream* out) { *out << strsignal(row.signal_number); }
+
+class VelmoraListSignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Signals, VelmoraListSignalTest,
+                         ::testing::Values(SignalCase{SIGINT, 130}, SignalCase{SIGTERM, 143},
+                                           SignalCase{SIGHUP, 129}));
+
+TEST_P(VelmoraListSignalTest, SignalEndsTheRunCleanlyWithTheShellsStatus) {
+    const velmora::testing::TempTree site;
+    for (int i = 0; i < 50; ++i) site.WriteFile("page" + std::to_string(i + 1) + ".htm");
+    site.WriteFile("sitemap.txt", "old list\r\n");
+    const std::vector<std::string> names_before = site.Names();
+    // A full pipe on standard output holds the program in its "..." line, just before the
+    // walk: the signal arrives at that moment every time.
+    int pipe_fds[2];
+    ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK), 0);
+    const std::string filler(4096, 'f');
+    while (write(pipe_fds[1], filler.data(), filler.size()) > 0) {
+    }
+    ASSERT_EQ(fcntl(pipe_fds[1], F_SETFL, 0), 0);  // the program's writes must block
+    Started started({site.root(), "https://example.org"}, pipe_fds[1]);
+    close(pipe_fds[1]);
+    for (int tries = 0; tries < 3000 && !BlockedWritingStandardOutput(started.pid()); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(BlockedWritingStandardOutput(started.pid()));
+    ASSERT_EQ(kill(started.pid(), GetParam().signal_number), 0);
+    ASSERT_EQ(fcntl(pipe_fds[0], F_SETFL, 0), 0);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t got = 0; (got = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(pipe_fds[0]);
+    const Finished finished = started.Wait();
+
+    EXPECT_EQ(finished.status, GetParam().status);
+    EXPECT_THAT(out, EndsWith("...\n"));
+    EXPECT_EQ(finished.err, "Работа прервана: файл списка не изменён.\n");
+    EXPECT_EQ(site.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(site.Names(), names_before);
+}
+
+TEST(VelmoraListBinary, FileSizeLimitGivesAMessageAndKeepsTheOldList) {
+    const velmora::testing::TempTree site;
+    for (int i = 0; i < 200; ++i) site.WriteFile("page" + std::to_string(i + 1) + ".htm");
+    site.WriteFile("sitemap.txt", "old list\r\n");
+    const std::vector<std::string> names_before = site.Names();
+    Finished finished;
+    {
+        // Inherited by the program; it starts with SIGXFSZ's default action (the end).
+        const velmora::testing::ScopedFileSizeLimit limit(2048);
+        finished = RunVelmoraList({site.root(), "https://example.org"});
+    }
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_EQ(finished.err, "Не удалось записать файл «" + site.Path("sitemap.txt") +
+                                "»: " + std::generic_category().message(EFBIG) + "\n");
+    EXPECT_EQ(site.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(site.Names(), names_before);
+}
+#endif
 
 }  // namespace
 }  // namespace velmora::cli

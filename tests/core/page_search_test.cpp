@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/platform.h"
 #include "core/run_command.h"
+#include "support/folder_chain.h"
 #include "support/os_limits.h"
 #include "support/temp_tree.h"
 
@@ -66,7 +68,11 @@ Found Search(const TempTree& tree, std::string_view extension = "htm",
     Found found{{}, stats.folders_unreadable};
     for (const std::string& path : list) {
         EXPECT_EQ(path.rfind(tree.root(), 0), 0U) << path;
-        found.pages.push_back(path.substr(tree.root().size()));
+        std::string relative = path.substr(tree.root().size());
+        for (char& c : relative) {
+            if (c == platform::kPathSeparator) c = '/';  // the expectations below use "/"
+        }
+        found.pages.push_back(relative);
     }
     return found;
 }
@@ -184,6 +190,7 @@ TEST(PageSearch, WalksDepthFirstInFileSystemOrder) {
 }
 
 TEST(PageSearch, FollowsLinksToFoldersAndFiles) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.WriteFile("outside/shared.htm");
     tree.WriteFile("site/real.htm");
@@ -196,6 +203,7 @@ TEST(PageSearch, FollowsLinksToFoldersAndFiles) {
 }
 
 TEST(PageSearch, LinkBackToAnAncestorIsNotEnteredAgain) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.WriteFile("top.htm");
     tree.WriteFile("sub/inner.htm");
@@ -208,6 +216,7 @@ TEST(PageSearch, LinkBackToAnAncestorIsNotEnteredAgain) {
 }
 
 TEST(PageSearch, LinkToAFolderBesideThePathIsEnteredEachTime) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.WriteFile("shared/page.htm");
     tree.MakeSymlink("one", "shared");
@@ -217,6 +226,7 @@ TEST(PageSearch, LinkToAFolderBesideThePathIsEnteredEachTime) {
 }
 
 TEST(PageSearch, IgnoresDanglingAndSelfReferringLinks) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.WriteFile("page.htm");
     tree.MakeSymlink("gone.htm", "nowhere.htm");
@@ -261,26 +271,87 @@ TEST(PageSearch, CountsAnUnreadableOrMissingRootWithoutThrowing) {
 #endif
 
 #if !defined(_WIN32)  // POSIX only: the descriptor limit
-TEST(PageSearch, FolderDeeperThanTheDescriptorLimitCountsAsUnreadable) {
-    TempTree tree;
-    // 80 descriptors leave the walk 16 open folders: the root and 15 below it.
-    std::string relative;
-    for (int level = 1; level <= 20; ++level) {
-        relative += "d" + std::to_string(level) + "/";
-        tree.WriteFile(relative + "p" + std::to_string(level) + ".htm");
+TEST(PageSearch, TreeFarDeeperThanTheDescriptorLimitIsWalkedWhole) {
+    const TempTree tree(testing::MemoryBackedBase());
+    constexpr int kDepth = 10'000;
+    const testing::FolderChain chain(tree.root(), kDepth, "d", "p.htm");
+    // The pages' paths are longer than any the system accepts: check their shape, not a copy.
+    std::vector<std::size_t> levels;
+    bool well_formed = true;
+    std::string folders;
+    for (int level = 0; level < kDepth; ++level) folders += "d/";
+    const SearchStats stats = [&] {
+        const testing::ScopedOpenFileLimit limit(64);
+        return FindPageFiles(tree.root(), "htm", "", [&](const std::string& path) {
+            const std::string_view below = std::string_view(path).substr(tree.root().size());
+            const std::size_t level = (below.size() - std::string_view("p.htm").size()) / 2;
+            well_formed = well_formed && below.substr(0, 2 * level) ==
+                                             std::string_view(folders).substr(0, 2 * level);
+            well_formed = well_formed && below.substr(2 * level) == "p.htm";
+            levels.push_back(level);
+        });
+    }();
+    EXPECT_EQ(stats.folders_unreadable, 0);
+    EXPECT_TRUE(well_formed);
+    std::sort(levels.begin(), levels.end());
+    ASSERT_EQ(levels.size(), static_cast<std::size_t>(kDepth));
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        ASSERT_EQ(levels[i], i + 1);
     }
-    testing::ScopedOpenFileLimit limit(80);
-    const Found found = Search(tree);
-    std::vector<std::string> expected;
-    std::string path;
-    for (int level = 1; level <= 15; ++level) {
-        path += "d" + std::to_string(level) + "/";
-        expected.push_back(path + "p" + std::to_string(level) + ".htm");
-    }
-    EXPECT_THAT(found.pages, UnorderedElementsAreArray(expected));
-    EXPECT_EQ(found.unreadable, 1);
 }
+
+TEST(PageSearch, FoldersClosedEarlyKeepTheOrderLinksIncluded) {
+    VELMORA_SKIP_WITHOUT_LINKS();
+    TempTree tree;
+    // Two deep branches with pages before and after their subfolders, and a link that leads
+    // out of the site into a third one: coming back from it cannot go through "..".
+    std::string site_path;
+    std::string outside_path;
+    for (int level = 1; level <= 30; ++level) {
+        site_path += "s" + std::to_string(level) + "/";
+        outside_path += "o" + std::to_string(level) + "/";
+        for (const char* name : {"a.htm", "z.htm", "side/in.htm"}) {
+            tree.WriteFile("site/" + site_path + name);
+            tree.WriteFile("outside/" + outside_path + name);
+        }
+    }
+    tree.MakeSymlink("site/s1/s2/s3/s4/s5/jump", tree.Path("outside"));
+    tree.MakeSymlink("site/s1/s2/s3/s4/s5/s6/s7/s8/s9/s10/back", "../../../../../side");
+    std::vector<std::string> unlimited;
+    const SearchStats unlimited_stats = FindPageFiles(tree.Path("site/"), "htm", unlimited, "");
+    ASSERT_EQ(unlimited.size(), 30U * 3 * 2 + 1);  // the site, outside once, s5/side again
+    EXPECT_EQ(unlimited_stats.folders_unreadable, 0);
+
+    std::vector<std::string> limited;
+    const testing::ScopedOpenFileLimit limit(64);  // the walk keeps 16 folders open
+    const SearchStats limited_stats = FindPageFiles(tree.Path("site/"), "htm", limited, "");
+    EXPECT_EQ(limited, unlimited);
+    EXPECT_EQ(limited_stats.folders_unreadable, 0);
+}
+
 #endif
+
+TEST(PageSearch, LinkAboveTheRootDoesNotWalkTheSiteAgain) {
+    VELMORA_SKIP_WITHOUT_LINKS();
+    TempTree tree;
+    tree.WriteFile("site/page.htm");
+    tree.WriteFile("site/sub/inner.htm");
+    tree.WriteFile("beside/other.htm");
+    tree.MakeSymlink("site/up", "..");
+    std::vector<std::string> list;
+    const SearchStats stats = FindPageFiles(tree.Path("site/"), "htm", list, "");
+    std::vector<std::string> pages;
+    for (const std::string& path : list) {
+        std::string below = path.substr(tree.Path("site/").size());
+        for (char& c : below) {
+            if (c == platform::kPathSeparator) c = '/';
+        }
+        pages.push_back(below);
+    }
+    // Through "up" the parent is walked, but the site inside it is already on the path.
+    EXPECT_THAT(pages, UnorderedElementsAre("page.htm", "sub/inner.htm", "up/beside/other.htm"));
+    EXPECT_EQ(stats.folders_unreadable, 0);
+}
 
 TEST(PageSearch, LetsPendingEventsRunAfterEveryEntrySkippedOnesIncluded) {
     TempTree tree;
@@ -298,8 +369,9 @@ TEST(PageSearch, LetsPendingEventsRunAfterEveryEntrySkippedOnesIncluded) {
     // Root: ".", "..", a.htm, .hidden, _vti_cnf, sub; sub: ".", "..", b.htm, c.txt.
     EXPECT_EQ(std::count(events.begin(), events.end(), "tick"), 10);
     // Each page is reported while its entry is handled, before that entry's tick.
-    for (const char* page : {"a.htm", "sub/b.htm"}) {
-        const auto at = std::find(events.begin(), events.end(), page);
+    for (const std::string page : {"a.htm", "sub/b.htm"}) {
+        const auto at =
+            std::find(events.begin(), events.end(), tree.Path(page).substr(tree.root().size()));
         ASSERT_NE(at, events.end()) << page;
         ASSERT_NE(at + 1, events.end());
         EXPECT_EQ(*(at + 1), "tick");

@@ -211,6 +211,7 @@ TEST(RunCommand, EmptyFolderReportsZeroAndKeepsAnOldList) {
 }
 
 TEST(RunCommand, FolderGivenThroughALinkIsSearched) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.WriteFile("real/a.htm");
     tree.MakeSymlink("link", "real");

@@ -2,14 +2,21 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/atomic_file.h"
+#include "core/platform.h"
 #include "core/run_command.h"
+#include "core/run_interrupted.h"
 #include "support/os_limits.h"
 #include "support/temp_tree.h"
 
@@ -51,9 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"/s/", "/s/\xF0\x9F\x98\x80.htm", "http://example.org/\xF0\x9F\x98\x80.htm"},
         UrlCase{"/s/", "/s/\xEF\xBF\xBF\xF4\x8F\xBF\xBF.htm",
                 "http://example.org/\xEF\xBF\xBF\xF4\x8F\xBF\xBF.htm"},
-        // Control bytes, DEL and "\" (an ordinary name character here).
+        // Control bytes and DEL.
         UrlCase{"/s/", "/s/a\r\nb\x01\x1F\x7F.htm", "http://example.org/a%0D%0Ab%01%1F%7F.htm"},
-        UrlCase{"/s/", "/s/a\\b.htm", "http://example.org/a%5Cb.htm"},
         UrlCase{"/s/", std::string("/s/a\0b.htm", 10), "http://example.org/a%00b.htm"},
         // Bytes that are not UTF-8: Latin-1, cp1251, stray continuation bytes.
         UrlCase{"/s/", "/s/caf\xE9.htm", "http://example.org/caf%E9.htm"},
@@ -72,6 +78,20 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"/s/", "/s/\xF0\x9F\x98", "http://example.org/%F0%9F%98"},
         // The site URL itself is never encoded.
         UrlCase{"/s/", "/s/", "http://example.org/"}));
+
+// "\\" separates folders on Windows and turns into "/"; elsewhere it is an ordinary name
+// character and is escaped.
+#if defined(_WIN32)
+INSTANTIATE_TEST_SUITE_P(
+    Backslash, PathToUrlTest,
+    ::testing::Values(UrlCase{"C:\\s\\", "C:\\s\\docs\\A b.htm", "http://example.org/docs/A b.htm"},
+                      UrlCase{"\\\\server\\share\\", "\\\\server\\share\\Папка\\x.htm",
+                              "http://example.org/Папка/x.htm"}));
+#else
+INSTANTIATE_TEST_SUITE_P(Backslash, PathToUrlTest,
+                         ::testing::Values(UrlCase{"/s/", "/s/a\\b.htm",
+                                                   "http://example.org/a%5Cb.htm"}));
+#endif
 
 TEST(UrlList, SiteUrlIsCopiedUnchanged) {
     EXPECT_EQ(PathToUrl("/s/", "https://пример.рф/a b\\/", "/s/x.htm"),
@@ -134,7 +154,9 @@ TEST(UrlList, NoPageLeavesTheOldListUntouched) {
     TempTree tree;
     tree.WriteFile("readme.txt");
     tree.WriteFile("sitemap.txt", "old list\r\n");
-    const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    // Whole seconds: every file system keeps them exactly.
+    const auto old_time = std::chrono::floor<std::chrono::seconds>(
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
     std::filesystem::last_write_time(tree.Path("sitemap.txt"), old_time);
 
     const UrlListResult result =
@@ -236,6 +258,135 @@ TEST(UrlList, ReportsFoldersThatCouldNotBeRead) {
     const UrlListResult result = BuildUrlList(tree.root(), "htm", "", "http://s.org/", "l.txt");
     EXPECT_EQ(result.count, 1);
     EXPECT_EQ(result.folders_unreadable, 1);
+}
+#endif
+
+#if !defined(_WIN32)  // POSIX only: signals
+// Installs the program's stop handlers for one test and puts the previous ones back after.
+class StopHandlers {
+  public:
+    StopHandlers() {
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            ::sigaction(kSignals[i], nullptr, &saved_[i]);
+        }
+        platform::InstallStopHandlers();
+    }
+    ~StopHandlers() {
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            ::sigaction(kSignals[i], &saved_[i], nullptr);
+        }
+        platform::ClearStopRequest();
+    }
+    StopHandlers(const StopHandlers&) = delete;
+    StopHandlers& operator=(const StopHandlers&) = delete;
+
+  private:
+    static constexpr std::array<int, 4> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+    std::array<struct sigaction, 4> saved_{};
+};
+
+struct StopCase {
+    int signal_number;
+    platform::StopRequest request;
+    int at_entry;  // the signal arrives after this many directory entries
+    bool named;    // named temporary files instead of unnamed ones
+};
+
+void PrintTo(const StopCase& row, std::ostream* out) {
+    *out << "signal " << row.signal_number << " after " << row.at_entry << " entries"
+         << (row.named ? ", named" : "");
+}
+
+class UrlListStopTest : public ::testing::TestWithParam<StopCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, UrlListStopTest,
+    ::testing::Values(
+        // Before the first page; after the list has been written to disk in part; at the
+        // last entry, with every URL written and only the naming left.
+        StopCase{SIGINT, platform::StopRequest::kInterrupt, 1, false},
+        StopCase{SIGTERM, platform::StopRequest::kTerminate, 500, false},
+        StopCase{SIGHUP, platform::StopRequest::kHangUp, 603, false},
+        StopCase{SIGINT, platform::StopRequest::kInterrupt, 1, true},
+        StopCase{SIGTERM, platform::StopRequest::kTerminate, 500, true},
+        StopCase{SIGHUP, platform::StopRequest::kHangUp, 603, true}));
+
+TEST_P(UrlListStopTest, StopLeavesTheOldListByteForByteAndNothingElse) {
+    const StopCase& row = GetParam();
+    TempTree tree;
+    // 600 pages with long names: well over the writer's 64 KiB buffer.
+    for (int i = 0; i < 600; ++i) {
+        tree.WriteFile(std::string(120, 'p') + std::to_string(i) + ".htm");
+    }
+    tree.WriteFile("sitemap.txt", "old list\r\n");
+    const std::vector<std::string> names_before = tree.Names();
+    platform::UseNamedTemporaryFiles(row.named);
+    const StopHandlers handlers;
+    int entries = 0;
+    try {
+        BuildUrlList(tree.root(), "htm", "", "http://example.org/", "sitemap.txt", [&] {
+            if (++entries == row.at_entry) ::raise(row.signal_number);
+        });
+        ADD_FAILURE() << "the run was not interrupted";
+    } catch (const RunInterrupted& interruption) {
+        EXPECT_EQ(interruption.request(), row.request);
+        EXPECT_STREQ(interruption.what(), "Работа прервана: файл списка не изменён.");
+    }
+    platform::UseNamedTemporaryFiles(false);
+    EXPECT_EQ(entries, row.at_entry);  // the walk stopped at the next entry
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(tree.Names(), names_before);
+}
+
+#endif
+
+// The same stop as the console's Ctrl+C handler records it, on every platform.
+TEST(UrlList, RecordedStopRequestLeavesTheOldListAndNothingElse) {
+    TempTree tree;
+    for (int i = 0; i < 600; ++i)
+        tree.WriteFile(std::string(120, 'p') + std::to_string(i) + ".htm");
+    tree.WriteFile("sitemap.txt", "old list\r\n");
+    const std::vector<std::string> names_before = tree.Names();
+    int entries = 0;
+    try {
+        BuildUrlList(tree.root(), "htm", "", "http://example.org/", "sitemap.txt", [&] {
+            if (++entries == 500) platform::RequestStop(platform::StopRequest::kInterrupt);
+        });
+        ADD_FAILURE() << "the run was not interrupted";
+    } catch (const RunInterrupted& interruption) {
+        EXPECT_EQ(interruption.request(), platform::StopRequest::kInterrupt);
+    }
+    platform::ClearStopRequest();
+    EXPECT_EQ(entries, 500);
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(tree.Names(), names_before);
+}
+
+#if !defined(_WIN32)  // POSIX only: the run works in the open folder; Windows opens by path
+TEST(UrlList, FolderRenamedDuringTheRunGetsTheListInItsNewPlace) {
+    for (const bool named : {false, true}) {
+        TempTree tree;
+        tree.WriteFile("site/a.htm");
+        tree.WriteFile("site/sub/b.htm");
+        tree.WriteFile("site/sitemap.txt", "old list\r\n");
+        platform::UseNamedTemporaryFiles(named);
+        bool renamed = false;
+        const UrlListResult result =
+            BuildUrlList(tree.Path("site/"), "htm", "", "http://s.org/", "sitemap.txt", [&] {
+                if (!std::exchange(renamed, true)) {
+                    std::filesystem::rename(tree.Path("site"), tree.Path("moved"));
+                }
+            });
+        platform::UseNamedTemporaryFiles(false);
+        EXPECT_EQ(result.count, 2) << named;
+        EXPECT_THAT(tree.Names(), ElementsAre("moved")) << named;
+        EXPECT_THAT(tree.Names("moved"), ElementsAre("a.htm", "sitemap.txt", "sub")) << named;
+        const std::optional<std::string> list = tree.ReadFile("moved/sitemap.txt");
+        EXPECT_THAT(list, ::testing::Optional(
+                              ::testing::AnyOf("http://s.org/a.htm\r\nhttp://s.org/sub/b.htm\r\n",
+                                               "http://s.org/sub/b.htm\r\nhttp://s.org/a.htm\r\n")))
+            << named;
+    }
 }
 #endif
 

@@ -6,9 +6,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "core/platform.h"
+#include "qt/stop_watcher.h"
 #include "window_fixture.h"
 
 namespace velmora {
@@ -120,6 +123,23 @@ TEST_F(RunTest, CloseDuringARunWaitsForTheRunToFinish) {
         std::find_if(main_form.begin(), main_form.end(),
                      [](const auto& value) { return value.first == "pnTop.cbPart.<P>.Items"; }),
         main_form.end());
+}
+
+TEST_F(RunTest, StopRequestEndsTheRunKeepsTheOldListAndClosesTheWindow) {
+    tree_.WriteFile("site/sitemap.txt", "old list\r\n");
+    const StopWatcher watcher(*window_, std::chrono::milliseconds(1));
+    platform::RequestStop(platform::StopRequest::kTerminate);  // as SIGTERM or a session end
+    ClickRun();
+    EXPECT_EQ(RunLines(),
+              (std::vector<std::string>{"...", "Работа прервана: файл списка не изменён."}));
+    EXPECT_EQ(tree_.ReadFile("site/sitemap.txt"), "old list\r\n");
+    EXPECT_TRUE(MessageBoxes::TakeAnswered().empty());  // no box waits for an answer
+
+    for (int i = 0; i < 100 && window_->isVisible(); ++i) QTest::qWait(5);
+    platform::ClearStopRequest();
+    EXPECT_FALSE(window_->isVisible());
+    const SettingsSection part = Store().ReadSection("Part\\site");
+    EXPECT_FALSE(part.empty());  // the window closed as usual and saved the profile
 }
 
 }  // namespace

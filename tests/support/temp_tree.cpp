@@ -1,5 +1,9 @@
 #include "support/temp_tree.h"
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -38,8 +42,17 @@ fs::path TempBase() {
 
 }  // namespace
 
-TempTree::TempTree() {
-    const fs::path base = TempBase();
+std::string MemoryBackedBase() {
+#if !defined(_WIN32)
+    if (::access("/dev/shm", W_OK | X_OK) == 0) return "/dev/shm";
+#endif
+    return ToUtf8(TempBase());
+}
+
+TempTree::TempTree() : TempTree(ToUtf8(TempBase())) {}
+
+TempTree::TempTree(const std::string& base_folder) {
+    const fs::path base = ToPath(base_folder);
     std::mt19937_64 random(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
@@ -50,7 +63,7 @@ TempTree::TempTree() {
             root_ = ToUtf8(candidate) + static_cast<char>(fs::path::preferred_separator);
         }
     }
-    if (root_.empty()) Fail("cannot create a folder in", ToUtf8(base));
+    if (root_.empty()) Fail("cannot create a folder in", base_folder);
 }
 
 TempTree::~TempTree() {
@@ -65,6 +78,14 @@ TempTree::~TempTree() {
     }
     fs::permissions(ToPath(root_), fs::perms::owner_all, fs::perm_options::add, error);
     fs::remove_all(ToPath(root_), error);
+}
+
+std::string TempTree::Path(std::string_view relative) const {
+    std::string path = root_ + std::string(relative);
+    for (std::size_t i = root_.size(); i < path.size(); ++i) {
+        if (path[i] == '/') path[i] = static_cast<char>(fs::path::preferred_separator);
+    }
+    return path;
 }
 
 void TempTree::MakeDir(std::string_view relative) const {
@@ -119,6 +140,16 @@ std::vector<std::string> TempTree::Names(std::string_view relative_folder) const
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+bool SystemMakesLinks() {
+    static const bool makes_links = [] {
+        const TempTree probe;
+        std::error_code error;
+        fs::create_symlink("target", ToPath(probe.Path("link")), error);
+        return !error;
+    }();
+    return makes_links;
 }
 
 }  // namespace velmora::testing

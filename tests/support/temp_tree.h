@@ -14,13 +14,16 @@ namespace velmora::testing {
 class TempTree {
   public:
     TempTree();
+    // The folder is made below `base` instead (an existing folder).
+    explicit TempTree(const std::string& base);
     ~TempTree();
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;
 
     // The folder itself (UTF-8), ending with the platform's separator ("/"; "\\" on Windows).
     const std::string& root() const { return root_; }
-    std::string Path(std::string_view relative) const { return root_ + std::string(relative); }
+    // root() + `relative`, whose "/" become the platform's separator.
+    std::string Path(std::string_view relative) const;
 
     // Creates the folder and any missing parents.
     void MakeDir(std::string_view relative) const;
@@ -43,4 +46,17 @@ class TempTree {
     std::string root_;
 };
 
+// True when this system lets the tests make symbolic links (Wine cannot).
+bool SystemMakesLinks();
+
+// A folder in memory (/dev/shm) when the machine has one, else $TMPDIR or /tmp: for trees of
+// many thousand folders, whose removal from a disk that discards freed blocks takes minutes.
+std::string MemoryBackedBase();
+
 }  // namespace velmora::testing
+
+// Skips the calling test where the system cannot make the symbolic links it needs.
+#define VELMORA_SKIP_WITHOUT_LINKS()                              \
+    if (!::velmora::testing::SystemMakesLinks()) {                \
+        GTEST_SKIP() << "this system cannot make symbolic links"; \
+    }

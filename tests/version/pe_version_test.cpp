@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "version/version_record.h"
 #include "pe_fixture.h"
+#include "version/version_record.h"
 
 namespace velmora {
 namespace {
