@@ -11,6 +11,7 @@
 #include "win32/resource.h"
 #include "win32/system_message.h"
 #include "win32/window_placement.h"
+#include "win32/window_text.h"
 
 namespace velmora::win32 {
 namespace {
@@ -38,23 +39,6 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
         throw std::runtime_error("Не удалось зарегистрировать класс окна: " +
                                  SystemMessage(GetLastError()));
     }
-}
-
-std::wstring WindowText(HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    const int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
-    text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
-    return text;
-}
-
-std::wstring ComboItem(HWND combo, int index) {
-    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length == CB_ERR) return {};
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const LRESULT copied = SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index),
-                                        reinterpret_cast<LPARAM>(text.data()));
-    text.resize(copied == CB_ERR ? 0 : static_cast<std::size_t>(copied));
-    return text;
 }
 
 }  // namespace
@@ -253,88 +237,6 @@ HWND TMainFM::Control(std::string_view name) const {
     return controls_ ? controls_->Control(name) : nullptr;
 }
 
-HWND TMainFM::FieldEdit(Field field) const {
-    switch (field) {
-        case Field::kPath:
-            return Control("edPath");
-        case Field::kExt:
-            return Control("edExt");
-        case Field::kSite:
-            return Control("edSite");
-        case Field::kFile:
-            return Control("edFile");
-    }
-    return Control("edPath");
-}
-
-std::string TMainFM::FieldText(Field field) const { return FromWide(WindowText(FieldEdit(field))); }
-
-void TMainFM::SetFieldText(Field field, const std::string& text) {
-    ++quiet_depth_;
-    SetWindowTextW(FieldEdit(field), ToWide(text).c_str());
-    --quiet_depth_;
-}
-
-std::string TMainFM::SelectedPathText() const {
-    HWND edit = Control("edPath");
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    const std::wstring text = WindowText(edit);
-    if (start >= end || end > text.size()) return {};
-    return FromWide(std::wstring_view(text).substr(start, end - start));
-}
-
-std::string TMainFM::PartText() const { return FromWide(WindowText(Control("cbPart"))); }
-
-void TMainFM::SetPartText(const std::string& text) {
-    HWND combo = Control("cbPart");
-    ++quiet_depth_;
-    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    SetWindowTextW(combo, ToWide(text).c_str());
-    --quiet_depth_;
-}
-
-std::vector<std::string> TMainFM::PartItems() const {
-    HWND combo = Control("cbPart");
-    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
-    std::vector<std::string> items;
-    for (int i = 0; i < count; ++i) items.push_back(FromWide(ComboItem(combo, i)));
-    return items;
-}
-
-void TMainFM::SetPartItems(const std::vector<std::string>& items) {
-    HWND combo = Control("cbPart");
-    const std::wstring text = WindowText(combo);
-    ++quiet_depth_;
-    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-    for (const std::string& item : items) {
-        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(item).c_str()));
-    }
-    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    SetWindowTextW(combo, text.c_str());
-    --quiet_depth_;
-}
-
-int TMainFM::PartIndex() const {
-    const LRESULT index = SendMessageW(Control("cbPart"), CB_GETCURSEL, 0, 0);
-    return index == CB_ERR ? -1 : static_cast<int>(index);
-}
-
-void TMainFM::SetPartIndex(int index) {
-    HWND combo = Control("cbPart");
-    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
-    ++quiet_depth_;
-    if (index >= 0 && index < count) {
-        // CB_SETCURSEL also puts the item's text into the box.
-        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    } else {
-        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-        SetWindowTextW(combo, L"");
-    }
-    --quiet_depth_;
-}
-
 WindowBounds TMainFM::Bounds() const {
     if (bounds_before_show_) return *bounds_before_show_;
     WINDOWPLACEMENT placement{};
@@ -354,12 +256,6 @@ void TMainFM::SetBounds(const WindowBounds& bounds) {
     placement = PlacementWithBounds(placement, bounds);
     BringOntoMonitor(placement);
     SetWindowPlacement(window_, &placement);
-}
-
-void TMainFM::AddLogLine(const std::string& line) {
-    // LB_ADDSTRING on a list box without LBS_SORT appends, and neither selects nor scrolls.
-    SendMessageW(Control("lbResult"), LB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>(ToWide(line).c_str()));
 }
 
 void TMainFM::SetBusyCursor(bool busy) {
