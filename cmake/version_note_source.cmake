@@ -12,21 +12,8 @@ foreach(variable OUTPUT TARGET VERSION_MS VERSION_LS NOTE_NAME NOTE_TYPE)
     endif()
 endforeach()
 
-foreach(part year:%Y month:%m day:%d hour:%H minute:%M second:%S)
-    string(REPLACE ":" ";" part "${part}")
-    list(GET part 0 name)
-    list(GET part 1 format)
-    string(TIMESTAMP ${name} "${format}" UTC)
-endforeach()
-string(TIMESTAMP STAMP_TEXT "%Y-%m-%d %H:%M:%S UTC" UTC)
-
-if(year LESS 1980 OR year GREATER 2107)
-    set(STAMP 0)
-else()
-    math(EXPR STAMP "((${year} - 1980) << 25) | (${month} << 21) | (${day} << 16) \
-                     | (${hour} << 11) | (${minute} << 5) | (${second} / 2)"
-         OUTPUT_FORMAT HEXADECIMAL)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/dos_date_time.cmake)
+velmora_dos_date_time(STAMP STAMP_TEXT)
 
 string(LENGTH "${NOTE_NAME}" NAME_SIZE)
 math(EXPR NAME_SIZE "${NAME_SIZE} + 1")

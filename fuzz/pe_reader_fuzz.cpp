@@ -5,9 +5,9 @@
 #include <optional>
 #include <span>
 
-#include "core/elf_version_note.h"
-#include "core/pe_version.h"
-#include "core/version_record.h"
+#include "version/elf_version_note.h"
+#include "version/pe_version.h"
+#include "version/version_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> image(data, size);

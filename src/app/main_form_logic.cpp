@@ -16,7 +16,7 @@
 #include "app/view_run_reporter.h"
 #include "core/run_command.h"
 #include "core/run_interrupted.h"
-#include "core/version_info.h"
+#include "version/version_info.h"
 
 namespace velmora {
 namespace {

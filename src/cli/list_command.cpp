@@ -13,7 +13,7 @@
 #include "core/platform.h"
 #include "core/run_command.h"
 #include "core/run_interrupted.h"
-#include "core/version_info.h"
+#include "version/version_info.h"
 
 namespace velmora::cli {
 namespace {

@@ -1,20 +1,34 @@
 #include <csignal>
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "cli/console_stream.h"
 #include "cli/list_command.h"
 #include "core/platform.h"
 
+#if defined(_WIN32)
+#include "core/utf16.h"
+
+// Wide arguments: the narrow ones would pass through the ANSI code page and lose every letter
+// it lacks.
+int wmain(int argc, wchar_t** argv) {
+    // Ctrl+C and the console's close end a run cleanly (no temporary file, the old list kept).
+    velmora::platform::InstallStopHandlers();
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(velmora::FromWide(argv[i]));
+    velmora::cli::ConsoleStreams streams;
+    return velmora::cli::Run(args, streams.out(), streams.err());
+}
+#else
 int main(int argc, char** argv) {
     // Ctrl+C, SIGTERM and SIGHUP end a run cleanly (no temporary file, the old list kept);
     // past the file-size limit the write fails with a message instead of a silent end.
     velmora::platform::InstallStopHandlers();
-#ifdef SIGPIPE
     // A reader that went away (velmora-list ... | head) should end the run quietly with status
     // 1, not kill it halfway through writing the list file.
     std::signal(SIGPIPE, SIG_IGN);
-#endif
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return velmora::cli::Run(args, std::cout, std::cerr);
+    velmora::cli::ConsoleStreams streams;
+    return velmora::cli::Run(args, streams.out(), streams.err());
 }
+#endif

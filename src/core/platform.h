@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace velmora::platform {
 
@@ -47,6 +48,11 @@ struct LocalTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 std::optional<LocalTime> FileModificationTime(const std::string& path);
+
+// The bytes of the regular file `path` (links followed); nullopt when it cannot be opened or
+// read, is not a regular file, or holds more than `max_bytes`.
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
+                                                       std::uint64_t max_bytes);
 
 // ---- Open folders ----
 

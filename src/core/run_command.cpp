@@ -27,13 +27,26 @@ std::string WithTrailing(std::string text, char last) {
     return text;
 }
 
+// The path with the platform's separators only: "/" typed on Windows is accepted and shown as
+// "\\".
+std::string NativeSeparators(std::string path) {
+    for (char& c : path) {
+        if (platform::IsPathSeparator(c)) c = platform::kPathSeparator;
+    }
+    return path;
+}
+
+// The folder ends with a separator, as the result line shows it.
+std::string NativeFolder(std::string folder) {
+    return WithTrailing(NativeSeparators(std::move(folder)), platform::kPathSeparator);
+}
+
 }  // namespace
 
 void RunSiteList(const RunInputs& inputs, RunReporter& reporter, const ListOptions& options) {
     std::string folder = Trim(inputs.folder);
     if (folder.empty()) return reporter.AddLogLine("Ошибка: не указана локальная папка.");
-    // A folder typed with either separator that the platform accepts keeps it.
-    if (!platform::IsPathSeparator(folder.back())) folder.push_back(platform::kPathSeparator);
+    folder = NativeFolder(std::move(folder));
     if (!platform::DirectoryExists(folder)) {
         return reporter.AddLogLine("Ошибка: локальная папка отсутствует.");
     }
@@ -42,7 +55,7 @@ void RunSiteList(const RunInputs& inputs, RunReporter& reporter, const ListOptio
     std::string site_url = Trim(inputs.site_url);
     if (site_url.empty()) return reporter.AddLogLine("Ошибка: не указан URL сайта.");
     site_url = WithTrailing(std::move(site_url), '/');
-    const std::string file_name = Trim(inputs.file_name);
+    const std::string file_name = NativeSeparators(Trim(inputs.file_name));
     if (file_name.empty()) return reporter.AddLogLine("Ошибка: не указано имя файла.");
 
     for (const std::string& warning : SiteUrlWarnings(site_url)) reporter.AddLogLine(warning);

@@ -71,7 +71,8 @@ void AppendPathSegments(std::string& out, std::string_view relative_path, char s
             continue;
         }
         const auto byte = static_cast<unsigned char>(relative_path[pos]);
-        if (relative_path[pos] == separator) {
+        // "/" separates folders on every system, the platform's own separator too.
+        if (relative_path[pos] == separator || relative_path[pos] == '/') {
             out.push_back('/');
             ++pos;
         } else if (byte >= 0x80) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/main_form_logic.h"
-#include "core/version_info.h"
+#include "version/version_info.h"
 #include "logic_fixture.h"
 
 namespace velmora::testing {

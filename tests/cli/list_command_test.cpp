@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/version_info.h"
+#include "core/platform.h"
 #include "support/sitemap_files.h"
 #include "support/temp_tree.h"
+#include "version/version_info.h"
 
 namespace velmora::cli {
 namespace {
@@ -32,6 +33,14 @@ struct Printed {
 };
 
 // Replaces every "{dir}" in `text` with `dir`.
+// The path with the separators this platform's messages show.
+std::string NativePath(std::string path) {
+    for (char& c : path) {
+        if (platform::IsPathSeparator(c)) c = platform::kPathSeparator;
+    }
+    return path;
+}
+
 std::string Expand(std::string text, const std::string& dir) {
     for (auto at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}", at)) {
         text.replace(at, 5, dir);
@@ -160,7 +169,8 @@ TEST_F(ListCommandTest, PrintsLogLinesAndExitsByOutcome) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const Printed printed = Call(args);
         EXPECT_EQ(printed.status, run.status);
-        EXPECT_EQ(printed.out, Expand(run.out, dir()));
+        // The result line shows the folder with this platform's separators.
+        EXPECT_EQ(printed.out, NativePath(Expand(run.out, dir())));
         EXPECT_EQ(printed.err, Expand(run.err, dir()));
     }
 }
@@ -210,8 +220,9 @@ TEST_F(ListCommandTest, WriteFailureNamesTheFileAndPrintsNoResultLine) {
         const Printed printed = Call({"--file", failure.file, dir(), kSite});
         EXPECT_EQ(printed.status, 1);
         EXPECT_EQ(printed.out, "...\n");
-        EXPECT_THAT(printed.err, AllOf(StartsWith("Не удалось записать файл "),
-                                       HasSubstr(dir() + "/" + failure.file), EndsWith("\n")));
+        EXPECT_THAT(printed.err,
+                    AllOf(StartsWith("Не удалось записать файл "),
+                          HasSubstr(NativePath(dir() + "/" + failure.file)), EndsWith("\n")));
         EXPECT_EQ(std::count(printed.err.begin(), printed.err.end(), '\n'), 1);
     }
 }
@@ -272,10 +283,12 @@ TEST_F(ListCommandTest, AllListOptionsWorkTogether) {
     EXPECT_THAT(part, HasSubstr("<loc>https://example.org/docs/about.HTM</loc>"));
     EXPECT_LT(part.find("docs/about.HTM"), part.find("<loc>https://example.org/</loc>"));
     EXPECT_THAT(part, Not(HasSubstr("_vti_cnf")));
+#if !defined(_WIN32)  // xmllint runs on Linux
     site_.WriteFile("part.xml", part);
     const velmora::testing::CommandOutput check =
         velmora::testing::ValidateUrlset(site_.Path("part.xml"));
     EXPECT_EQ(check.status, 0) << check.output;
+#endif
 }
 
 TEST_F(ListCommandTest, SiteUrlWarningsGoToStandardErrorAndTheListIsStillMade) {

@@ -1,5 +1,9 @@
 #include "core/atomic_file.h"
 
+#if defined(_WIN32)
+#include "core/platform_win.h"
+#endif
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -21,7 +25,17 @@ namespace {
 using ::testing::ElementsAre;
 using testing::TempTree;
 
+#if defined(_WIN32)
+// What Windows says where POSIX gives `error`.
+std::string SystemReason(int error) {
+    const DWORD code = error == ENOENT   ? ERROR_FILE_NOT_FOUND
+                       : error == EISDIR ? platform::kErrorDirectoryNotSupported
+                                         : ERROR_GEN_FAILURE;
+    return platform::WindowsError(code).message();
+}
+#else
 std::string SystemReason(int error) { return std::generic_category().message(error); }
+#endif
 
 TEST(AtomicFile, WriteErrorNamesTheFileAndTheReason) {
     const WriteError error("/site/sitemap.txt", "No space left on device");
@@ -51,7 +65,7 @@ TEST_P(AtomicFileModes, TargetAppearsOnlyOnCommit) {
         writer.Write(std::string(200 * 1024, 'x'));  // larger than the buffer
         writer.Write("last\r\n");
         EXPECT_FALSE(tree.Exists("list.txt"));
-        if (named()) {
+        if (named() || platform::kPathSeparator == '\\') {  // Windows files always have a name
             ASSERT_EQ(tree.Names().size(), 1U);
             EXPECT_EQ(tree.Names()[0].rfind(".velmora-", 0), 0U) << tree.Names()[0];
         } else {
@@ -75,6 +89,7 @@ TEST_P(AtomicFileModes, UncommittedWriterRemovesItsTemporaryAndKeepsTheOldFile) 
     EXPECT_THAT(tree.Names(), ElementsAre("list.txt"));
 }
 
+#if !defined(_WIN32)  // POSIX only: permission bits and the umask
 TEST(AtomicFile, NewFileGetsTheUsualPermissionsAndAnOldOneKeepsItsOwn) {
     TempTree tree;
     testing::ScopedUmask umask(027);
@@ -93,7 +108,9 @@ TEST(AtomicFile, NewFileGetsTheUsualPermissionsAndAnOldOneKeepsItsOwn) {
     EXPECT_EQ(tree.Mode("old.txt"), 0604U);
     EXPECT_EQ(tree.ReadFile("old.txt"), "new");
 }
+#endif
 
+#if !defined(_WIN32)  // POSIX only: permission bits and the umask
 TEST(AtomicFile, ReadOnlyOldFileIsReplacedAndStaysReadOnly) {
     TempTree tree;
     tree.WriteFile("list.txt", "old");
@@ -108,6 +125,7 @@ TEST(AtomicFile, ReadOnlyOldFileIsReplacedAndStaysReadOnly) {
     EXPECT_EQ(tree.ReadFile("list.txt"), std::string(100 * 1024, 'n'));
     EXPECT_THAT(tree.Names(), ElementsAre("list.txt"));
 }
+#endif
 
 TEST(AtomicFile, MissingFolderFailsWithTheSystemReason) {
     TempTree tree;
@@ -142,6 +160,7 @@ TEST(AtomicFile, TargetThatIsAFolderFailsAndLeavesNoTemporary) {
     EXPECT_EQ(tree.ReadFile("list.txt/inside.htm"), "x");
 }
 
+#if !defined(_WIN32)  // POSIX only: permission bits and the umask
 TEST(AtomicFile, ReadOnlyFolderFailsAndKeepsTheOldFile) {
     TempTree tree;
     tree.WriteFile("ro/list.txt", "old");
@@ -152,7 +171,9 @@ TEST(AtomicFile, ReadOnlyFolderFailsAndKeepsTheOldFile) {
     EXPECT_EQ(tree.ReadFile("ro/list.txt"), "old");
     EXPECT_THAT(tree.Names("ro"), ElementsAre("list.txt"));
 }
+#endif
 
+#if !defined(_WIN32)  // POSIX only: the file-size limit
 TEST(AtomicFile, FullDiskFailsOnWriteOrCommitAndKeepsTheOldFile) {
     TempTree tree;
     tree.WriteFile("list.txt", "old");
@@ -172,7 +193,9 @@ TEST(AtomicFile, FullDiskFailsOnWriteOrCommitAndKeepsTheOldFile) {
     EXPECT_EQ(tree.ReadFile("list.txt"), "old");
     EXPECT_THAT(tree.Names(), ElementsAre("list.txt"));
 }
+#endif
 
+#if !defined(_WIN32)  // POSIX only: the file-size limit
 TEST(AtomicFile, FullDiskAtTheLastFlushFailsInCommit) {
     TempTree tree;
     tree.WriteFile("list.txt", "old");
@@ -185,6 +208,7 @@ TEST(AtomicFile, FullDiskAtTheLastFlushFailsInCommit) {
     EXPECT_EQ(tree.ReadFile("list.txt"), "old");
     EXPECT_THAT(tree.Names(), ElementsAre("list.txt"));
 }
+#endif
 
 TEST_P(AtomicFileModes, ListNameOfTheLongestLengthAllowedIsWritten) {
     TempTree tree;
@@ -218,6 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The link's target is the file that gets the new list; the link itself stays a link.
 TEST_P(AtomicFileLinkTest, LinkToARegularFileReplacesTheTargetAndKeepsTheLink) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.WriteFile("deploy/list.txt", "old");
     tree.SetMode("deploy/list.txt", 0640);
@@ -240,6 +265,7 @@ TEST_P(AtomicFileLinkTest, LinkToARegularFileReplacesTheTargetAndKeepsTheLink) {
 }
 
 TEST(AtomicFile, DanglingLinkOrLinkToAFolderIsRefusedNamingBothPaths) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     struct Row {
         std::string link_target;
         std::string shown_target;

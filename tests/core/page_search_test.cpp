@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform.h"
 #include "core/run_command.h"
 #include "support/folder_chain.h"
 #include "support/os_limits.h"
@@ -71,7 +72,11 @@ Found Search(const TempTree& tree, std::string_view extension = "htm",
     Found found{{}, stats.folders_unreadable};
     for (const std::string& path : list) {
         EXPECT_EQ(path.rfind(tree.root(), 0), 0U) << path;
-        found.pages.push_back(path.substr(tree.root().size()));
+        std::string relative = path.substr(tree.root().size());
+        for (char& c : relative) {
+            if (c == platform::kPathSeparator) c = '/';  // the expectations below use "/"
+        }
+        found.pages.push_back(relative);
     }
     return found;
 }
@@ -133,6 +138,7 @@ TEST(PageSearch, EntersFolderWhoseNameLooksLikeAFile) {
                 UnorderedElementsAre("docs.old/page.htm", "folder.htm/inner.htm"));
 }
 
+#if !defined(_WIN32)  // POSIX only: permission bits
 TEST(PageSearch, ListsPagesWhateverTheirPermissions) {
     TempTree tree;
     tree.WriteFile("locked.htm");
@@ -142,6 +148,7 @@ TEST(PageSearch, ListsPagesWhateverTheirPermissions) {
     testing::ScopedPermissionChecks permission_checks;
     EXPECT_THAT(Search(tree).pages, UnorderedElementsAre("locked.htm", "read-only.HTM"));
 }
+#endif
 
 TEST(PageSearch, EmptyFolderOrOnlyExcludedNamesAddsNothing) {
     TempTree tree;
@@ -187,6 +194,7 @@ TEST(PageSearch, WalksDepthFirstInFileSystemOrder) {
 }
 
 TEST(PageSearch, FollowsLinksToFoldersAndFiles) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.WriteFile("outside/shared.htm");
     tree.WriteFile("site/real.htm");
@@ -199,6 +207,7 @@ TEST(PageSearch, FollowsLinksToFoldersAndFiles) {
 }
 
 TEST(PageSearch, LinkBackToAnAncestorIsNotEnteredAgain) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.WriteFile("top.htm");
     tree.WriteFile("sub/inner.htm");
@@ -211,6 +220,7 @@ TEST(PageSearch, LinkBackToAnAncestorIsNotEnteredAgain) {
 }
 
 TEST(PageSearch, LinkToAFolderBesideThePathIsEnteredEachTime) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.WriteFile("shared/page.htm");
     tree.MakeSymlink("one", "shared");
@@ -220,6 +230,7 @@ TEST(PageSearch, LinkToAFolderBesideThePathIsEnteredEachTime) {
 }
 
 TEST(PageSearch, IgnoresDanglingAndSelfReferringLinks) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.WriteFile("page.htm");
     tree.MakeSymlink("gone.htm", "nowhere.htm");
@@ -230,6 +241,7 @@ TEST(PageSearch, IgnoresDanglingAndSelfReferringLinks) {
     EXPECT_EQ(found.unreadable, 0);
 }
 
+#if !defined(_WIN32)  // POSIX only: permission bits
 TEST(PageSearch, CountsFoldersThatCannotBeReadAndGoesOn) {
     TempTree tree;
     tree.WriteFile("a/before.htm");
@@ -244,7 +256,9 @@ TEST(PageSearch, CountsFoldersThatCannotBeReadAndGoesOn) {
     EXPECT_THAT(found.pages, UnorderedElementsAre("a/before.htm", "z/after.htm"));
     EXPECT_EQ(found.unreadable, 2);
 }
+#endif
 
+#if !defined(_WIN32)  // POSIX only: permission bits
 TEST(PageSearch, CountsAnUnreadableOrMissingRootWithoutThrowing) {
     TempTree tree;
     tree.WriteFile("root/page.htm");
@@ -258,7 +272,9 @@ TEST(PageSearch, CountsAnUnreadableOrMissingRootWithoutThrowing) {
     EXPECT_EQ(FindPageFiles(tree.Path("missing/"), "htm", list, "").folders_unreadable, 1);
     EXPECT_THAT(list, IsEmpty());
 }
+#endif
 
+#if !defined(_WIN32)  // POSIX only: the descriptor limit
 TEST(PageSearch, TreeFarDeeperThanTheDescriptorLimitIsWalkedWhole) {
     const TempTree tree(testing::MemoryBackedBase());
     constexpr int kDepth = 10'000;
@@ -289,6 +305,7 @@ TEST(PageSearch, TreeFarDeeperThanTheDescriptorLimitIsWalkedWhole) {
 }
 
 TEST(PageSearch, FoldersClosedEarlyKeepTheOrderLinksIncluded) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     // Two deep branches with pages before and after their subfolders, and a link that leads
     // out of the site into a third one: coming back from it cannot go through "..".
@@ -316,6 +333,8 @@ TEST(PageSearch, FoldersClosedEarlyKeepTheOrderLinksIncluded) {
     EXPECT_EQ(limited_stats.folders_unreadable, 0);
 }
 
+#endif
+
 TEST(PageSearch, PagesTellTheirOwnTimeAlsoWhenTheirFolderWasClosedEarly) {
     TempTree tree;
     // 30 levels with pages on both sides of each subfolder: under a low limit the upper folders
@@ -329,25 +348,28 @@ TEST(PageSearch, PagesTellTheirOwnTimeAlsoWhenTheirFolderWasClosedEarly) {
             const std::string page = folder + name;
             tree.WriteFile(page);
             time += 3600;
-            std::filesystem::last_write_time(
-                tree.Path(page), std::chrono::file_clock::from_sys(
-                                     std::chrono::sys_seconds{std::chrono::seconds{time}}));
+            tree.SetModificationTime(page, time);
             expected[page] = time;
         }
     }
     platform::Directory root;
     ASSERT_FALSE(root.Open(tree.root()));
     std::map<std::string, std::optional<std::int64_t>> found;
+#if !defined(_WIN32)                               // the descriptor limit is POSIX only
     const testing::ScopedOpenFileLimit limit(64);  // the walk keeps 16 folders open
+#endif
     const SearchStats stats =
         FindPageFiles(root, tree.root(), "htm", "", [&](const FoundPage& page) {
-            found[page.path().substr(tree.root().size())] = page.ModificationTime();
+            std::string below = page.path().substr(tree.root().size());
+            std::replace(below.begin(), below.end(), platform::kPathSeparator, '/');
+            found[below] = page.ModificationTime();
         });
     EXPECT_EQ(stats.folders_unreadable, 0);
     EXPECT_EQ(found, expected);
 }
 
 TEST(PageSearch, LinkAboveTheRootDoesNotWalkTheSiteAgain) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.WriteFile("site/page.htm");
     tree.WriteFile("site/sub/inner.htm");
@@ -356,7 +378,13 @@ TEST(PageSearch, LinkAboveTheRootDoesNotWalkTheSiteAgain) {
     std::vector<std::string> list;
     const SearchStats stats = FindPageFiles(tree.Path("site/"), "htm", list, "");
     std::vector<std::string> pages;
-    for (const std::string& path : list) pages.push_back(path.substr(tree.Path("site/").size()));
+    for (const std::string& path : list) {
+        std::string below = path.substr(tree.Path("site/").size());
+        for (char& c : below) {
+            if (c == platform::kPathSeparator) c = '/';
+        }
+        pages.push_back(below);
+    }
     // Through "up" the parent is walked, but the site inside it is already on the path.
     EXPECT_THAT(pages, UnorderedElementsAre("page.htm", "sub/inner.htm", "up/beside/other.htm"));
     EXPECT_EQ(stats.folders_unreadable, 0);
@@ -378,8 +406,9 @@ TEST(PageSearch, LetsPendingEventsRunAfterEveryEntrySkippedOnesIncluded) {
     // Root: ".", "..", a.htm, .hidden, _vti_cnf, sub; sub: ".", "..", b.htm, c.txt.
     EXPECT_EQ(std::count(events.begin(), events.end(), "tick"), 10);
     // Each page is reported while its entry is handled, before that entry's tick.
-    for (const char* page : {"a.htm", "sub/b.htm"}) {
-        const auto at = std::find(events.begin(), events.end(), page);
+    for (const std::string page : {"a.htm", "sub/b.htm"}) {
+        const auto at =
+            std::find(events.begin(), events.end(), tree.Path(page).substr(tree.root().size()));
         ASSERT_NE(at, events.end()) << page;
         ASSERT_NE(at + 1, events.end());
         EXPECT_EQ(*(at + 1), "tick");

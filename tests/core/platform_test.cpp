@@ -15,6 +15,7 @@ namespace {
 using testing::TempTree;
 
 TEST(Platform, DirectoryExistsFollowsLinksAndRejectsFiles) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.MakeDir("folder");
     tree.WriteFile("file.txt");
@@ -32,11 +33,12 @@ TEST(Platform, DirectoryExistsFollowsLinksAndRejectsFiles) {
 
 TEST(Platform, ExecutablePathNamesThisTestProgram) {
     const std::string path = platform::ExecutablePath();
-    EXPECT_EQ(std::filesystem::path(path).filename(), "velmora_core_test");
+    EXPECT_EQ(std::filesystem::path(path).stem(), "velmora_core_test");
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
 }
 
 TEST(Platform, FileModificationTimeIsLocalTimeWithLinksFollowed) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.WriteFile("file.txt");
     tree.MakeSymlink("link", "file.txt");

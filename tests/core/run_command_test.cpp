@@ -190,6 +190,7 @@ TEST(RunCommand, ExclusionPatternsAreAlwaysApplied) {
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "http://s.org/ok.htm\r\n");
 }
 
+#if !defined(_WIN32)  // POSIX only: permission bits
 TEST(RunCommand, WarnsAfterTheResultWhenFoldersCouldNotBeRead) {
     TempTree tree;
     tree.WriteFile("a.htm");
@@ -204,6 +205,7 @@ TEST(RunCommand, WarnsAfterTheResultWhenFoldersCouldNotBeRead) {
                                           "Предупреждение: не удалось прочитать папок: 2."));
     EXPECT_EQ(reporter.events.back(), "default");
 }
+#endif
 
 TEST(RunCommand, WriteFailureRestoresTheCursorAndAddsNoResultLine) {
     TempTree tree;
@@ -250,6 +252,7 @@ TEST(RunCommand, EmptyFolderReportsZeroAndKeepsAnOldList) {
 }
 
 TEST(RunCommand, FolderGivenThroughALinkIsSearched) {
+    VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.WriteFile("real/a.htm");
     tree.MakeSymlink("link", "real");

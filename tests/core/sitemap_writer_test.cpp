@@ -94,8 +94,10 @@ TEST(SitemapWriter, XmlListIsAValidUrlsetWithEscapedLocAndLastmod) {
               "<lastmod>2026-12-15T08:01:18+00:00</lastmod></url>\n"
               "<url><loc>https://example.org/b.htm</loc></url>\n"
               "</urlset>\n");
+#if !defined(_WIN32)  // xmllint runs on Linux
     const testing::CommandOutput check = testing::ValidateUrlset(tree.Path("sitemap.xml"));
     EXPECT_EQ(check.status, 0) << check.output;
+#endif
 }
 
 TEST(SitemapWriter, NoLastmodLeavesItOut) {
@@ -104,7 +106,9 @@ TEST(SitemapWriter, NoLastmodLeavesItOut) {
     options.lastmod = false;
     WriteUrls(tree, "sitemap.xml", options, 3);
     EXPECT_THAT(tree.ReadFile("sitemap.xml").value(), Not(HasSubstr("lastmod")));
+#if !defined(_WIN32)  // xmllint runs on Linux
     EXPECT_EQ(testing::ValidateUrlset(tree.Path("sitemap.xml")).status, 0);
+#endif
 }
 
 TEST(SitemapWriter, GzNamesAreCompressedInBothFormats) {
@@ -141,10 +145,12 @@ TEST(SitemapWriter, SplitXmlAtFiftyThousandAndOneUrlsGivesTwoValidPartsAndAnInde
     EXPECT_THAT(tree.Names(), ElementsAre("sitemap-1.xml", "sitemap-2.xml", "sitemap.xml"));
     EXPECT_EQ(CountOf(tree.ReadFile("sitemap-1.xml").value(), "<url>"), kMaxUrlsPerList);
     EXPECT_THAT(tree.ReadFile("sitemap-2.xml").value(), HasSubstr("<loc>" + Url(50001) + "<"));
+#if !defined(_WIN32)  // xmllint runs on Linux
     for (const char* part : {"sitemap-1.xml", "sitemap-2.xml"}) {
         const testing::CommandOutput check = testing::ValidateUrlset(tree.Path(part));
         EXPECT_EQ(check.status, 0) << part << check.output;
     }
+#endif
     // The index: a sitemapindex in the sitemaps.org namespace naming each part's URL and the
     // newest page time in it.
     const std::string index = tree.ReadFile("sitemap.xml").value();
@@ -160,6 +166,7 @@ TEST(SitemapWriter, SplitXmlAtFiftyThousandAndOneUrlsGivesTwoValidPartsAndAnInde
                   W3cDateTime(1797321678 + 50001) +
                   "</lastmod></sitemap>\n"
                   "</sitemapindex>\n");
+#if !defined(_WIN32)  // xmllint runs on Linux
     const testing::CommandOutput locs =
         testing::XPath(tree.Path("sitemap.xml"),
                        "count(/*[local-name()='sitemapindex' and "
@@ -167,6 +174,7 @@ TEST(SitemapWriter, SplitXmlAtFiftyThousandAndOneUrlsGivesTwoValidPartsAndAnInde
                        "/*[local-name()='sitemap']/*[local-name()='loc'])");
     EXPECT_EQ(locs.status, 0) << locs.output;
     EXPECT_EQ(locs.output, "2\n");
+#endif
 }
 
 TEST(SitemapWriter, OverFiftyMegabytesIsFlaggedOrSplitWithinTheLimit) {
@@ -218,6 +226,7 @@ TEST(SitemapWriter, PartsInASubfolderAreNamedByTheirUrlBelowTheSite) {
     EXPECT_TRUE(testing::ReadGzipFile(tree.Path("maps/site map-1.xml.gz")).has_value());
 }
 
+#if !defined(_WIN32)  // POSIX only: the file-size limit
 TEST(SitemapWriter, FailureInALaterPartReplacesNothing) {
     TempTree tree;
     tree.WriteFile("sitemap.xml", "old index");
@@ -268,6 +277,7 @@ TEST(SitemapWriter, FailureInTheLastWriteOfTheLastPartReplacesNothing) {
     EXPECT_EQ(tree.ReadFile("sitemap-1.txt"), "old part");
     EXPECT_THAT(tree.Names(), ElementsAre("sitemap-1.txt", "sitemap.txt"));
 }
+#endif
 
 // Forgets a stop request when the test ends, whatever happened.
 struct ClearedStopRequest {

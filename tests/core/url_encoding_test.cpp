@@ -75,8 +75,9 @@ TEST(UrlEncoding, DifferentPathsNeverShareAUrl) {
 }
 
 TEST(UrlEncoding, ABackslashSeparatorBecomesASlash) {
-    // Where "\" separates folders, it is a separator and "/" cannot be part of a name.
+    // Where "\" separates folders, "/" does too: it cannot be part of a name there.
     EXPECT_EQ(Segments("docs\\a b.htm", '\\', NonAscii::kKeep), "docs/a%20b.htm");
+    EXPECT_EQ(Segments("docs/sub\\a.htm", '\\', NonAscii::kKeep), "docs/sub/a.htm");
 }
 
 TEST(UrlEncoding, SiteUrlKeepsWhatWasTypedExceptLineBreakersAndBadBytes) {

@@ -62,9 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"/s/", "/s/\xF0\x9F\x98\x80.htm", "http://example.org/\xF0\x9F\x98\x80.htm"},
         UrlCase{"/s/", "/s/\xEF\xBF\xBF\xF4\x8F\xBF\xBF.htm",
                 "http://example.org/\xEF\xBF\xBF\xF4\x8F\xBF\xBF.htm"},
-        // Control bytes, DEL and "\" (an ordinary name character here).
+        // Control bytes and DEL.
         UrlCase{"/s/", "/s/a\r\nb\x01\x1F\x7F.htm", "http://example.org/a%0D%0Ab%01%1F%7F.htm"},
-        UrlCase{"/s/", "/s/a\\b.htm", "http://example.org/a%5Cb.htm"},
         UrlCase{"/s/", std::string("/s/a\0b.htm", 10), "http://example.org/a%00b.htm"},
         // Bytes that are not UTF-8: Latin-1, cp1251, stray continuation bytes.
         UrlCase{"/s/", "/s/caf\xE9.htm", "http://example.org/caf%E9.htm"},
@@ -83,6 +82,21 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"/s/", "/s/\xF0\x9F\x98", "http://example.org/%F0%9F%98"},
         // The site URL itself is never encoded.
         UrlCase{"/s/", "/s/", "http://example.org/"}));
+
+// "\\" separates folders on Windows and turns into "/"; elsewhere it is an ordinary name
+// character and is escaped.
+#if defined(_WIN32)
+INSTANTIATE_TEST_SUITE_P(Backslash, PathToUrlTest,
+                         ::testing::Values(UrlCase{"C:\\s\\", "C:\\s\\docs\\A b.htm",
+                                                   "http://example.org/docs/A%20b.htm"},
+                                           UrlCase{"\\\\server\\share\\",
+                                                   "\\\\server\\share\\Папка\\x.htm",
+                                                   "http://example.org/Папка/x.htm"}));
+#else
+INSTANTIATE_TEST_SUITE_P(Backslash, PathToUrlTest,
+                         ::testing::Values(UrlCase{"/s/", "/s/a\\b.htm",
+                                                   "http://example.org/a%5Cb.htm"}));
+#endif
 
 TEST(UrlList, SiteUrlIsCopiedUnchanged) {
     EXPECT_EQ(PathToUrl("/s/", "https://пример.рф/a b\\/", "/s/x.htm"),
@@ -145,7 +159,9 @@ TEST(UrlList, NoPageLeavesTheOldListUntouched) {
     TempTree tree;
     tree.WriteFile("readme.txt");
     tree.WriteFile("sitemap.txt", "old list\r\n");
-    const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    // Whole seconds: every file system keeps them exactly.
+    const auto old_time = std::chrono::floor<std::chrono::seconds>(
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
     std::filesystem::last_write_time(tree.Path("sitemap.txt"), old_time);
 
     const UrlListResult result =
@@ -163,6 +179,7 @@ TEST(UrlList, NoPageCreatesNoFile) {
     EXPECT_THAT(tree.Names(), ElementsAre("readme.txt"));
 }
 
+#if !defined(_WIN32)  // POSIX only: permission bits
 TEST(UrlList, ReplacesTheOldListAndKeepsItsPermissions) {
     TempTree tree;
     tree.WriteFile("a.htm");
@@ -173,6 +190,7 @@ TEST(UrlList, ReplacesTheOldListAndKeepsItsPermissions) {
     EXPECT_EQ(tree.Mode("sitemap.txt"), 0640U);
     EXPECT_THAT(tree.Names(), ElementsAre("a.htm", "sitemap.txt"));
 }
+#endif
 
 TEST(UrlList, OldListWithThePageExtensionIsListedItself) {
     TempTree tree;
@@ -203,6 +221,7 @@ TEST(UrlList, MissingSubfolderThrowsAndCreatesNothing) {
     EXPECT_THAT(tree.Names(), ElementsAre("a.htm"));
 }
 
+#if !defined(_WIN32)  // POSIX only: the file-size limit
 TEST(UrlList, FailedWriteKeepsTheOldListAndLeavesNoTemporaryFile) {
     TempTree tree;
     for (int i = 0; i < 200; ++i) tree.WriteFile("page" + std::to_string(i + 1) + ".htm");
@@ -218,7 +237,9 @@ TEST(UrlList, FailedWriteKeepsTheOldListAndLeavesNoTemporaryFile) {
     EXPECT_EQ(tree.Names().size(), 201U);
     EXPECT_FALSE(tree.Exists(".sitemap.txt"));
 }
+#endif
 
+#if !defined(_WIN32)  // POSIX only: permission bits
 TEST(UrlList, ReadOnlyFolderThrowsAndKeepsTheOldList) {
     TempTree tree;
     tree.WriteFile("a.htm");
@@ -230,7 +251,9 @@ TEST(UrlList, ReadOnlyFolderThrowsAndKeepsTheOldList) {
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
     EXPECT_THAT(tree.Names(), ElementsAre("a.htm", "sitemap.txt"));
 }
+#endif
 
+#if !defined(_WIN32)  // POSIX only: permission bits
 TEST(UrlList, ReportsFoldersThatCouldNotBeRead) {
     TempTree tree;
     tree.WriteFile("a.htm");
@@ -241,7 +264,9 @@ TEST(UrlList, ReportsFoldersThatCouldNotBeRead) {
     EXPECT_EQ(result.count, 1);
     EXPECT_EQ(result.folders_unreadable, 1);
 }
+#endif
 
+#if !defined(_WIN32)  // POSIX only: signals
 // Installs the program's stop handlers for one test and puts the previous ones back after.
 class StopHandlers {
   public:
@@ -318,6 +343,31 @@ TEST_P(UrlListStopTest, StopLeavesTheOldListByteForByteAndNothingElse) {
     EXPECT_EQ(tree.Names(), names_before);
 }
 
+#endif
+
+// The same stop as the console's Ctrl+C handler records it, on every platform.
+TEST(UrlList, RecordedStopRequestLeavesTheOldListAndNothingElse) {
+    TempTree tree;
+    for (int i = 0; i < 600; ++i)
+        tree.WriteFile(std::string(120, 'p') + std::to_string(i) + ".htm");
+    tree.WriteFile("sitemap.txt", "old list\r\n");
+    const std::vector<std::string> names_before = tree.Names();
+    int entries = 0;
+    try {
+        BuildUrlList(tree.root(), "htm", "", "http://example.org/", "sitemap.txt", [&] {
+            if (++entries == 500) platform::RequestStop(platform::StopRequest::kInterrupt);
+        });
+        ADD_FAILURE() << "the run was not interrupted";
+    } catch (const RunInterrupted& interruption) {
+        EXPECT_EQ(interruption.request(), platform::StopRequest::kInterrupt);
+    }
+    platform::ClearStopRequest();
+    EXPECT_EQ(entries, 500);
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(tree.Names(), names_before);
+}
+
+#if !defined(_WIN32)  // POSIX only: the run works in the open folder; Windows opens by path
 TEST(UrlList, FolderRenamedDuringTheRunGetsTheListInItsNewPlace) {
     for (const bool named : {false, true}) {
         TempTree tree;
@@ -343,7 +393,9 @@ TEST(UrlList, FolderRenamedDuringTheRunGetsTheListInItsNewPlace) {
             << named;
     }
 }
+#endif
 
+#if !defined(_WIN32)  // POSIX only: signals
 TEST(UrlList, StopLeavesEveryKindOfListAsItWas) {
     const struct {
         const char* file_name;
@@ -391,6 +443,9 @@ TEST(UrlList, StopLeavesEveryKindOfListAsItWas) {
     }
 }
 
+#endif
+
+#if !defined(_WIN32)  // POSIX only: the run works in the open folder; Windows opens by path
 TEST(UrlList, FolderRenamedDuringASplitXmlRunGetsEveryFileInItsNewPlace) {
     TempTree tree;
     tree.WriteFile("site/a.htm");
@@ -415,27 +470,29 @@ TEST(UrlList, FolderRenamedDuringASplitXmlRunGetsEveryFileInItsNewPlace) {
                 ::testing::Optional(HasSubstr("<loc>http://s.org/sub/b.htm</loc>")));
 }
 
-void SetModificationTime(const TempTree& tree, const std::string& relative, UnixTime time) {
-    std::filesystem::last_write_time(
-        tree.Path(relative),
-        std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{time}}));
-}
+#endif
 
 TEST(UrlList, XmlListGivesEachPageItsOwnModificationTimeAndIsValid) {
     TempTree tree;
     tree.WriteFile("a.htm");
     tree.WriteFile("docs/Страница 1.htm");
-    tree.MakeSymlink("linked", "docs");  // reached through a link: the page's own time
-    SetModificationTime(tree, "a.htm", 1797321678);
-    SetModificationTime(tree, "docs/Страница 1.htm", 951782400);
+    // Reached through a link: the page's own time. Where the system makes no links the other
+    // pages still tell their times.
+    const bool links = testing::SystemMakesLinks();
+    if (links) tree.MakeSymlink("linked", "docs");
+    tree.SetModificationTime("a.htm", 1797321678);
+    tree.SetModificationTime("docs/Страница 1.htm", 951782400);
     ListOptions options;
     options.format = ListFormat::kXml;
     options.sort = true;
     const UrlListResult result =
         BuildUrlList(tree.root(), "htm", "https://пример.рф/", "sitemap.xml", options);
-    EXPECT_EQ(result.count, 3);
+    EXPECT_EQ(result.count, links ? 3 : 2);
     const std::string site = "https://%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84/";
     const std::string page = "%D0%A1%D1%82%D1%80%D0%B0%D0%BD%D0%B8%D1%86%D0%B0%201.htm";
+    const std::string linked = "<url><loc>" + site + "linked/" + page +
+                               "</loc>"
+                               "<lastmod>2000-02-29T00:00:00+00:00</lastmod></url>\n";
     EXPECT_EQ(tree.ReadFile("sitemap.xml"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
@@ -446,14 +503,12 @@ TEST(UrlList, XmlListGivesEachPageItsOwnModificationTimeAndIsValid) {
                   "<url><loc>" +
                   site + "docs/" + page +
                   "</loc>"
-                  "<lastmod>2000-02-29T00:00:00+00:00</lastmod></url>\n"
-                  "<url><loc>" +
-                  site + "linked/" + page +
-                  "</loc>"
-                  "<lastmod>2000-02-29T00:00:00+00:00</lastmod></url>\n"
-                  "</urlset>\n");
+                  "<lastmod>2000-02-29T00:00:00+00:00</lastmod></url>\n" +
+                  (links ? linked : "") + "</urlset>\n");
+#if !defined(_WIN32)  // xmllint runs on Linux
     const testing::CommandOutput check = testing::ValidateUrlset(tree.Path("sitemap.xml"));
     EXPECT_EQ(check.status, 0) << check.output;
+#endif
 }
 
 TEST(UrlList, SortIndexNameAndExclusionsShapeTheList) {

@@ -7,6 +7,10 @@
 
 namespace velmora::testing {
 
+// POSIX only: Windows has no capabilities, file-size limit, descriptor limit or umask, so tests
+// that need these are marked POSIX-only instead of passing on a helper that does nothing.
+#if !defined(_WIN32)
+
 // Drops CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH from this thread's effective capabilities, so
 // permission bits bind root as they bind anyone else. Does nothing for a process without them.
 class ScopedPermissionChecks {
@@ -58,6 +62,8 @@ class ScopedUmask {
   private:
     unsigned old_ = 0;
 };
+
+#endif  // !defined(_WIN32)
 
 // True when this process may list the folder `path` (opendir succeeds).
 bool CanListFolder(const std::string& path);

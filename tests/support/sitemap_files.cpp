@@ -1,13 +1,20 @@
 #include "support/sitemap_files.h"
 
-#include <sys/wait.h>
 #include <zlib.h>
 
 #include <array>
 #include <cstdio>
 #include <memory>
 
+#if defined(_WIN32)
+#include "core/utf16.h"
+#else
+#include <sys/wait.h>
+#endif
+
 namespace velmora::testing {
+
+#if !defined(_WIN32)
 namespace {
 
 // Single quotes for the shell: 'it'\''s'.
@@ -42,11 +49,26 @@ CommandOutput RunShell(const std::string& command) {
 
 }  // namespace
 
+CommandOutput ValidateUrlset(const std::string& path) {
+    return RunShell("xmllint --noout --schema " +
+                    Quoted(std::string(VELMORA_TEST_DATA_DIR) + "/sitemaps/sitemap.xsd") + " " +
+                    Quoted(path));
+}
+
+CommandOutput XPath(const std::string& path, const std::string& expression) {
+    return RunShell("xmllint --xpath " + Quoted(expression) + " " + Quoted(path));
+}
+#endif
+
 std::optional<std::string> ReadGzipFile(const std::string& path) {
     struct Closer {
         void operator()(gzFile_s* file) const { gzclose(file); }
     };
+#if defined(_WIN32)
+    const std::unique_ptr<gzFile_s, Closer> file(gzopen_w(ToWide(path).c_str(), "rb"));
+#else
     const std::unique_ptr<gzFile_s, Closer> file(gzopen(path.c_str(), "rb"));
+#endif
     if (!file) return std::nullopt;
     if (gzdirect(file.get()) != 0) return std::nullopt;  // not compressed at all
     std::string bytes;
@@ -57,16 +79,6 @@ std::optional<std::string> ReadGzipFile(const std::string& path) {
     }
     if (got < 0) return std::nullopt;
     return bytes;
-}
-
-CommandOutput ValidateUrlset(const std::string& path) {
-    return RunShell("xmllint --noout --schema " +
-                    Quoted(std::string(VELMORA_TEST_DATA_DIR) + "/sitemaps/sitemap.xsd") + " " +
-                    Quoted(path));
-}
-
-CommandOutput XPath(const std::string& path, const std::string& expression) {
-    return RunShell("xmllint --xpath " + Quoted(expression) + " " + Quoted(path));
 }
 
 }  // namespace velmora::testing

@@ -1,4 +1,4 @@
-#include "core/elf_version_note.h"
+#include "version/elf_version_note.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/version_info.h"
-#include "core/version_record.h"
 #include "pe_fixture.h"
 #include "velmora/version.h"
+#include "version/version_info.h"
+#include "version/version_record.h"
 
 namespace velmora {
 namespace {
@@ -31,11 +31,13 @@ std::string ProjectVersionText() {
     return text;
 }
 
+#if !defined(_WIN32)
 Bytes LoadFile(const std::string& path) {
     const auto bytes = ReadExecutableFile(path);
     EXPECT_TRUE(bytes) << "cannot read " << path;
     return bytes.value_or(Bytes{});
 }
+#endif
 
 // A minimal little-endian ELF32 file: header, one PT_NOTE program header and no section
 // headers, with a GNU note before ours so that the walk has to step over it.
@@ -121,6 +123,7 @@ TEST(ReadElfVersionNote, MalformedElf32GivesNothing) {
 }
 
 // The probe is linked by this build with velmora_add_version_note.
+#if !defined(_WIN32)  // ELF programs only; Windows programs carry the resource (pe_resource_test)
 TEST(VersionNote, BuiltProgramCarriesProjectVersionAndValidStamp) {
     const Bytes bytes = LoadFile(VELMORA_NOTE_PROBE);
     const auto note = ReadElfVersionNote(bytes);
@@ -130,7 +133,9 @@ TEST(VersionNote, BuiltProgramCarriesProjectVersionAndValidStamp) {
     ASSERT_TRUE(stamp_date) << "stamp " << note->stamp;
     EXPECT_EQ(GetBuildDate(VELMORA_NOTE_PROBE), stamp_date);
 }
+#endif
 
+#if !defined(_WIN32)  // ELF programs only; Windows programs carry the resource (pe_resource_test)
 TEST(VersionNote, FoundThroughSegmentsWhenSectionHeadersAreGone) {
     Bytes bytes = LoadFile(VELMORA_NOTE_PROBE);
     WriteU16(bytes, 0x3C, 0);  // e_shnum
@@ -138,7 +143,9 @@ TEST(VersionNote, FoundThroughSegmentsWhenSectionHeadersAreGone) {
     ASSERT_TRUE(note);
     EXPECT_EQ(FormatFileVersion(note->version), ProjectVersionText());
 }
+#endif
 
+#if !defined(_WIN32)  // ELF programs only; Windows programs carry the resource (pe_resource_test)
 TEST(VersionNote, TruncatedProgramGivesNothingOrTheNote) {
     const Bytes bytes = LoadFile(VELMORA_NOTE_PROBE);
     const auto full = ReadElfVersionNote(bytes);
@@ -152,7 +159,9 @@ TEST(VersionNote, TruncatedProgramGivesNothingOrTheNote) {
         }
     }
 }
+#endif
 
+#if !defined(_WIN32)  // ELF programs only; Windows programs carry the resource (pe_resource_test)
 TEST(VersionNote, ProgramPrintsItsOwnVersionLine) {
     const auto date = GetBuildDate(VELMORA_NOTE_PROBE);
     ASSERT_TRUE(date);
@@ -166,6 +175,7 @@ TEST(VersionNote, ProgramPrintsItsOwnVersionLine) {
     EXPECT_EQ(::pclose(pipe), 0);
     EXPECT_EQ(output, expected);
 }
+#endif
 
 #ifdef VELMORA_LIST_PATH
 TEST(VersionNote, CommandLineToolCarriesProjectVersion) {

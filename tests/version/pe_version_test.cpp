@@ -1,4 +1,4 @@
-#include "core/pe_version.h"
+#include "version/pe_version.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "core/version_record.h"
 #include "pe_fixture.h"
+#include "version/version_record.h"
 
 namespace velmora {
 namespace {

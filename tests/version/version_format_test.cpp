@@ -1,4 +1,4 @@
-#include "core/version_format.h"
+#include "version/version_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/version_info.h"
+#include "version/version_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Prints the version line of its own executable, which carries the build's version note.
 #include <iostream>
 
-#include "core/version_info.h"
+#include "version/version_info.h"
 
 int main() {
     std::cout << velmora::MakeVersionLine("Версия ") << '\n';

@@ -1,0 +1,69 @@
+#include "version/version_info.h"
+
+#include "core/platform.h"
+#include "version/system_version.h"
+#include "version/version_record.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::uint64_t kMaxExecutableBytes = std::uint64_t{1} << 30;
+
+std::string ResolveFileName(const std::string& file_name) {
+    return file_name == kOwnExecutable ? platform::ExecutablePath() : file_name;
+}
+
+VersionRecord ReadRecord(const std::string& path) {
+    VersionRecord record;
+    if (const auto bytes = ReadExecutableFile(path)) record = ReadVersionRecord(*bytes);
+    // Where the system has a version API, its answer is the one other programs show.
+    if (const auto version = SystemFileVersion(path)) record.version = version;
+    return record;
+}
+
+// Both answers come from one read record, so the version line reads the file only once.
+std::string VersionText(const VersionRecord& record) {
+    return record.version ? FormatFileVersion(*record.version) : kNoVersionText;
+}
+
+std::optional<BuildDateTime> BuildDate(const VersionRecord& record, const std::string& path) {
+    if (record.stamp) {
+        if (const auto date = DecodeDosDateTime(*record.stamp)) return date;
+    }
+    const auto modified = platform::FileModificationTime(path);
+    if (!modified) return std::nullopt;
+    return BuildDateTime{modified->year, modified->month,  modified->day,
+                         modified->hour, modified->minute, modified->second};
+}
+
+}  // namespace
+
+std::string GetFileVersionText(const std::string& file_name) {
+    return VersionText(ReadRecord(ResolveFileName(file_name)));
+}
+
+std::optional<BuildDateTime> GetBuildDate(const std::string& file_name) {
+    const std::string path = ResolveFileName(file_name);
+    return BuildDate(ReadRecord(path), path);
+}
+
+std::string MakeVersionLine(const std::string& prefix, const std::string& file_name) {
+    const std::string path = ResolveFileName(file_name);
+    const VersionRecord record = ReadRecord(path);
+    const std::string version = VersionText(record);
+    // Major version 0 (or no record at all) marks a build that names no version.
+    if (version.empty() || version.front() == '0') return prefix;
+    const auto date = BuildDate(record, path);
+    if (!date) return prefix + version;
+    return prefix + version + " от " + FormatBuildDate(*date);
+}
+
+std::string MakeVersionLine(const std::string& prefix) {
+    return MakeVersionLine(prefix, kOwnExecutable);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadExecutableFile(const std::string& path) {
+    return platform::ReadFileBytes(path, kMaxExecutableBytes);
+}
+
+}  // namespace velmora

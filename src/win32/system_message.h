@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace velmora::win32 {
+
+// The system's text for an error code (GetLastError, LSTATUS), in UTF-8 without the trailing
+// line break; "error N" when the system has none.
+std::string SystemMessage(unsigned long code);
+
+}  // namespace velmora::win32

@@ -1,0 +1,45 @@
+// The version resource that the build links into Windows programs, read back by the readers
+// and by the system's version API.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "velmora/version.h"
+#include "version/pe_version.h"
+#include "version/version_format.h"
+#include "version/version_info.h"
+
+namespace velmora {
+namespace {
+
+#if defined(_WIN32)
+std::string ProjectVersionText() {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d.%d.%.3d%.5d", kVersionMajor, kVersionPatch, kVersionMinor,
+                  kVersionBuild);
+    return text;
+}
+
+// The probe is linked by this build with velmora_add_version_resource.
+TEST(VersionResource, BuiltProgramCarriesProjectVersionAndItsLinkStamp) {
+    const auto bytes = ReadExecutableFile(VELMORA_NOTE_PROBE);
+    ASSERT_TRUE(bytes);
+    const auto version = ReadPeFileVersion(*bytes);
+    ASSERT_TRUE(version);
+    EXPECT_EQ(FormatFileVersion(*version), ProjectVersionText());
+    EXPECT_EQ(GetFileVersionText(VELMORA_NOTE_PROBE), ProjectVersionText());
+
+    // The post-link step wrote a valid DOS stamp where windres leaves 0.
+    const auto stamp = ReadPeResourceStamp(*bytes);
+    ASSERT_TRUE(stamp);
+    const auto stamp_date = DecodeDosDateTime(*stamp);
+    ASSERT_TRUE(stamp_date) << "stamp " << *stamp;
+    EXPECT_EQ(GetBuildDate(VELMORA_NOTE_PROBE), stamp_date);
+    EXPECT_EQ(MakeVersionLine("Версия ", VELMORA_NOTE_PROBE),
+              "Версия " + ProjectVersionText() + " от " + FormatBuildDate(*stamp_date));
+}
+#endif
+
+}  // namespace
+}  // namespace velmora

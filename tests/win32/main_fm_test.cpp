@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "window_fixture.h"
+
+namespace velmora::testing {
+namespace {
+
+using win32::MessageBoxes;
+
+TEST_F(WindowTest, OpensAtItsDesignPlaceWithTheDesignsControls) {
+    const auto form = MakeForm();
+    HWND window = form->Handle();
+    wchar_t class_name[32] = {};
+    GetClassNameW(window, class_name, 32);
+    EXPECT_EQ(std::wstring(class_name), L"Norvane");
+    EXPECT_EQ(Text(window), "Norvane");
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.left, kDesignLeft);
+    EXPECT_EQ(outer.top, kDesignTop);
+    const SIZE client = ClientSize(window);
+    EXPECT_EQ(client.cx, kDesignClientWidth);
+    EXPECT_EQ(client.cy, kDesignClientHeight);
+
+    for (const ControlDesign& design : kMainFmControls) {
+        HWND control = form->Control(design.name);
+        if (design.kind == ControlKind::kPanel) {
+            EXPECT_EQ(control, nullptr) << "the panel is a region, not a window";
+            continue;
+        }
+        ASSERT_NE(control, nullptr) << design.name;
+        EXPECT_EQ(PlaceOf(control), design.rect) << design.name;
+        if (!design.text.empty()) {
+            EXPECT_EQ(Text(control), std::string(design.text)) << design.name;
+        }
+        const bool tab_stop = (GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) != 0;
+        EXPECT_EQ(tab_stop, design.focus_order >= 0) << design.name;
+    }
+    EXPECT_EQ(GetWindowLongW(form->Control("cbPart"), GWL_STYLE) & 3, CBS_DROPDOWN);
+}
+
+TEST_F(WindowTest, UsesTahomaAtMinusTwelveAndButtonImages) {
+    const auto form = MakeForm();
+    // Tahoma where the system has it; Wine without the Windows fonts gets the narrow face.
+    HDC screen = GetDC(nullptr);
+    const win32::UniqueHfont probe(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                               DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma"));
+    HGDIOBJ old = SelectObject(screen, probe.get());
+    wchar_t realized[LF_FACESIZE] = {};
+    GetTextFaceW(screen, LF_FACESIZE, realized);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    const std::wstring expected_face =
+        std::wstring(realized) == L"Tahoma" ? L"Tahoma" : win32::kNarrowFallbackFace;
+
+    for (const char* name : {"lbResult", "btRun", "cbPart", "edPath", "Label1"}) {
+        const auto font =
+            reinterpret_cast<HFONT>(SendMessageW(form->Control(name), WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr) << name;
+        LOGFONTW logfont{};
+        GetObjectW(font, sizeof(logfont), &logfont);
+        EXPECT_EQ(logfont.lfHeight, -12) << name;
+        EXPECT_EQ(std::wstring(logfont.lfFaceName), expected_face) << name;
+    }
+    for (const char* name : {"btRun", "btSave", "btDelete"}) {
+        EXPECT_NE(SendMessageW(form->Control(name), BM_GETIMAGE, IMAGE_ICON, 0), 0) << name;
+    }
+    EXPECT_NE(GetClassLongPtrW(form->Handle(), GCLP_HICON), 0);
+    EXPECT_EQ(SendMessageW(form->Control("lbResult"), LB_GETITEMHEIGHT, 0, 0), kLogItemHeight);
+}
+
+TEST_F(WindowTest, ControlsFollowTheirAnchorsWhenTheWindowIsResized) {
+    const auto form = MakeForm();
+    RECT outer{};
+    GetWindowRect(form->Handle(), &outer);
+    SetWindowPos(form->Handle(), nullptr, 0, 0, outer.right - outer.left + 100,
+                 outer.bottom - outer.top + 50, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    ASSERT_EQ(ClientSize(form->Handle()).cx, kDesignClientWidth + 100);
+    struct Case {
+        const char* name;
+        DesignRect expected;
+    };
+    const Case cases[] = {
+        {"cbPart", {91, 1, 580, 22}},    {"edPath", {109, 38, 562, 22}},
+        {"edSite", {109, 66, 497, 22}},  {"btSave", {677, 0, 25, 25}},
+        {"btDelete", {708, 0, 25, 25}},  {"edExt", {677, 38, 56, 22}},
+        {"edFile", {612, 66, 121, 22}},  {"btRun", {0, 0, 85, 25}},
+        {"Label1", {0, 41, 103, 14}},    {"blEdit", {0, 31, 733, 9}},
+        {"lbResult", {2, 99, 729, 534}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PlaceOf(form->Control(c.name)), c.expected) << c.name;
+}
+
+TEST_F(WindowTest, MovingToAMonitorOfHigherDpiScalesControlsAndFont) {
+    const auto form = MakeForm();
+    RECT outer{};
+    GetWindowRect(form->Handle(), &outer);
+    // What Windows sends when the window moves onto a 150 % monitor.
+    RECT suggested{outer.left, outer.top, outer.left + 970, outer.top + 920};
+    SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    Pump();
+    GetWindowRect(form->Handle(), &outer);
+    EXPECT_EQ(outer.right - outer.left, 970);
+    const SIZE client = ClientSize(form->Handle());
+
+    const DesignRect save = PlaceOf(form->Control("btSave"));
+    EXPECT_EQ(save.width, 38);
+    EXPECT_EQ(client.cx - (save.left + save.width), 46);  // 31 design pixels from the right
+    EXPECT_EQ(PlaceOf(form->Control("edPath")).top, 57);
+    EXPECT_EQ(PlaceOf(form->Control("edPath")).height, 33);
+    const DesignRect log = PlaceOf(form->Control("lbResult"));
+    EXPECT_EQ(log.top, 149);
+    EXPECT_EQ(client.cy - (log.top + log.height), 3);
+    const auto font =
+        reinterpret_cast<HFONT>(SendMessageW(form->Control("edPath"), WM_GETFONT, 0, 0));
+    LOGFONTW logfont{};
+    GetObjectW(font, sizeof(logfont), &logfont);
+    EXPECT_EQ(logfont.lfHeight, -18);
+    EXPECT_EQ(SendMessageW(form->Control("lbResult"), LB_GETITEMHEIGHT, 0, 0), 21);
+}
+
+TEST_F(WindowTest, TabAndShiftTabGoRoundTheControlsInDesignOrder) {
+    const auto form = MakeForm();
+    const std::vector<std::string> round = {"btRun", "cbPart", "btSave", "btDelete", "edPath",
+                                            "edExt", "edSite", "edFile", "lbResult"};
+    HWND window = form->Handle();
+    HWND control = form->Control("btRun");
+    for (std::size_t i = 1; i <= round.size(); ++i) {
+        control = GetNextDlgTabItem(window, control, FALSE);
+        EXPECT_EQ(control, form->Control(round[i % round.size()])) << "after " << round[i - 1];
+    }
+    EXPECT_EQ(GetNextDlgTabItem(window, form->Control("btRun"), TRUE), form->Control("lbResult"));
+
+    // The Tab key itself, through the message loop's IsDialogMessage.
+    SetForegroundWindow(window);
+    SetFocus(form->Control("btSave"));
+    MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    EXPECT_TRUE(IsDialogMessageW(window, &tab));
+    EXPECT_EQ(GetFocus(), form->Control("btDelete"));
+}
+
+TEST_F(WindowTest, FirstStartShowsTheVersionLineAndTheDefaults) {
+    const auto form = MakeForm();
+    const std::vector<std::string> log = LogLines(*form);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("Версия ", 0), 0u) << log[0];
+    EXPECT_EQ(Text(form->Control("edExt")), "htm");
+    EXPECT_EQ(Text(form->Control("edFile")), "sitemap.txt");
+    EXPECT_EQ(Text(form->Control("edPath")), "");
+    EXPECT_EQ(Text(form->Control("edSite")), "");
+    EXPECT_EQ(Text(form->Control("cbPart")), "");
+    EXPECT_EQ(SendMessageW(form->Control("cbPart"), CB_GETCOUNT, 0, 0), 0);
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+}
+
+TEST_F(WindowTest, LogLinesNeitherSelectNorScroll) {
+    const auto form = MakeForm();
+    for (int i = 0; i < 200; ++i) form->AddLogLine("line " + std::to_string(i));
+    HWND log = form->Control("lbResult");
+    EXPECT_EQ(SendMessageW(log, LB_GETCOUNT, 0, 0), 201);
+    EXPECT_EQ(SendMessageW(log, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(SendMessageW(log, LB_GETTOPINDEX, 0, 0), 0);
+    EXPECT_EQ(LogLines(*form).back(), "line 199");
+}
+
+TEST_F(WindowTest, DeleteAsksInAWarningBoxOwnedByTheWindow) {
+    const auto form = MakeForm();
+    Type(form->Control("edPath"), "C:\\Sites\\Shop");
+    Click(form->Control("btSave"));
+    ASSERT_EQ(Text(form->Control("cbPart")), "c-sites-shop");
+
+    MessageBoxes::SetNextAnswer(IDCANCEL);
+    Click(form->Control("btDelete"));
+    EXPECT_EQ(SendMessageW(form->Control("cbPart"), CB_GETCOUNT, 0, 0), 1);
+    Click(form->Control("btDelete"));
+    EXPECT_EQ(SendMessageW(form->Control("cbPart"), CB_GETCOUNT, 0, 0), 0);
+
+    const auto boxes = MessageBoxes::TakeAnswered();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.owner, form->Handle());
+        EXPECT_EQ(box.caption, "Предупреждение");
+        EXPECT_EQ(box.text, "Удалить «c-sites-shop»?");
+        EXPECT_EQ(box.type, static_cast<UINT>(MB_OKCANCEL | MB_ICONWARNING));
+    }
+}
+
+TEST_F(WindowTest, PickingAProfileLoadsItAndTypingANameLeavesTheList) {
+    const auto form = MakeForm();
+    for (const char* folder : {"C:\\a", "C:\\b"}) {
+        Type(form->Control("edPath"), folder);
+        Type(form->Control("edSite"), std::string("https://") + folder[3] + ".example/");
+        Click(form->Control("btSave"));
+    }
+    HWND combo = form->Control("cbPart");
+    ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 2);
+
+    // The user picks c-a from the list: the box notifies its parent.
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+    Pump();
+    EXPECT_EQ(Text(combo), "c-a");
+    EXPECT_EQ(Text(form->Control("edSite")), "https://a.example/");
+
+    Type(combo, "c-a-new");
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+    EXPECT_EQ(Text(combo), "c-a-new");
+    EXPECT_EQ(Text(form->Control("edSite")), "https://a.example/");
+}
+
+TEST_F(WindowTest, AFailedRegistryWriteIsReportedAndTheWindowStaysUsable) {
+    const auto form = MakeForm();
+    // A registry key name has at most 255 characters, so this profile cannot be stored.
+    Type(form->Control("edPath"), "C:\\" + std::string(300, 'x'));
+    Click(form->Control("btSave"));
+
+    auto boxes = MessageBoxes::TakeAnswered();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Norvane");
+    EXPECT_EQ(boxes[0].owner, form->Handle());
+    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_NE(boxes[0].text.find("Не удалось сохранить настройки «HKEY_CURRENT_USER\\" +
+                                 key_.Path() + "\\Part\\c-" + std::string(300, 'x') + "». "),
+              std::string::npos)
+        << boxes[0].text;
+
+    Type(form->Control("edPath"), "C:\\ok");
+    Click(form->Control("btSave"));
+    EXPECT_TRUE(MessageBoxes::TakeAnswered().empty());
+    EXPECT_EQ(Text(form->Control("cbPart")), "c-ok");
+    EXPECT_EQ(ReadRaw("Part\\c-ok", "pnTop.edPath.<P>.Text").type, static_cast<DWORD>(REG_SZ));
+}
+
+}  // namespace
+}  // namespace velmora::testing
