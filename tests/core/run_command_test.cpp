@@ -146,6 +146,9 @@ TEST(RunCommand, SiteUrlWarningsComeBeforeWorkBeginsAndTheRunGoesOn) {
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "s.org/x%0Ay/a.htm\r\n");
 }
 
+// POSIX only: 50,001 real files take minutes to make under Wine; the limits themselves are
+// tested through SitemapWriter on every system.
+#if !defined(_WIN32)
 TEST(RunCommand, ListOverTheLimitsGetsAWarningThatSplitAvoids) {
     TempTree tree;
     // Four-letter names (aaaa.htm, aaab.htm, ...): 23 bytes a line with the site URL.
@@ -170,6 +173,7 @@ TEST(RunCommand, ListOverTheLimitsGetsAWarningThatSplitAvoids) {
     EXPECT_THAT(parts.log, ElementsAre("...", ResultLine(tree.root(), 50001)));
     EXPECT_TRUE(tree.Exists("sitemap-2.txt"));
 }
+#endif
 
 TEST(RunCommand, ExtensionWithLeadingDotMatchesNothingAndWritesNoFile) {
     TempTree tree;

@@ -131,13 +131,17 @@ TEST(WindowPlacement, MoveIntoAreaKeepsWhatFitsAndShrinksWhatDoesNot) {
 }
 
 TEST_F(WindowTest, StoredValuesOfTheWrongTypeAreIgnored) {
-    WriteRaw("MainForm", "<P>.Left", REG_SZ, Utf16Bytes(Wide(L"300\0")));
+    // A number stored as text is still the number (the settings file on Linux has only texts);
+    // binary data and a text that is no number are not.
+    WriteRaw("MainForm", "<P>.Left", REG_BINARY, DwordBytes(300));
+    WriteRaw("MainForm", "<P>.Top", REG_SZ, Utf16Bytes(Wide(L"top\0")));
     WriteRaw("Part", "pnTop.edPath.<P>.Text", REG_DWORD, DwordBytes(7));
     WriteRaw("Part", "pnTop.edSite.<P>.Text", REG_SZ, Utf16Bytes(Wide(L"https://x/\0")));
     const auto form = MakeForm();
     RECT outer{};
     GetWindowRect(form->Handle(), &outer);
     EXPECT_EQ(outer.left, kDesignLeft);
+    EXPECT_EQ(outer.top, kDesignTop);
     EXPECT_EQ(Text(form->Control("edPath")), "");
     EXPECT_EQ(Text(form->Control("edSite")), "https://x/");
 }
