@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "core/platform.h"
@@ -24,24 +24,33 @@ class HeldEntries {
     void Stop() { active_ = false; }
     bool active() const { return active_; }
 
-    void Add(std::string_view name, platform::EntryType type) {
-        items_.emplace_back(names_.size(), type);
+    // `index`: the entry's place among all of its folder's entries, as read.
+    void Add(std::string_view name, platform::EntryType type, std::uint32_t index) {
+        items_.push_back(Item{names_.size(), type, index});
         names_.append(name);
         names_.push_back('\0');  // DirectoryEntry promises NUL-terminated names
     }
 
-    // The next held entry (valid until the next Add or Start); false when none is left.
-    bool Next(platform::DirectoryEntry& entry) {
+    // The next held entry (valid until the next Add or Start) and its index; false when none
+    // is left.
+    bool Next(platform::DirectoryEntry& entry, std::uint32_t& index) {
         if (next_ == items_.size()) return false;
-        const auto [offset, type] = items_[next_++];
-        entry.name = std::string_view(names_.data() + offset);
-        entry.type = type;
+        const Item& item = items_[next_++];
+        entry.name = std::string_view(names_.data() + item.offset);
+        entry.type = item.type;
+        index = item.index;
         return true;
     }
 
   private:
+    struct Item {
+        std::size_t offset;  // of the name in names_
+        platform::EntryType type;
+        std::uint32_t index;
+    };
+
     std::string names_;
-    std::vector<std::pair<std::size_t, platform::EntryType>> items_;
+    std::vector<Item> items_;
     std::size_t next_ = 0;
     bool active_ = false;
 };

@@ -1,6 +1,7 @@
 #include "core/page_search.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -11,6 +12,7 @@
 
 #include "core/held_entries.h"
 #include "core/pattern_list.h"
+#include "core/read_ahead.h"
 #include "core/run_interrupted.h"
 #include "core/text.h"
 
@@ -26,6 +28,7 @@ struct Level {
     bool read_failed = false;                 // reading stopped early while entries were being held
     std::optional<platform::DirectoryId> id;  // known once the folder was closed early
     std::size_t path_length = 0;              // of path_ with this folder's trailing separator
+    std::uint32_t next_index = 0;             // entries read so far, the skipped ones included
 };
 
 // The walk keeps one reader per folder on the current path instead of recursing, so a deep
@@ -51,6 +54,7 @@ class PageWalk {
             ++stats_.folders_unreadable;
             return stats_;
         }
+        read_ahead_.emplace(root, patterns_);
         levels_[0].path_length = path_.size();
         depth_ = 1;
         open_count_ = 1;
@@ -58,8 +62,15 @@ class PageWalk {
         while (depth_ > 0) {
             ThrowIfStopRequested();
             Level& level = levels_[depth_ - 1];
-            const bool got =
-                level.held.active() ? level.held.Next(entry) : level.reader.Next(entry);
+            bool got = false;
+            if (level.held.active()) {
+                std::uint32_t index = 0;
+                got = level.held.Next(entry, index);
+                level.next_index = index + 1;
+            } else {
+                got = level.reader.Next(entry);
+                ++level.next_index;
+            }
             if (!got) {
                 LeaveFolder();
             } else if (!Visit(entry)) {
@@ -96,7 +107,9 @@ class PageWalk {
         if (levels_.size() == depth) levels_.emplace_back();
         while (open_count_ >= max_open_ && CloseAnAncestor()) {
         }
+        const auto open_started = std::chrono::steady_clock::now();
         platform::OpenStatus status = OpenChild(depth, name);
+        const auto open_time = std::chrono::steady_clock::now() - open_started;
         while (status == platform::OpenStatus::kNoHandles && CloseAnAncestor()) {
             status = OpenChild(depth, name);
         }
@@ -117,11 +130,32 @@ class PageWalk {
         child.held.Stop();
         child.read_failed = false;
         child.id.reset();
+        child.next_index = 0;
         path_.append(name);
         path_.push_back(platform::kPathSeparator);
         child.path_length = path_.size();
         ++depth_;
+        FollowReadAhead(open_time);
         return true;
+    }
+
+    // Tells the read-ahead where the walk is, once it is on (reads were slow).
+    void FollowReadAhead(std::chrono::nanoseconds open_time) {
+        const bool switched_on = read_ahead_->NoteOpen(open_time);
+        if (!read_ahead_->active()) return;
+        key_.clear();
+        for (std::size_t i = 0; i + 1 < depth_; ++i) key_.push_back(levels_[i].next_index - 1);
+        read_ahead_->MoveTo(key_);
+        if (switched_on) {
+            // The helpers start from every folder on the path: each has subfolders still to come.
+            const std::size_t root_length = levels_[0].path_length;
+            for (std::size_t i = 0; i < depth_; ++i) {
+                if (levels_[i].path_length - root_length >= ReadAhead::kLongestPath) break;
+                read_ahead_->Seed(
+                    path_.substr(root_length, levels_[i].path_length - root_length),
+                    WalkKey(key_.begin(), key_.begin() + static_cast<std::ptrdiff_t>(i)));
+            }
+        }
     }
 
     platform::OpenStatus OpenChild(std::size_t depth, std::string_view name) {
@@ -154,10 +188,11 @@ class PageWalk {
                 level.held.Start();
                 platform::DirectoryEntry entry;
                 while (level.reader.Next(entry)) {
+                    const std::uint32_t index = level.next_index++;
                     const bool other_file = entry.type == platform::EntryType::kFile &&
                                             !HasPageExtension(entry.name, extension_);
                     if (!other_file && !SkippedByName(entry.name)) {
-                        level.held.Add(entry.name, entry.type);
+                        level.held.Add(entry.name, entry.type, index);
                     }
                 }
                 level.read_failed = level.reader.failed();
@@ -279,6 +314,8 @@ class PageWalk {
     std::size_t close_hint_ = 1;         // no open level lies between the root and this one
     std::size_t link_level_ = kNoLevel;  // the shallowest level entered through a link
     SearchStats stats_;
+    std::optional<ReadAhead> read_ahead_;  // last: its helpers stop before anything else goes
+    WalkKey key_;                          // the current folder's place, for the read-ahead
 };
 
 }  // namespace

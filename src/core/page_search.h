@@ -41,7 +41,9 @@ struct SearchStats {
 // `extension` to `sink` as folder + relative path. Directory links are followed, except into a
 // folder already on the current path; dangling links are ignored. A folder that cannot be read
 // (the root included) is counted, never fatal. Memory grows only with the entries of folders
-// that had to be closed early for lack of descriptors. Throws RunInterrupted (before the next
+// that had to be closed early for lack of descriptors. When folder reads are slow (a cold
+// disk), helper threads read the folders the walk reaches next (see ReadAhead); all results
+// still come from this thread, in this order. Throws RunInterrupted (before the next
 // entry) once a stop is requested; exceptions from `sink` or `pending_events` end the walk and
 // propagate.
 SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
