@@ -86,8 +86,13 @@ PropertyStorage::PropertyStorage(StorageManager& manager, std::string section,
 
 void PropertyStorage::LoadProperties() {
     const SettingsSection values = manager_.ReadSection(section_);
+    const bool kinds_kept = manager_.KeepsKinds();
     for (const StoredProperty& property : properties_) {
-        if (const SettingValue* value = FindValue(values, property.name)) property.apply(*value);
+        const SettingValue* value = FindValue(values, property.name);
+        if (value == nullptr) continue;
+        // In a store that keeps kinds, a value of another kind was put there by someone else.
+        if (kinds_kept && value->index() != property.read().index()) continue;
+        property.apply(*value);
     }
     if (after_load_) after_load_();
     loaded_ = true;

@@ -28,6 +28,10 @@ class SettingsStore {
     virtual void ReplaceSection(const std::string& section, const SettingsSection& values) = 0;
     // Removes the section and every section below it; a missing section is no error.
     virtual void DeleteSection(const std::string& section) = 0;
+    // True when every value comes back as the kind it was stored as (the registry): a value of
+    // another kind was not written by the program and reads as absent. False for a store that
+    // keeps only texts (an INI file), whose values each property converts to the kind it wants.
+    virtual bool KeepsKinds() const { return false; }
 };
 
 }  // namespace velmora

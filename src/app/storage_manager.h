@@ -30,6 +30,8 @@ class StorageManager {
     // Removes the section and the sections below it; a missing section is no error. Errors
     // of the store propagate.
     void DeleteSection(const std::string& section);
+    // Whether the store gives values back only as the kind they were stored as.
+    bool KeepsKinds() const { return store_.KeepsKinds(); }
 
   private:
     SettingsStore& store_;

@@ -10,18 +10,17 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "qt/svg_icons.h"
 
 namespace velmora {
 namespace {
-
-constexpr int kPanelHeight = 97;
-constexpr int kLogMargin = 2;
-constexpr int kLogItemHeight = 14;
-constexpr int kButtonImageSize = 16;
-constexpr int kProfileDropDownCount = 16;
 
 // A bevel that draws only its top line, sunken: a dark line over a light one.
 class TopLineBevel : public QFrame {
@@ -48,36 +47,25 @@ class FixedHeightDelegate : public QStyledItemDelegate {
     }
 };
 
-// How a control inside the top panel follows the panel's right edge.
-enum class Anchor { kLeft, kLeftRight, kRight };
-
-struct Placement {
-    QWidget* widget;
-    QRect design;
-    Anchor anchor;
-};
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
+QString ToQt(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
-    auto* label = Named(new QLabel(text, parent), name);
+QLabel* MakeLabel(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
     return label;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, const char* image) {
-    auto* button = Named(new QPushButton(text, parent), name);
-    button->setIcon(SvgIcon(QString::fromLatin1(image), kButtonImageSize));
+QPushButton* MakeButton(QWidget* parent, const QString& text, std::string_view image) {
+    auto* button = new QPushButton(text, parent);
+    if (!image.empty()) button->setIcon(SvgIcon(ToQt(image), kButtonImageSize));
     button->setIconSize({kButtonImageSize, kButtonImageSize});
     return button;
 }
 
 QComboBox* MakeProfileBox(QWidget* parent) {
-    auto* box = Named(new QComboBox(parent), "cbPart");
+    auto* box = new QComboBox(parent);
     box->setEditable(true);
     box->setMaxVisibleItems(kProfileDropDownCount);
     // The profile commands alone decide what enters the list.
@@ -86,12 +74,66 @@ QComboBox* MakeProfileBox(QWidget* parent) {
     return box;
 }
 
-QListWidget* MakeLog(QWidget* form) {
-    auto* log = Named(new QListWidget(form), "lbResult");
+QListWidget* MakeLog(QWidget* parent) {
+    auto* log = new QListWidget(parent);
     log->setUniformItemSizes(true);
     log->setItemDelegate(new FixedHeightDelegate(log));
     log->setSelectionMode(QAbstractItemView::SingleSelection);
     return log;
+}
+
+QWidget* MakeControl(const ControlDesign& design, QWidget* parent) {
+    switch (design.kind) {
+        case ControlKind::kListBox:
+            return MakeLog(parent);
+        case ControlKind::kPanel:
+            return new QWidget(parent);
+        case ControlKind::kBevel:
+            return new TopLineBevel(parent);
+        case ControlKind::kLabel:
+            return MakeLabel(parent, ToQt(design.text));
+        case ControlKind::kButton:
+            return MakeButton(parent, ToQt(design.text), design.image);
+        case ControlKind::kComboBox:
+            return MakeProfileBox(parent);
+        case ControlKind::kEdit:
+            return new QLineEdit(parent);
+    }
+    throw std::logic_error("The window's design gives " + std::string(design.name) +
+                           " a kind the Qt window cannot make");
+}
+
+// The panel and the log sit on the form itself, every other control inside the panel.
+bool OnForm(const ControlDesign& design) {
+    return design.anchor == Anchor::kTop || design.anchor == Anchor::kFillBelow;
+}
+
+template <typename Widget>
+Widget* Find(const QWidget* form, const char* name) {
+    auto* widget = form->findChild<Widget*>(QString::fromLatin1(name));
+    if (widget == nullptr) {
+        throw std::logic_error(std::string("The window's design has no ") + name +
+                               " of the kind the Qt window needs");
+    }
+    return widget;
+}
+
+MainFmWidgets BindWidgets(const QWidget* form) {
+    MainFmWidgets w;
+    w.lbResult = Find<QListWidget>(form, "lbResult");
+    w.pnTop = Find<QWidget>(form, "pnTop");
+    w.blEdit = Find<QFrame>(form, "blEdit");
+    w.Label1 = Find<QLabel>(form, "Label1");
+    w.Label2 = Find<QLabel>(form, "Label2");
+    w.btRun = Find<QPushButton>(form, "btRun");
+    w.cbPart = Find<QComboBox>(form, "cbPart");
+    w.btSave = Find<QPushButton>(form, "btSave");
+    w.btDelete = Find<QPushButton>(form, "btDelete");
+    w.edPath = Find<QLineEdit>(form, "edPath");
+    w.edExt = Find<QLineEdit>(form, "edExt");
+    w.edSite = Find<QLineEdit>(form, "edSite");
+    w.edFile = Find<QLineEdit>(form, "edFile");
+    return w;
 }
 
 // Names for screen readers, and tooltips for the buttons that show only an image. A field
@@ -116,71 +158,51 @@ void DescribeControls(const MainFmWidgets& w) {
     }
 }
 
-void SetTabOrder(const MainFmWidgets& w) {
-    const std::array<QWidget*, 9> chain = {w.btRun, w.cbPart, w.btSave, w.btDelete, w.edPath,
-                                           w.edExt, w.edSite, w.edFile, w.lbResult};
-    for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
-}
-
-// The design's places inside the top panel, for kDesignClientSize.
-std::array<Placement, 11> PanelPlacements(const MainFmWidgets& w) {
-    return {{
-        {w.blEdit, {0, 31, 633, 9}, Anchor::kLeftRight},
-        {w.Label1, {0, 41, 103, 14}, Anchor::kLeft},
-        {w.Label2, {0, 69, 103, 14}, Anchor::kLeft},
-        {w.btRun, {0, 0, 85, 25}, Anchor::kLeft},
-        {w.cbPart, {91, 1, 480, 22}, Anchor::kLeftRight},
-        {w.btSave, {577, 0, 25, 25}, Anchor::kRight},
-        {w.btDelete, {608, 0, 25, 25}, Anchor::kRight},
-        {w.edPath, {109, 38, 462, 22}, Anchor::kLeftRight},
-        {w.edExt, {577, 38, 56, 22}, Anchor::kRight},
-        {w.edSite, {109, 66, 397, 22}, Anchor::kLeftRight},
-        {w.edFile, {512, 66, 121, 22}, Anchor::kRight},
-    }};
-}
-
-QRect Anchored(const Placement& placement, int extra_width) {
-    QRect rect = placement.design;
-    if (placement.anchor == Anchor::kLeftRight) {
-        rect.setWidth(std::max(0, rect.width() + extra_width));
-    } else if (placement.anchor == Anchor::kRight) {
-        rect.translate(extra_width, 0);
+void SetTabOrder(const std::vector<MainFmWidgets::Placed>& controls) {
+    std::vector<MainFmWidgets::Placed> round;
+    std::copy_if(controls.begin(), controls.end(), std::back_inserter(round),
+                 [](const auto& control) { return control.first->focus_order >= 0; });
+    std::sort(round.begin(), round.end(), [](const auto& a, const auto& b) {
+        return a.first->focus_order < b.first->focus_order;
+    });
+    for (std::size_t i = 1; i < round.size(); ++i) {
+        QWidget::setTabOrder(round[i - 1].second, round[i].second);
     }
-    return rect;
 }
 
 }  // namespace
 
 MainFmWidgets CreateMainFmWidgets(QWidget* form) {
-    MainFmWidgets w;
-    w.lbResult = MakeLog(form);
-    w.pnTop = Named(new QWidget(form), "pnTop");
-    w.blEdit = Named(new TopLineBevel(w.pnTop), "blEdit");
-    w.Label1 = MakeLabel(w.pnTop, "Label1", QStringLiteral("Локальная папка"));
-    w.Label2 = MakeLabel(w.pnTop, "Label2", QStringLiteral("Папка на сайте"));
-    w.btRun = MakeButton(w.pnTop, "btRun", QStringLiteral("Создать"), "run");
-    w.cbPart = MakeProfileBox(w.pnTop);
-    w.btSave = MakeButton(w.pnTop, "btSave", {}, "save");
-    w.btDelete = MakeButton(w.pnTop, "btDelete", {}, "delete");
-    w.edPath = Named(new QLineEdit(w.pnTop), "edPath");
-    w.edExt = Named(new QLineEdit(w.pnTop), "edExt");
-    w.edSite = Named(new QLineEdit(w.pnTop), "edSite");
-    w.edFile = Named(new QLineEdit(w.pnTop), "edFile");
-    SetTabOrder(w);
+    std::vector<MainFmWidgets::Placed> controls;
+    QWidget* panel = nullptr;
+    for (const ControlDesign& design : kMainFmControls) {
+        QWidget* parent = OnForm(design) ? form : panel;
+        if (parent == nullptr) {
+            throw std::logic_error("The window's design places " + std::string(design.name) +
+                                   " before the panel that holds it");
+        }
+        QWidget* widget = MakeControl(design, parent);
+        widget->setObjectName(ToQt(design.name));
+        if (design.kind == ControlKind::kPanel) panel = widget;
+        controls.emplace_back(&design, widget);
+    }
+    MainFmWidgets w = BindWidgets(form);
+    w.controls = std::move(controls);
+    SetTabOrder(w.controls);
     DescribeControls(w);
     ArrangeMainFmWidgets(w, kDesignClientSize);
     return w;
 }
 
 void ArrangeMainFmWidgets(const MainFmWidgets& widgets, QSize client) {
-    const int extra_width = client.width() - kDesignClientSize.width();
-    widgets.pnTop->setGeometry(0, 0, client.width(), kPanelHeight);
-    for (const Placement& placement : PanelPlacements(widgets)) {
-        placement.widget->setGeometry(Anchored(placement, extra_width));
+    const QWidget* form = widgets.lbResult->parentWidget();
+    for (const auto& [design, widget] : widgets.controls) {
+        const DesignRect place = ArrangeControl(*design, client.width(), client.height());
+        QRect geometry(place.left, place.top, place.width, place.height);
+        // The design places every control in the form's client area.
+        if (widget->parentWidget() != form) geometry.translate(-widget->parentWidget()->pos());
+        widget->setGeometry(geometry);
     }
-    widgets.lbResult->setGeometry(kLogMargin, kPanelHeight + kLogMargin,
-                                  std::max(0, client.width() - 2 * kLogMargin),
-                                  std::max(0, client.height() - kPanelHeight - 2 * kLogMargin));
 }
 
 }  // namespace velmora

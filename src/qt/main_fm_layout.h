@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QSize>
+#include <utility>
+#include <vector>
+
+#include "app/main_fm_design.h"
 
 class QComboBox;
 class QFrame;
@@ -27,21 +31,27 @@ struct MainFmWidgets {
     QLineEdit* edExt = nullptr;
     QLineEdit* edSite = nullptr;
     QLineEdit* edFile = nullptr;
+
+    // Every control with its design, in the design's order; ArrangeMainFmWidgets places them.
+    using Placed = std::pair<const ControlDesign*, QWidget*>;
+    std::vector<Placed> controls;
 };
 
 // The client area the controls are designed for.
-inline constexpr QSize kDesignClientSize{633, 585};
+inline constexpr QSize kDesignClientSize{kDesignClientWidth, kDesignClientHeight};
 // The smallest client area in which no control covers another: the narrowest stretching
 // field, edSite (397 designed), keeps 100 pixels, and the log shows a few lines.
 inline constexpr QSize kMinimumClientSize{336, 160};
 
-// Creates the controls as children of `form` in their design order, each with its design name
-// as objectName, its text, image and place for kDesignClientSize, and the design's tab order;
-// every control has an accessible name, the image-only buttons a tooltip too.
+// Creates the controls of kMainFmControls as children of `form` in their design order: the panel
+// and the log on the form, the others inside the panel. Each has its design name as objectName,
+// its design text, image and place for kDesignClientSize, and the design's tab order; every
+// control has an accessible name, the image-only buttons a tooltip too.
 MainFmWidgets CreateMainFmWidgets(QWidget* form);
 
-// Places the controls for a client area of `client`: each keeps its designed distances to the
-// edges it is anchored to, and the result log takes all the height below the top panel.
+// Places the controls for a client area of `client` as ArrangeControl does at the design's dpi
+// (Qt's logical pixels): each keeps its designed distances to the edges it is anchored to, and
+// the result log takes all the height below the top panel.
 void ArrangeMainFmWidgets(const MainFmWidgets& widgets, QSize client);
 
 }  // namespace velmora

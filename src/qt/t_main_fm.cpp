@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/main_fm_design.h"
 #include "qt/app_identity.h"
 #include "qt/message_boxes.h"
 #include "qt/window_placement.h"
@@ -22,8 +23,9 @@
 namespace velmora {
 namespace {
 
-constexpr QPoint kDesignPosition{201, 185};
-constexpr int kFontPointSize = 9;
+constexpr QPoint kDesignPosition{kDesignLeft, kDesignTop};
+// The design's font height is in pixels at its dpi; a point is 1/72 inch.
+constexpr int kFontPointSize = -kDesignFontHeight * 72 / kDesignDpi;
 constexpr auto kEventsInterval = std::chrono::milliseconds(15);
 constexpr std::size_t kRecentBoundsKept = 4;
 constexpr int kRestoreTries = 3;
@@ -33,8 +35,9 @@ constexpr auto kRestoreCheckInterval = std::chrono::milliseconds(50);
 QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
 QFont DesignFont() {
-    QFont font(QStringLiteral("Tahoma"), kFontPointSize);
-    if (!QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
+    const QString family = QString::fromLatin1(kDesignFontName);
+    QFont font(family, kFontPointSize);
+    if (!QFontDatabase::families().contains(family)) {
         // A plain sans-serif at the same size. DejaVu Sans runs wider than Tahoma, and the
         // labels' fixed widths were made for Tahoma, so it is narrowed a little.
         font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});

@@ -31,6 +31,8 @@ class RegistryStore : public SettingsStore {
     // Removes the key and every key below it. A missing key or a section name with an empty
     // part is no error; throws std::runtime_error as ReplaceSection for any other failure.
     void DeleteSection(const std::string& section) override;
+    // Texts, numbers and lists each have their own value type here.
+    bool KeepsKinds() const override { return true; }
 
     // The key of `section` as the user sees it, e.g. "HKEY_CURRENT_USER\Software\...\Part".
     std::string KeyName(const std::string& section) const;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/main_form_logic.h"
-#include "version/version_info.h"
 #include "logic_fixture.h"
+#include "version/version_info.h"
 
 namespace velmora::testing {
 namespace {
@@ -55,8 +55,8 @@ TEST_F(MainFormLifecycleTest, ShowRestoresBoundsAndSkipsUnusableValues) {
     store_.Put("MainForm", {{"<P>.Height", 500LL},
                             {"<P>.Left", 10LL},
                             {"<P>.Top", std::string("20px")},  // not a number: skipped
-                            {"<P>.Width", 4'000'000'000LL},  // beyond int: skipped
-                            {"<P>.WindowState", 5LL}});      // no such state: skipped
+                            {"<P>.Width", 4'000'000'000LL},    // beyond int: skipped
+                            {"<P>.WindowState", 5LL}});        // no such state: skipped
     logic_.FormShow();
     EXPECT_EQ(view_.bounds.left, 10);
     EXPECT_EQ(view_.bounds.top, 185);

@@ -71,6 +71,28 @@ TEST_F(PropertyStorageTest, LoadSkipsMissingValuesAndValuesOfAnotherKind) {
     EXPECT_THAT(list_, ElementsAre("z"));
 }
 
+TEST_F(PropertyStorageTest, StoreThatKeepsKindsGivesValuesOfAnotherKindNoEffect) {
+    // In a registry a number stored as a text was not written by the program: it reads as
+    // absent, as a text stored as a number or a list stored as a text does.
+    store_.SetKeepsKinds(true);
+    store_.Put(
+        "Sec",
+        {{"a.<P>.Text", 5LL}, {"<P>.Left", std::string("300")}, {"b.<P>.Items", std::string("z")}});
+    PropertyStorage storage = MakeStorage();
+    storage.LoadProperties();
+    EXPECT_EQ(text_, "start");
+    EXPECT_EQ(number_, 7);
+    EXPECT_THAT(list_, ElementsAre("x"));
+
+    store_.Put("Sec", {{"a.<P>.Text", std::string("t")},
+                       {"<P>.Left", 300LL},
+                       {"b.<P>.Items", std::vector<std::string>{"z"}}});
+    storage.LoadProperties();
+    EXPECT_EQ(text_, "t");
+    EXPECT_EQ(number_, 300);
+    EXPECT_THAT(list_, ElementsAre("z"));
+}
+
 TEST_F(PropertyStorageTest, EachPropertyReadsTheKindItWantsFromPlainTexts) {
     // A settings file that keeps no kinds gives numbers back as texts, a list of one item as
     // that item, and a hand-edited unquoted text with a comma as a list.

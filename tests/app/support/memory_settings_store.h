@@ -19,6 +19,9 @@ class MemorySettingsStore : public SettingsStore {
     void ReplaceSection(const std::string& section, const SettingsSection& values) override;
     // Throws std::runtime_error after FailEveryDelete(true), removing nothing.
     void DeleteSection(const std::string& section) override;
+    bool KeepsKinds() const override { return keeps_kinds_; }
+    // Makes the store behave as one that keeps kinds (a registry) or only texts (the default).
+    void SetKeepsKinds(bool keeps) { keeps_kinds_ = keeps; }
 
     // Puts a section in place without recording a call.
     void Put(const std::string& section, SettingsSection values);
@@ -43,6 +46,7 @@ class MemorySettingsStore : public SettingsStore {
     std::set<std::string> failing_sections_;
     bool fail_every_replace_ = false;
     bool fail_every_delete_ = false;
+    bool keeps_kinds_ = false;
 };
 
 }  // namespace velmora::testing
