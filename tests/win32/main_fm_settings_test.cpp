@@ -131,10 +131,10 @@ TEST(WindowPlacement, MoveIntoAreaKeepsWhatFitsAndShrinksWhatDoesNot) {
 }
 
 TEST_F(WindowTest, StoredValuesOfTheWrongTypeAreIgnored) {
-    // A number stored as text is still the number (the settings file on Linux has only texts);
-    // binary data and a text that is no number are not.
-    WriteRaw("MainForm", "<P>.Left", REG_BINARY, DwordBytes(300));
-    WriteRaw("MainForm", "<P>.Top", REG_SZ, Utf16Bytes(Wide(L"top\0")));
+    // The registry keeps kinds: a number stored as text or as binary data was not written by
+    // the program, and neither counts.
+    WriteRaw("MainForm", "<P>.Left", REG_SZ, Utf16Bytes(Wide(L"300\0")));
+    WriteRaw("MainForm", "<P>.Top", REG_BINARY, DwordBytes(300));
     WriteRaw("Part", "pnTop.edPath.<P>.Text", REG_DWORD, DwordBytes(7));
     WriteRaw("Part", "pnTop.edSite.<P>.Text", REG_SZ, Utf16Bytes(Wide(L"https://x/\0")));
     const auto form = MakeForm();
