@@ -54,11 +54,21 @@ class GzipStream {
 
 class ListFile::Impl {
   public:
-    explicit Impl(std::string target) : target_(std::move(target)), writer_(target_) {
+    virtual ~Impl() = default;
+    virtual void Write(std::string_view bytes) = 0;
+    virtual void Finish() = 0;
+    virtual void Commit() = 0;
+};
+
+namespace {
+
+class FileImpl final : public ListFile::Impl {
+  public:
+    explicit FileImpl(std::string target) : target_(std::move(target)), writer_(target_) {
         if (IsGzipName(target_)) gzip_.emplace(target_);
     }
 
-    void Write(std::string_view bytes) {
+    void Write(std::string_view bytes) override {
         if (gzip_) {
             gzip_->Write(bytes, writer_);
         } else {
@@ -66,13 +76,13 @@ class ListFile::Impl {
         }
     }
 
-    void Finish() {
+    void Finish() override {
         if (!gzip_) return;
         gzip_->Finish(writer_);
         gzip_.reset();
     }
 
-    void Commit() {
+    void Commit() override {
         Finish();
         writer_.Commit();
     }
@@ -83,7 +93,28 @@ class ListFile::Impl {
     std::optional<GzipStream> gzip_;
 };
 
-ListFile::ListFile(std::string target) : impl_(std::make_unique<Impl>(std::move(target))) {}
+class StreamImpl final : public ListFile::Impl {
+  public:
+    explicit StreamImpl(std::ostream& stream) : stream_(stream) {}
+
+    void Write(std::string_view bytes) override {
+        stream_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!stream_) throw StreamWriteError();
+    }
+    void Finish() override {}
+    void Commit() override {
+        stream_.flush();
+        if (!stream_) throw StreamWriteError();
+    }
+
+  private:
+    std::ostream& stream_;
+};
+
+}  // namespace
+
+ListFile::ListFile(std::string target) : impl_(std::make_unique<FileImpl>(std::move(target))) {}
+ListFile::ListFile(std::ostream& stream) : impl_(std::make_unique<StreamImpl>(stream)) {}
 ListFile::~ListFile() = default;
 void ListFile::Write(std::string_view bytes) { impl_->Write(bytes); }
 void ListFile::Finish() { impl_->Finish(); }

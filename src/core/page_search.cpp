@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/pattern_list.h"
@@ -18,27 +19,29 @@ namespace {
 class PageWalk {
   public:
     PageWalk(const std::string& folder, std::string_view extension, std::string_view patterns,
-             const FoundPageSink& sink, const PendingEvents& pending_events)
+             const FoundPageSink& sink, const PendingEvents& pending_events, WalkProgress* progress)
         : extension_(extension),
           patterns_(patterns),
           sink_(sink),
           pending_events_(pending_events),
           path_(folder),
-          max_open_(platform::MaxOpenDirectories()) {}
+          max_open_(platform::MaxOpenDirectories()),
+          progress_(progress != nullptr ? *progress : own_progress_) {}
 
     SearchStats Run() {
         readers_.emplace_back();
         if (!readers_[0].Open(path_)) {
-            ++stats_.folders_unreadable;
+            Unreadable(path_, readers_[0].error());
             return stats_;
         }
+        ++progress_.folders_read;
         path_lengths_.push_back(path_.size());
         std::size_t depth = 1;  // readers open, the root's included
         platform::DirectoryEntry entry;
         while (depth > 0) {
             platform::DirectoryReader& reader = readers_[depth - 1];
             if (!reader.Next(entry)) {
-                if (reader.failed()) ++stats_.folders_unreadable;
+                if (reader.failed()) Unreadable(path_, reader.error());
                 reader.Close();
                 --depth;
                 if (depth > 0) {
@@ -81,13 +84,14 @@ class PageWalk {
     bool Enter(std::size_t depth, std::string_view name, bool maybe_link) {
         if (depth >= max_open_) {
             // Deeper than the descriptors allow: reported as a folder that could not be read.
-            ++stats_.folders_unreadable;
+            Unreadable(path_ + std::string(name) + platform::kPathSeparator,
+                       std::make_error_code(std::errc::too_many_files_open));
             return false;
         }
         if (readers_.size() == depth) readers_.emplace_back();
         platform::DirectoryReader& child = readers_[depth];
         if (child.OpenChild(readers_[depth - 1], name.data()) != platform::OpenStatus::kOpened) {
-            ++stats_.folders_unreadable;
+            Unreadable(path_ + std::string(name) + platform::kPathSeparator, child.error());
             return false;
         }
         if (maybe_link && IsOnPath(depth)) {
@@ -97,6 +101,7 @@ class PageWalk {
         }
         path_.append(name);
         path_.push_back('/');
+        ++progress_.folders_read;
         if (path_lengths_.size() == depth) {
             path_lengths_.push_back(path_.size());
         } else {
@@ -134,8 +139,16 @@ class PageWalk {
     void Report(const platform::DirectoryReader& folder, std::string_view name) {
         const std::size_t length = path_.size();
         path_.append(name);
+        ++progress_.pages_found;
         sink_(Page(path_, folder, name.data()));
         path_.resize(length);
+    }
+
+    void Unreadable(const std::string& path, const std::error_code& reason) {
+        ++stats_.folders_unreadable;
+        if (stats_.unreadable.size() < kNamedUnreadableFolders) {
+            stats_.unreadable.push_back({path, reason.message()});
+        }
     }
 
     void EntryDone() {
@@ -150,6 +163,8 @@ class PageWalk {
     std::vector<platform::DirectoryReader> readers_;
     std::vector<std::size_t> path_lengths_;  // path_ length of each open folder
     std::size_t max_open_;
+    WalkProgress own_progress_;
+    WalkProgress& progress_;
     SearchStats stats_;
 };
 
@@ -157,8 +172,8 @@ class PageWalk {
 
 SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
                           std::string_view patterns, const FoundPageSink& sink,
-                          const PendingEvents& pending_events) {
-    return PageWalk(folder, extension, patterns, sink, pending_events).Run();
+                          const PendingEvents& pending_events, WalkProgress* progress) {
+    return PageWalk(folder, extension, patterns, sink, pending_events, progress).Run();
 }
 
 SearchStats FindPageFiles(const std::string& folder, std::string_view extension,

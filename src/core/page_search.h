@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,8 +30,24 @@ class FoundPage {
 };
 using FoundPageSink = std::function<void(const FoundPage& page)>;
 
+// A folder the walk could not read, with the system's reason.
+struct UnreadableFolder {
+    std::string path;    // ends with the separator
+    std::string reason;  // the system's message
+};
+
 struct SearchStats {
-    long long folders_unreadable = 0;  // folders (the root included) that could not be read
+    long long folders_unreadable = 0;          // folders (the root included) that could not be read
+    std::vector<UnreadableFolder> unreadable;  // the first kNamedUnreadableFolders of them
+};
+
+// How many unreadable folders a walk names; the rest are only counted.
+inline constexpr std::size_t kNamedUnreadableFolders = 10;
+
+// How far a walk has got, updated as it goes (for a progress line).
+struct WalkProgress {
+    long long folders_read = 0;
+    long long pages_found = 0;
 };
 
 // Walks `folder` (must end with "/") depth-first in the order the file system gives. Skips
@@ -46,9 +63,11 @@ SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
                           const PendingEvents& pending_events = {});
 
 // The same walk, handing each page over with what more can be asked of it.
+// `progress`, when given, is kept up to date while the walk runs.
 SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
                           std::string_view patterns, const FoundPageSink& sink,
-                          const PendingEvents& pending_events = {});
+                          const PendingEvents& pending_events = {},
+                          WalkProgress* progress = nullptr);
 
 // The description's form: appends the found paths to `list`.
 SearchStats FindPageFiles(const std::string& folder, std::string_view extension,

@@ -70,6 +70,7 @@ void AppendXmlEntry(std::string& out, std::string_view tag, std::string_view url
 // One file the URLs go into, with what is needed to keep it within the limits.
 struct Part {
     explicit Part(std::string target) : file(std::move(target)) {}
+    explicit Part(std::ostream& stream) : file(stream) {}
     ListFile file;
     long long urls = 0;
     long long bytes = 0;
@@ -135,7 +136,8 @@ class SitemapWriter::Impl {
           site_url_(std::move(site_url)),
           separator_(separator),
           options_(options),
-          xml_(options.format == ListFormat::kXml) {}
+          xml_(options.format == ListFormat::kXml),
+          splitting_(options.split && options.stream == nullptr) {}
 
     void Add(std::string_view url, std::optional<UnixTime> modified) {
         entry_.clear();
@@ -146,7 +148,7 @@ class SitemapWriter::Impl {
             entry_ += "\r\n";
         }
         const long long size = static_cast<long long>(entry_.size());
-        if (parts_.empty() || (options_.split && !Fits(parts_.back(), size))) StartPart();
+        if (parts_.empty() || (splitting_ && !Fits(parts_.back(), size))) StartPart();
         Part& part = parts_.back();
         part.file.Write(entry_);
         ++part.urls;
@@ -168,7 +170,7 @@ class SitemapWriter::Impl {
         summary.parts = static_cast<int>(parts_.size());
         // The parts first: an index never names a part that is not in place.
         for (Part& part : parts_) part.file.Commit();
-        if (options_.split && xml_) WriteIndex();
+        if (splitting_ && xml_) WriteIndex();
         return summary;
     }
 
@@ -182,11 +184,14 @@ class SitemapWriter::Impl {
 
     void StartPart() {
         if (!parts_.empty()) EndPart();
-        const std::string name =
-            options_.split
-                ? PartFileName(file_name_, static_cast<int>(parts_.size()) + 1, separator_)
-                : file_name_;
-        parts_.emplace_back(folder_ + name);
+        if (options_.stream != nullptr) {
+            parts_.emplace_back(*options_.stream);
+        } else if (splitting_) {
+            const int number = static_cast<int>(parts_.size()) + 1;
+            parts_.emplace_back(folder_ + PartFileName(file_name_, number, separator_));
+        } else {
+            parts_.emplace_back(folder_ + file_name_);
+        }
         if (xml_) {
             parts_.back().file.Write(kXmlHeader);
             parts_.back().bytes = static_cast<long long>(kXmlHeader.size());
@@ -224,6 +229,7 @@ class SitemapWriter::Impl {
     char separator_;
     ListOptions options_;
     bool xml_;
+    bool splitting_;
     std::deque<Part> parts_;  // a deque: a ListFile stays where it was made
     std::string entry_;
 };
