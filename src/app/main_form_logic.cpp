@@ -1,9 +1,12 @@
 #include "app/main_form_logic.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/combo_history.h"
 #include "app/form_storages.h"
@@ -20,20 +23,56 @@ namespace {
 constexpr const char* kNoPartChosen = "Ошибка: не выбрана часть.";
 constexpr const char* kUnknownError = "Неизвестная ошибка.";
 
-// Saves `storage` and reports a failure instead of raising it: used where the window is going
-// away and the next storage must still get its turn. Returns false after a failure.
-bool SaveReported(MainView& view, PropertyStorage& storage) {
-    bool saved = false;
-    try {
-        RunHandler(view, [&storage, &saved] {
+// What each storage keeps, for the report of a failed save at close.
+constexpr const char* kWindowSettingsWhat = "положение окна и список частей";
+constexpr const char* kFieldSettingsWhat = "значения полей";
+
+// The failed saves of one close: both storages write to the same store, so one failure
+// usually comes twice; the user gets one box that says what was lost.
+class CloseSaveFailures {
+  public:
+    // Saves `storage`; a failure is kept for Report instead of raised, so that the next
+    // storage still gets its turn. Returns false after a failure.
+    bool Save(PropertyStorage& storage, const char* what) {
+        try {
             storage.SaveProperties();
-            saved = true;
-        });
-    } catch (...) {
-        // The error report itself failed; there is nowhere left to show it while closing.
+            return true;
+        } catch (const std::exception& error) {
+            Add(error.what(), what);
+        } catch (...) {
+            Add(kUnknownError, what);
+        }
+        return false;
     }
-    return saved;
-}
+
+    // One error report for every failure so far; nothing when all saves succeeded.
+    void Report(MainView& view) const {
+        if (lost_.empty()) return;
+        std::string message;
+        for (const std::string& reason : reasons_) message += reason + "\n";
+        message += "Не сохранены: ";
+        for (std::size_t i = 0; i < lost_.size(); ++i) {
+            message += (i > 0 ? "; " : "") + lost_[i];
+        }
+        message += '.';
+        try {
+            view.ShowErrorReport(message);
+        } catch (...) {
+            // The error report itself failed; there is nowhere left to show it while closing.
+        }
+    }
+
+  private:
+    void Add(const std::string& reason, const char* what) {
+        if (std::find(reasons_.begin(), reasons_.end(), reason) == reasons_.end()) {
+            reasons_.push_back(reason);
+        }
+        lost_.emplace_back(what);
+    }
+
+    std::vector<std::string> reasons_;
+    std::vector<std::string> lost_;
+};
 
 // Loads at start-up: a failure there leaves the window with what was applied before it.
 void LoadQuietly(PropertyStorage& storage) noexcept {
@@ -80,8 +119,14 @@ void MainFormLogic::FormShow() {
 
 void MainFormLogic::FormClose() {
     Impl& d = *impl_;
-    if (d.psFile.Loaded()) d.ps_file_failed_at_close = !SaveReported(d.view, d.psFile);
-    if (d.psProp.Loaded()) d.ps_prop_failed_at_close = !SaveReported(d.view, d.psProp);
+    CloseSaveFailures failures;
+    if (d.psFile.Loaded()) {
+        d.ps_file_failed_at_close = !failures.Save(d.psFile, kWindowSettingsWhat);
+    }
+    if (d.psProp.Loaded()) {
+        d.ps_prop_failed_at_close = !failures.Save(d.psProp, kFieldSettingsWhat);
+    }
+    failures.Report(d.view);
 }
 
 void MainFormLogic::FormDestroy() {
@@ -89,8 +134,10 @@ void MainFormLogic::FormDestroy() {
     auto pending = [](const PropertyStorage& storage, bool failed_at_close) {
         return storage.Loaded() && !storage.Saved() && !failed_at_close;
     };
-    if (pending(d.psProp, d.ps_prop_failed_at_close)) SaveReported(d.view, d.psProp);
-    if (pending(d.psFile, d.ps_file_failed_at_close)) SaveReported(d.view, d.psFile);
+    CloseSaveFailures failures;
+    if (pending(d.psProp, d.ps_prop_failed_at_close)) failures.Save(d.psProp, kFieldSettingsWhat);
+    if (pending(d.psFile, d.ps_file_failed_at_close)) failures.Save(d.psFile, kWindowSettingsWhat);
+    failures.Report(d.view);
 }
 
 void MainFormLogic::btRunClick() {
@@ -110,7 +157,7 @@ void MainFormLogic::btRunClick() {
 
 void MainFormLogic::btSaveClick() { SaveProfile(impl_->view, impl_->psProp); }
 
-void MainFormLogic::btDeleteClick() { DeleteProfile(impl_->view, impl_->reMain); }
+void MainFormLogic::btDeleteClick() { DeleteProfile(impl_->view, impl_->reMain, impl_->psProp); }
 
 void MainFormLogic::cbPartChange() {
     Impl& d = *impl_;

@@ -24,11 +24,12 @@ class MainFormLogic {
     // Window shown: psProp loads (section "Part"), then psFile ("MainForm"), whose after-load
     // handler selects the first profile and loads it. Load errors are ignored.
     void FormShow();
-    // Close requested and accepted: psFile saves if loaded, then psProp. A failed save is
-    // shown through ShowErrorReport and the other storage still saves; never throws.
+    // Close requested and accepted: psFile saves if loaded, then psProp. The other storage
+    // still saves after a failure; the failures make one ShowErrorReport that gives the
+    // store's reason and what was not saved. Never throws.
     void FormClose();
     // Window destroyed: psProp, then psFile, saves if loaded and not saved since; a storage
-    // that already failed at close is not retried. Errors are reported, never thrown.
+    // that already failed at close is not retried. Failures are reported as by FormClose.
     void FormDestroy();
 
     // The event handlers. They throw what the store or the list writer throws; the front end

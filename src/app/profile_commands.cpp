@@ -32,12 +32,18 @@ void SaveProfile(MainView& view, PropertyStorage& ps_prop) {
     ps_prop.SaveProperties();
 }
 
-void DeleteProfile(MainView& view, StorageManager& re_main) {
+void DeleteProfile(MainView& view, StorageManager& re_main, PropertyStorage& ps_prop) {
     const std::string name = view.PartText();
     if (!ConfirmWarning(view, "Удалить «%s»?", {name})) return;
     if (!name.empty()) {
+        const std::string section = ProfileSection(name);
+        const std::string& kept = ps_prop.Section();
+        if (kept == section || kept.starts_with(section + '\\')) {
+            ps_prop.SetSection(std::string(kPartSection));
+            ps_prop.ForgetLoad();
+        }
         try {
-            re_main.DeleteSection(ProfileSection(name));
+            re_main.DeleteSection(section);
         } catch (const std::exception&) {
             // The profile leaves the list even when its section cannot be removed: a stale
             // section is harmless, and the user asked for the name to go.

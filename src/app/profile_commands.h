@@ -14,7 +14,8 @@ void SaveProfile(MainView& view, PropertyStorage& ps_prop);
 
 // The Delete command: asks "Удалить «name»?"; on OK deletes the profile's section (never the
 // "Part" section itself; store errors are ignored), removes the selected item and selects the
-// first one. Cancel does nothing.
-void DeleteProfile(MainView& view, StorageManager& re_main);
+// first one. When `ps_prop` keeps a deleted section it goes back to "Part" unloaded, so that
+// closing does not write the profile again. Cancel does nothing.
+void DeleteProfile(MainView& view, StorageManager& re_main, PropertyStorage& ps_prop);
 
 }  // namespace velmora

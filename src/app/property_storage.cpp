@@ -1,7 +1,11 @@
 #include "app/property_storage.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -9,10 +13,45 @@
 namespace velmora {
 namespace {
 
-// Applies `value` through `set` only when it holds a T.
-template <typename T, typename Setter>
-void ApplyIf(const SettingValue& value, const Setter& set) {
-    if (const T* typed = std::get_if<T>(&value)) set(*typed);
+// A store that keeps no kinds (a plain INI file) gives back texts and lists of any length;
+// each property reads the kind it wants and skips what cannot be one.
+
+std::optional<std::string> AsText(const SettingValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    // An unquoted "a, b" in a settings file edited by hand reads as a list.
+    if (const auto* items = std::get_if<std::vector<std::string>>(&value)) {
+        std::string joined;
+        for (std::size_t i = 0; i < items->size(); ++i) joined += (i > 0 ? ", " : "") + (*items)[i];
+        return joined;
+    }
+    return std::nullopt;
+}
+
+std::optional<long long> AsNumber(const SettingValue& value) {
+    if (const auto* number = std::get_if<long long>(&value)) return *number;
+    const auto* text = std::get_if<std::string>(&value);
+    if (text == nullptr || text->empty()) return std::nullopt;
+    const char* begin = text->data() + (text->front() == '+' ? 1 : 0);
+    const char* end = text->data() + text->size();
+    long long number = 0;
+    const auto [stop, error] = std::from_chars(begin, end, number);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return number;
+}
+
+// A list of one text reads back as that text; an empty text is the empty list.
+std::optional<std::vector<std::string>> AsTextList(const SettingValue& value) {
+    if (const auto* items = std::get_if<std::vector<std::string>>(&value)) return *items;
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        if (text->empty()) return std::vector<std::string>{};
+        return std::vector<std::string>{*text};
+    }
+    return std::nullopt;
+}
+
+template <typename Convert, typename Setter>
+void ApplyAs(const SettingValue& value, const Convert& convert, const Setter& set) {
+    if (auto typed = convert(value)) set(*typed);
 }
 
 const SettingValue* FindValue(const SettingsSection& section, const std::string& name) {
@@ -26,21 +65,19 @@ const SettingValue* FindValue(const SettingsSection& section, const std::string&
 StoredProperty TextProperty(std::string name, std::function<std::string()> get,
                             std::function<void(const std::string&)> set) {
     return {std::move(name), [get = std::move(get)]() -> SettingValue { return get(); },
-            [set = std::move(set)](const SettingValue& v) { ApplyIf<std::string>(v, set); }};
+            [set = std::move(set)](const SettingValue& v) { ApplyAs(v, AsText, set); }};
 }
 
 StoredProperty NumberProperty(std::string name, std::function<long long()> get,
                               std::function<void(long long)> set) {
     return {std::move(name), [get = std::move(get)]() -> SettingValue { return get(); },
-            [set = std::move(set)](const SettingValue& v) { ApplyIf<long long>(v, set); }};
+            [set = std::move(set)](const SettingValue& v) { ApplyAs(v, AsNumber, set); }};
 }
 
 StoredProperty TextListProperty(std::string name, std::function<std::vector<std::string>()> get,
                                 std::function<void(const std::vector<std::string>&)> set) {
     return {std::move(name), [get = std::move(get)]() -> SettingValue { return get(); },
-            [set = std::move(set)](const SettingValue& v) {
-                ApplyIf<std::vector<std::string>>(v, set);
-            }};
+            [set = std::move(set)](const SettingValue& v) { ApplyAs(v, AsTextList, set); }};
 }
 
 PropertyStorage::PropertyStorage(StorageManager& manager, std::string section,

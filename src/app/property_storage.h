@@ -17,7 +17,9 @@ struct StoredProperty {
     std::function<void(const SettingValue&)> apply;
 };
 
-// Bindings for the three kinds of value; a stored value of another kind is skipped on load.
+// Bindings for the three kinds of value. Each reads a stored value as its own kind: a number
+// also from a text that is a whole number, a list also from one text (an empty text being the
+// empty list), a text also from a list (joined with ", "); anything else is skipped on load.
 StoredProperty TextProperty(std::string name, std::function<std::string()> get,
                             std::function<void(const std::string&)> set);
 StoredProperty NumberProperty(std::string name, std::function<long long()> get,
@@ -47,6 +49,10 @@ class PropertyStorage {
     // Writes every property's current value as the whole section; then sets the saved mark
     // and clears the loaded mark. A store error propagates and leaves the marks as they were.
     void SaveProperties();
+
+    // Clears the loaded mark, so that closing saves nothing until the next load: for a
+    // section that has just been deleted.
+    void ForgetLoad() { loaded_ = false; }
 
     bool Loaded() const { return loaded_; }
     bool Saved() const { return saved_; }

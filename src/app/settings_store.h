@@ -20,7 +20,8 @@ class SettingsStore {
     virtual ~SettingsStore() = default;
 
     // The section's own values; empty when it does not exist. Unreadable or malformed data
-    // reads as empty.
+    // reads as empty. A store that keeps no kinds may give a number back as its text, or a
+    // list of one item as that item; the property storages read each value as their kind.
     virtual SettingsSection ReadSection(const std::string& section) = 0;
     // Replaces the section's own values as a whole; sections below it are kept. Throws
     // std::runtime_error with a message naming the store when the values cannot be stored.

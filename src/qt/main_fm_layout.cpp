@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "qt/svg_icons.h"
 
@@ -93,6 +94,28 @@ QListWidget* MakeLog(QWidget* form) {
     return log;
 }
 
+// Names for screen readers, and tooltips for the buttons that show only an image. A field
+// takes its label's text; the fields without a label get a name of the same kind.
+void DescribeControls(const MainFmWidgets& w) {
+    w.Label1->setBuddy(w.edPath);
+    w.Label2->setBuddy(w.edSite);
+    w.edPath->setAccessibleName(w.Label1->text());
+    w.edSite->setAccessibleName(w.Label2->text());
+    w.edExt->setAccessibleName(QStringLiteral("Расширение страниц"));
+    w.edFile->setAccessibleName(QStringLiteral("Файл списка"));
+    w.cbPart->setAccessibleName(QStringLiteral("Часть"));
+    w.lbResult->setAccessibleName(QStringLiteral("Результат"));
+    w.btRun->setAccessibleName(w.btRun->text());
+    const std::array<std::pair<QPushButton*, QString>, 2> image_only = {{
+        {w.btSave, QStringLiteral("Сохранить часть")},
+        {w.btDelete, QStringLiteral("Удалить часть")},
+    }};
+    for (const auto& [button, text] : image_only) {
+        button->setAccessibleName(text);
+        button->setToolTip(text);
+    }
+}
+
 void SetTabOrder(const MainFmWidgets& w) {
     const std::array<QWidget*, 9> chain = {w.btRun, w.cbPart, w.btSave, w.btDelete, w.edPath,
                                            w.edExt, w.edSite, w.edFile, w.lbResult};
@@ -144,6 +167,7 @@ MainFmWidgets CreateMainFmWidgets(QWidget* form) {
     w.edSite = Named(new QLineEdit(w.pnTop), "edSite");
     w.edFile = Named(new QLineEdit(w.pnTop), "edFile");
     SetTabOrder(w);
+    DescribeControls(w);
     ArrangeMainFmWidgets(w, kDesignClientSize);
     return w;
 }

@@ -31,9 +31,13 @@ struct MainFmWidgets {
 
 // The client area the controls are designed for.
 inline constexpr QSize kDesignClientSize{633, 585};
+// The smallest client area in which no control covers another: the narrowest stretching
+// field, edSite (397 designed), keeps 100 pixels, and the log shows a few lines.
+inline constexpr QSize kMinimumClientSize{336, 160};
 
 // Creates the controls as children of `form` in their design order, each with its design name
-// as objectName, its text, image and place for kDesignClientSize, and the design's tab order.
+// as objectName, its text, image and place for kDesignClientSize, and the design's tab order;
+// every control has an accessible name, the image-only buttons a tooltip too.
 MainFmWidgets CreateMainFmWidgets(QWidget* form);
 
 // Places the controls for a client area of `client`: each keeps its designed distances to the

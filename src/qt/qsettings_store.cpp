@@ -2,7 +2,7 @@
 
 #include <QSaveFile>
 #include <QSettings>
-#include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -41,6 +41,39 @@ void SyncOrThrow(QSettings& settings) {
     throw std::runtime_error(message.toStdString());
 }
 
+// Marks a file whose values are all plain. A file without it may still hold tagged values
+// written by an earlier version.
+const QString kFormatKey = QStringLiteral("SettingsFormat");
+constexpr int kPlainFormat = 2;
+
+bool IsPlain(const QSettings& settings) {
+    return settings.value(kFormatKey).toInt() == kPlainFormat;
+}
+
+// Rewrites every tagged value of an earlier version plainly, once, before the first write; the
+// whole file is replaced by one sync, so an interrupted upgrade loses nothing.
+void UpgradeToPlain(QSettings& settings) {
+    if (IsPlain(settings)) return;
+    for (const QString& key : settings.allKeys()) {
+        const QVariant stored = settings.value(key);
+        if (stored.typeId() != QMetaType::QString) continue;
+        if (std::optional<StoredSetting> tagged = DecodeSetting(stored.toString())) {
+            settings.setValue(key, PlainValue(tagged->value));
+        }
+    }
+    settings.setValue(kFormatKey, kPlainFormat);
+}
+
+// The value a key holds: plain, or tagged in a file not yet upgraded.
+SettingValue ReadValue(const QVariant& stored, bool plain_file) {
+    if (!plain_file && stored.typeId() == QMetaType::QString) {
+        if (std::optional<StoredSetting> tagged = DecodeSetting(stored.toString())) {
+            return std::move(tagged->value);
+        }
+    }
+    return ValueFromPlain(stored);
+}
+
 }  // namespace
 
 QSettingsStore::QSettingsStore() : QSettingsStore(DefaultFileName()) {}
@@ -51,38 +84,30 @@ SettingsSection QSettingsStore::ReadSection(const std::string& section) {
     QSettings settings(file_name_, QSettings::IniFormat);
     // A damaged file counts as no settings at all, as on a first start.
     if (settings.status() != QSettings::NoError) return {};
+    const bool plain_file = IsPlain(settings);
     settings.beginGroup(SectionGroup(section));
-    std::vector<std::pair<int, std::pair<std::string, SettingValue>>> found;
-    for (const QString& key : settings.childKeys()) {
-        const QVariant stored = settings.value(key);
-        if (stored.typeId() != QMetaType::QString) continue;
-        std::optional<StoredSetting> setting = DecodeSetting(stored.toString());
-        if (!setting) continue;
-        found.push_back({setting->position, {SettingName(key), std::move(setting->value)}});
-    }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
     SettingsSection values;
-    for (auto& entry : found) values.push_back(std::move(entry.second));
+    for (const QString& key : settings.childKeys()) {
+        values.emplace_back(SettingName(key), ReadValue(settings.value(key), plain_file));
+    }
     return values;
 }
 
 void QSettingsStore::ReplaceSection(const std::string& section, const SettingsSection& values) {
     QSettings settings(file_name_, QSettings::IniFormat);
+    UpgradeToPlain(settings);
     settings.beginGroup(SectionGroup(section));
     // Only the section's own values go: the sections below it (every profile below "Part")
     // stay.
     for (const QString& key : settings.childKeys()) settings.remove(key);
-    int position = 0;
-    for (const auto& [name, value] : values) {
-        settings.setValue(SettingKey(name), EncodeSetting({position++, value}));
-    }
+    for (const auto& [name, value] : values) settings.setValue(SettingKey(name), PlainValue(value));
     settings.endGroup();
     SyncOrThrow(settings);
 }
 
 void QSettingsStore::DeleteSection(const std::string& section) {
     QSettings settings(file_name_, QSettings::IniFormat);
+    UpgradeToPlain(settings);
     settings.remove(SectionGroup(section));
     SyncOrThrow(settings);
 }

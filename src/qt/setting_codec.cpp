@@ -74,6 +74,36 @@ std::optional<SettingValue> DecodeValue(QChar kind, const QString& payload) {
 
 }  // namespace
 
+QVariant PlainValue(const SettingValue& value) {
+    return std::visit(
+        [](const auto& v) -> QVariant {
+            using Value = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<Value, std::string>) {
+                return QString::fromStdString(v);
+            } else if constexpr (std::is_same_v<Value, long long>) {
+                return static_cast<qlonglong>(v);
+            } else {
+                QStringList items;
+                for (const std::string& item : v) items.append(QString::fromStdString(item));
+                return items;
+            }
+        },
+        value);
+}
+
+SettingValue ValueFromPlain(const QVariant& stored) {
+    if (!stored.isValid()) return std::vector<std::string>{};
+    if (stored.typeId() == QMetaType::QStringList) {
+        std::vector<std::string> items;
+        for (const QString& item : stored.toStringList()) items.push_back(item.toStdString());
+        return items;
+    }
+    if (stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int) {
+        return static_cast<long long>(stored.toLongLong());
+    }
+    return stored.toString().toStdString();
+}
+
 QString SectionGroup(const std::string& section) {
     QStringList parts;
     std::string::size_type start = 0;

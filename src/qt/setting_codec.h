@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 #include "app/settings_store.h"
@@ -17,16 +18,25 @@ QString SettingKey(const std::string& name);
 // The value name a key read from the file stands for: SettingKey undone.
 std::string SettingName(const QString& key);
 
-// One stored value with its place in the section: the INI format keeps neither the kind of a
-// value nor the order of keys, so both travel inside the stored text.
+// A value as QSettings stores it plainly: a text, a number, a list of texts. The INI file keeps
+// no kinds, so a value read back may come as a text or a list of another length; the property
+// that reads it decides what it means (see property_storage.h).
+QVariant PlainValue(const SettingValue& value);
+// A value read through QSettings: a list stays a list (an empty one reads as invalid), a
+// number stays a number, anything else is its text.
+SettingValue ValueFromPlain(const QVariant& stored);
+
+// The tagged form that earlier versions wrote, still read so that no setting is lost: a kind,
+// the value's place in its section, ":" and the value, e.g. "i0:585", "s3:htm" or
+// "l6:[\"a\",\"b\"]".
 struct StoredSetting {
     int position = 0;
     SettingValue value;
 };
 
-// The text that stores `setting`, e.g. "i0:585", "s3:htm" or "l6:[\"a\",\"b\"]".
+// The tagged text of `setting`.
 QString EncodeSetting(const StoredSetting& setting);
-// The setting a stored text holds; nothing when the text is not one EncodeSetting makes.
+// The setting a tagged text holds; nothing when the text is not one EncodeSetting makes.
 std::optional<StoredSetting> DecodeSetting(const QString& text);
 
 }  // namespace velmora

@@ -6,13 +6,18 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMoveEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QWindow>
 #include <utility>
+#include <vector>
 
 #include "qt/app_identity.h"
 #include "qt/message_boxes.h"
+#include "qt/window_placement.h"
 
 namespace velmora {
 namespace {
@@ -20,6 +25,9 @@ namespace {
 constexpr QPoint kDesignPosition{201, 185};
 constexpr int kFontPointSize = 9;
 constexpr auto kEventsInterval = std::chrono::milliseconds(15);
+constexpr int kRestoreTries = 3;
+constexpr int kRestoreChecks = 20;
+constexpr auto kRestoreCheckInterval = std::chrono::milliseconds(50);
 
 QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
@@ -47,6 +55,11 @@ Qt::WindowState StateFromNumber(int state) {
     return Qt::WindowNoState;
 }
 
+bool SameBounds(const WindowBounds& a, const WindowBounds& b) {
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height &&
+           a.state == b.state;
+}
+
 }  // namespace
 
 TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, QWidget* parent)
@@ -60,8 +73,11 @@ TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, QWidget* parent)
     setAutoFillBackground(true);
     move(kDesignPosition);
     resize(kDesignClientSize);
+    setMinimumSize(kMinimumClientSize);
     logic_ = std::make_unique<MainFormLogic>(*this, *store_);
     ConnectEvents();
+    connect(&restore_timer_, &QTimer::timeout, this, &TMainFM::RestoreNormalPlace);
+    ui_.btRun->setFocus(Qt::OtherFocusReason);
     Dispatch(&MainFormLogic::FormCreate);
 }
 
@@ -79,6 +95,9 @@ void TMainFM::ConnectEvents() {
     connect(ui_.cbPart, &QComboBox::activated, this,
             [this] { Dispatch(&MainFormLogic::cbPartChange); });
     connect(ui_.cbPart->lineEdit(), &QLineEdit::textEdited, this, &TMainFM::OnPartTextEdited);
+    ui_.edPath->installEventFilter(this);
+    // A selection left in an older text names nothing in the new one.
+    connect(ui_.edPath, &QLineEdit::textChanged, this, [this] { left_path_selection_.clear(); });
 }
 
 void TMainFM::Dispatch(void (MainFormLogic::*handler)()) {
@@ -105,10 +124,23 @@ void TMainFM::OnPartTextEdited(const QString& text) {
     Dispatch(&MainFormLogic::cbPartChange);
 }
 
-void TMainFM::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (std::exchange(shown_before_, true)) return;
-    Dispatch(&MainFormLogic::FormShow);
+void TMainFM::setVisible(bool visible) {
+    if (visible && !std::exchange(shown_before_, true)) {
+        const WindowBounds designed = Bounds();
+        loading_bounds_ = designed;
+        Dispatch(&MainFormLogic::FormShow);
+        const WindowBounds loaded = *std::exchange(loading_bounds_, std::nullopt);
+        if (!SameBounds(loaded, designed)) ApplyBounds(loaded);
+    }
+    QWidget::setVisible(visible);
+}
+
+bool TMainFM::eventFilter(QObject* watched, QEvent* event) {
+    // Seen before QLineEdit drops the selection on losing the focus.
+    if (watched == ui_.edPath && event->type() == QEvent::FocusOut) {
+        left_path_selection_ = ui_.edPath->selectedText();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TMainFM::closeEvent(QCloseEvent* event) {
@@ -124,6 +156,52 @@ void TMainFM::closeEvent(QCloseEvent* event) {
 void TMainFM::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     ArrangeMainFmWidgets(ui_, size());
+    KeepNormalBounds();
+}
+
+void TMainFM::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    KeepNormalBounds();
+}
+
+void TMainFM::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const Qt::WindowStates sized = Qt::WindowMinimized | Qt::WindowMaximized;
+    if ((change->oldState() & sized) && !(windowState() & sized) && normal_bounds_.isValid()) {
+        // Back to normal: after Qt has placed the window by its own idea of the normal bounds,
+        // put it where it was before it was maximized.
+        const QRect normal = normal_bounds_;
+        restoring_to_ = normal.topLeft();
+        restore_tries_ = kRestoreTries;
+        restore_checks_ = kRestoreChecks;
+        QMetaObject::invokeMethod(
+            this, [this, normal] { resize(normal.size()); }, Qt::QueuedConnection);
+        // The frame's new size arrives with no event of its own, so the place is looked at a
+        // few times; after that, moves are the user's own.
+        restore_timer_.start(kRestoreCheckInterval);
+    }
+}
+
+void TMainFM::RestoreNormalPlace() {
+    if (--restore_checks_ <= 0 || restore_tries_ <= 0 ||
+        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+        restore_timer_.stop();
+        return;
+    }
+    // Reached, but the window manager may still change the frame and with it the place.
+    if (pos() == restoring_to_) return;
+    --restore_tries_;
+    move(restoring_to_);
+}
+
+void TMainFM::KeepNormalBounds() {
+    if (!isVisible() ||
+        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        return;
+    }
+    normal_bounds_ = QRect(pos(), size());
 }
 
 QLineEdit* TMainFM::FieldEdit(Field field) const {
@@ -146,7 +224,11 @@ void TMainFM::SetFieldText(Field field, const std::string& text) {
     FieldEdit(field)->setText(ToQt(text));
 }
 
-std::string TMainFM::SelectedPathText() const { return ui_.edPath->selectedText().toStdString(); }
+std::string TMainFM::SelectedPathText() const {
+    const QString selected =
+        ui_.edPath->hasSelectedText() ? ui_.edPath->selectedText() : left_path_selection_;
+    return selected.toStdString();
+}
 
 std::string TMainFM::PartText() const { return ui_.cbPart->currentText().toStdString(); }
 
@@ -183,6 +265,11 @@ void TMainFM::SetPartIndex(int index) {
 }
 
 WindowBounds TMainFM::Bounds() const {
+    if (loading_bounds_) return *loading_bounds_;
+    if (normal_bounds_.isValid() && (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+        return {normal_bounds_.x(), normal_bounds_.y(), normal_bounds_.width(),
+                normal_bounds_.height(), StateNumber(windowState())};
+    }
     const bool normal =
         !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     QRect client = normal ? geometry() : normalGeometry();
@@ -194,10 +281,29 @@ WindowBounds TMainFM::Bounds() const {
 }
 
 void TMainFM::SetBounds(const WindowBounds& bounds) {
+    if (loading_bounds_) {
+        *loading_bounds_ = bounds;
+    } else {
+        ApplyBounds(bounds);
+    }
+}
+
+void TMainFM::ApplyBounds(const WindowBounds& bounds) {
+    std::vector<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        areas.push_back(screen->availableGeometry());
+    }
+    const QWindow* handle = windowHandle();
+    const QMargins frame =
+        handle != nullptr && handle->isExposed() && !handle->frameMargins().isNull()
+            ? handle->frameMargins()
+            : kFrameAllowance;
+    const WindowBounds fitted = FitOnScreens(bounds, areas, frame, minimumSize());
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    move(bounds.left, bounds.top);
-    if (bounds.width > 0 && bounds.height > 0) resize(bounds.width, bounds.height);
-    if (bounds.state != 0) setWindowState(windowState() | StateFromNumber(bounds.state));
+    move(fitted.left, fitted.top);
+    resize(fitted.width, fitted.height);
+    normal_bounds_ = QRect(fitted.left, fitted.top, fitted.width, fitted.height);
+    if (fitted.state != 0) setWindowState(windowState() | StateFromNumber(fitted.state));
 }
 
 void TMainFM::AddLogLine(const std::string& line) { ui_.lbResult->addItem(ToQt(line)); }

@@ -54,7 +54,7 @@ TEST_F(MainFormLifecycleTest, ShowRestoresBoundsAndSkipsUnusableValues) {
     view_.bounds = {201, 185, 645, 620, 0};
     store_.Put("MainForm", {{"<P>.Height", 500LL},
                             {"<P>.Left", 10LL},
-                            {"<P>.Top", std::string("20")},  // wrong kind: skipped
+                            {"<P>.Top", std::string("20px")},  // not a number: skipped
                             {"<P>.Width", 4'000'000'000LL},  // beyond int: skipped
                             {"<P>.WindowState", 5LL}});      // no such state: skipped
     logic_.FormShow();
@@ -143,6 +143,8 @@ TEST_F(MainFormLifecycleTest, SaveFailureAtCloseIsReportedOnceAndTheOtherStorage
     logic_.FormDestroy();
     ASSERT_EQ(view_.error_reports.size(), 1u);
     EXPECT_THAT(view_.error_reports[0], ::testing::HasSubstr("MainForm"));
+    EXPECT_THAT(view_.error_reports[0],
+                ::testing::EndsWith("Не сохранены: положение окна и список частей."));
     EXPECT_THAT(store_.Calls(), ElementsAre("replace MainForm", "replace Part\\A"));
     EXPECT_TRUE(store_.Has("Part\\A"));
 }
@@ -152,7 +154,24 @@ TEST_F(MainFormLifecycleTest, SaveFailuresAtDestroyAreReportedNotThrown) {
     logic_.FormShow();
     store_.FailEveryReplace(true);
     EXPECT_NO_THROW(logic_.FormDestroy());
-    EXPECT_EQ(view_.error_reports.size(), 2u);
+    ASSERT_EQ(view_.error_reports.size(), 1u);
+    EXPECT_THAT(
+        view_.error_reports[0],
+        ::testing::EndsWith("Не сохранены: значения полей; положение окна и список частей."));
+}
+
+TEST_F(MainFormLifecycleTest, CloseWithAnUnwritableStoreShowsOneBoxNamingWhatWasLost) {
+    PutMainForm({"A"}, 0);
+    logic_.FormShow();
+    store_.FailEveryReplace(true);
+    logic_.FormClose();
+    logic_.FormDestroy();
+    ASSERT_EQ(view_.error_reports.size(), 1u);
+    const std::string& report = view_.error_reports[0];
+    EXPECT_THAT(report, ::testing::HasSubstr("MainForm"));
+    EXPECT_THAT(report, ::testing::HasSubstr("Part\\A"));
+    EXPECT_THAT(report, ::testing::EndsWith(
+                            "Не сохранены: положение окна и список частей; значения полей."));
 }
 
 TEST(MainFormRestart, ProfilesFieldsAndBoundsComeBackInANewWindow) {

@@ -119,6 +119,37 @@ TEST_F(DeleteProfileTest, RemovesSelectedItemAndSelectsTheFirst) {
     EXPECT_THAT(StoreWrites(), ElementsAre("delete Part\\b"));
 }
 
+TEST_F(DeleteProfileTest, DeletedProfileIsNotSavedAgainAtClose) {
+    struct Case {
+        const char* what;
+        std::string deleted;  // the name in the box when Delete is pressed
+        bool loaded_kept;     // psProp still saves at close
+    };
+    const std::vector<Case> cases = {
+        {"the loaded profile", "shop", false},
+        {"a name that begins the loaded one", "sh", true},
+        {"another profile", "blog", true},
+    };
+    for (const Case& c : cases) {
+        MemorySettingsStore store;
+        FakeMainView view;
+        MainFormLogic logic(view, store);
+        store.Put("MainForm", {{"pnTop.cbPart.<P>.Items", std::vector<std::string>{"shop"}}});
+        store.Put("Part\\shop", FieldSection({"/srv/shop", "htm", "", ""}));
+        logic.FormShow();
+        view.SetFieldText(Field::kSite, "https://edited.example");
+        view.SetPartText(c.deleted);
+        view.confirm_answers = {true};
+        logic.btDeleteClick();
+        logic.FormClose();
+        logic.FormDestroy();
+
+        EXPECT_FALSE(store.Has("Part\\" + c.deleted)) << c.what;
+        EXPECT_EQ(store.Has("Part\\shop"), c.loaded_kept) << c.what;
+        EXPECT_FALSE(store.Has("Part")) << c.what << ": the deleted fields went to \"Part\"";
+    }
+}
+
 TEST_F(DeleteProfileTest, CancelDoesNothing) {
     PutProfile("Part\\a", {"/srv/a", "htm", "", ""});
     view_.SetPartItems({"a"});

@@ -71,6 +71,57 @@ TEST_F(PropertyStorageTest, LoadSkipsMissingValuesAndValuesOfAnotherKind) {
     EXPECT_THAT(list_, ElementsAre("z"));
 }
 
+TEST_F(PropertyStorageTest, EachPropertyReadsTheKindItWantsFromPlainTexts) {
+    // A settings file that keeps no kinds gives numbers back as texts, a list of one item as
+    // that item, and a hand-edited unquoted text with a comma as a list.
+    struct Case {
+        const char* what;
+        SettingValue text, number, list;
+        std::string text_after;
+        long long number_after;
+        std::vector<std::string> list_after;
+    };
+    using List = std::vector<std::string>;
+    const std::vector<Case> cases = {
+        {"texts",
+         std::string("/srv"),
+         std::string("-40"),
+         std::string("one"),
+         "/srv",
+         -40,
+         {"one"}},
+        {"explicit plus",
+         std::string("a"),
+         std::string("+12"),
+         List{"a", "b"},
+         "a",
+         12,
+         {"a", "b"}},
+        {"empty texts", std::string(), std::string(), std::string(), "", 7, {}},
+        {"lists", List{"a", "b"}, List{"1"}, List{}, "a, b", 7, {}},
+        {"not numbers", std::string("x"), std::string("12px"), 3LL, "x", 7, {"x"}},
+        {"beyond 64 bits",
+         std::string("x"),
+         std::string("99999999999999999999"),
+         List{},
+         "x",
+         7,
+         {}},
+    };
+    for (const Case& c : cases) {
+        text_ = "start";
+        number_ = 7;
+        list_ = {"x"};
+        store_.Put("Sec",
+                   {{"a.<P>.Text", c.text}, {"<P>.Left", c.number}, {"b.<P>.Items", c.list}});
+        PropertyStorage storage = MakeStorage();
+        storage.LoadProperties();
+        EXPECT_EQ(text_, c.text_after) << c.what;
+        EXPECT_EQ(number_, c.number_after) << c.what;
+        EXPECT_EQ(list_, c.list_after) << c.what;
+    }
+}
+
 TEST_F(PropertyStorageTest, LoadRaisesAfterLoadBeforeSettingTheMarks) {
     PropertyStorage storage = MakeStorage();
     storage.SaveProperties();

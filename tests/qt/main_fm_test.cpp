@@ -6,12 +6,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "qt/qt_translations.h"
 #include "window_fixture.h"
 
 namespace velmora {
@@ -96,6 +99,59 @@ TEST_F(WindowTest, TextsFontAndTabOrderAreTheDesigns) {
         widget = widget->nextInFocusChain();
     }
     EXPECT_EQ(chain, expected);
+}
+
+TEST_F(WindowTest, ControlsHaveNamesForScreenReadersAndImageButtonsTooltips) {
+    auto window = NewWindow();
+    const std::vector<std::pair<const char*, QString>> names = {
+        {"edPath", "Локальная папка"}, {"edSite", "Папка на сайте"}, {"btSave", "Сохранить часть"},
+        {"btDelete", "Удалить часть"}, {"btRun", "Создать"},
+    };
+    for (const auto& [name, text] : names) {
+        EXPECT_EQ(Child<QWidget>(*window, name)->accessibleName(), text) << name;
+    }
+    for (const char* name : {"btSave", "btDelete"}) {
+        EXPECT_EQ(Child<QWidget>(*window, name)->toolTip(),
+                  Child<QWidget>(*window, name)->accessibleName())
+            << name;
+    }
+    for (const char* name : {"cbPart", "edExt", "edFile", "lbResult"}) {
+        EXPECT_FALSE(Child<QWidget>(*window, name)->accessibleName().isEmpty()) << name;
+    }
+}
+
+TEST_F(WindowTest, SmallestWindowKeepsEveryControlApart) {
+    auto window = OpenWindow();
+    window->resize(160, 90);
+    QCoreApplication::processEvents();
+    EXPECT_GE(window->width(), 300);
+    const QStringList names = {"lbResult", "Label1", "Label2", "btRun",  "cbPart", "btSave",
+                               "btDelete", "edPath", "edExt",  "edSite", "edFile"};
+    std::vector<std::pair<QString, QRect>> places;
+    for (const QString& name : names) {
+        const auto* widget = window->findChild<QWidget*>(name);
+        ASSERT_NE(widget, nullptr) << name;
+        const QRect place(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+        EXPECT_GE(place.width(), 25) << name;
+        EXPECT_GE(place.height(), 14) << name;
+        places.emplace_back(name, place);
+    }
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        for (std::size_t j = i + 1; j < places.size(); ++j) {
+            EXPECT_FALSE(places[i].second.intersects(places[j].second))
+                << places[i].first << " covers " << places[j].first;
+        }
+    }
+}
+
+TEST_F(WindowTest, QtsOwnTextsAreRussian) {
+    const auto translations = InstallQtTranslations();
+    ASSERT_NE(translations, nullptr) << "Qt's Russian translations are not installed";
+    QMessageBox box(QMessageBox::Warning, "Предупреждение", "?",
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    // Qt's Russian texts keep "OK" in Latin letters, which reads the same.
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), "OK");
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), "Отмена");
 }
 
 TEST_F(WindowTest, ButtonImagesAreDrawn) {
@@ -215,7 +271,8 @@ TEST_F(WindowTest, DeleteAsksFirstAndNeverBlocks) {
 }
 
 TEST_F(WindowTest, ProfilesFieldsAndPlacementSurviveARestart) {
-    const WindowBounds placed{250, 140, 700, 610, 0};
+    // Inside the offscreen platform's 800 × 600 screen, frame room included.
+    const WindowBounds placed{40, 20, 700, 520, 0};
     {
         auto window = OpenWindow();
         EXPECT_EQ(window->FieldText(Field::kExt), "htm");
@@ -239,8 +296,9 @@ TEST_F(WindowTest, ProfilesFieldsAndPlacementSurviveARestart) {
 }
 
 TEST_F(WindowTest, PlacementRoundTripsInEveryWindowState) {
+    // Inside the offscreen platform's 800 × 600 screen, frame room included.
     const std::vector<WindowBounds> placements = {
-        {250, 140, 700, 610, 0}, {30, 40, 640, 590, 1}, {60, 50, 650, 600, 2}};
+        {40, 20, 700, 520, 0}, {30, 10, 640, 540, 1}, {60, 15, 650, 530, 2}};
     for (const WindowBounds& placed : placements) {
         {
             auto window = OpenWindow();
@@ -262,13 +320,18 @@ TEST_F(WindowTest, SettingsThatCannotBeSavedAreReportedAndClosingGoesOn) {
     auto window = OpenWindow();
     window->SetFieldText(Field::kPath, "/srv/shop");
     EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    window.reset();
 
+    // Both storages failed on the same file: one box says so and names what was lost.
     const std::vector<MessageBoxes::Answered> boxes = MessageBoxes::TakeAnswered();
-    ASSERT_FALSE(boxes.empty());
+    ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes[0].caption, "Norvane");
-    EXPECT_TRUE(boxes[0].text.contains(QString::fromStdString(SettingsFile()))) << boxes[0].text;
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(boxes[0].text.count(QString::fromStdString(SettingsFile())), 1) << boxes[0].text;
+    EXPECT_TRUE(
+        boxes[0].text.endsWith("Не сохранены: положение окна и список частей; значения полей."))
+        << boxes[0].text;
 }
 
 }  // namespace

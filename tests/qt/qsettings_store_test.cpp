@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
 #include <string>
@@ -50,7 +51,13 @@ TEST_F(QSettingsStoreTest, ProfileNamesWithUnusualCharactersStayApart) {
     }
 }
 
-TEST_F(QSettingsStoreTest, ValuesComeBackWithTheirKindAndOrder) {
+SettingsSection ByName(SettingsSection values) {
+    std::sort(values.begin(), values.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return values;
+}
+
+TEST_F(QSettingsStoreTest, ValuesComeBackWithTheirKind) {
     const SettingsSection values = {
         {"zeta", std::string("first by order, last by name")},
         {"<P>.Height", 585LL},
@@ -69,7 +76,7 @@ TEST_F(QSettingsStoreTest, ValuesComeBackWithTheirKindAndOrder) {
         {"", std::string("nameless")},
     };
     Store().ReplaceSection("MainForm", values);
-    EXPECT_EQ(Store().ReadSection("MainForm"), values);
+    EXPECT_EQ(ByName(Store().ReadSection("MainForm")), ByName(values));
 }
 
 TEST_F(QSettingsStoreTest, ReplaceDropsTheOldValuesButKeepsSectionsBelow) {
@@ -78,7 +85,7 @@ TEST_F(QSettingsStoreTest, ReplaceDropsTheOldValuesButKeepsSectionsBelow) {
     Store().ReplaceSection("Part", {{"a", 1LL}, {"b", 2LL}});
     Store().ReplaceSection("Part", {{"c", 3LL}});
 
-    EXPECT_EQ(Store().ReadSection("Part"), (SettingsSection{{"c", 3LL}}));
+    EXPECT_EQ(ByName(Store().ReadSection("Part")), (SettingsSection{{"c", 3LL}}));
     EXPECT_EQ(Store().ReadSection("Part\\shop"),
               (SettingsSection{{"pnTop.edExt.<P>.Text", std::string("htm")}}));
     EXPECT_EQ(Store().ReadSection("Part\\shop\\old"), (SettingsSection{{"kept", 1LL}}));
@@ -113,17 +120,72 @@ TEST_F(QSettingsStoreTest, MalformedFileReadsAsEmptyAndIsReplacedAtTheNextSave) 
     EXPECT_EQ(Store().ReadSection("MainForm"), (SettingsSection{{"<P>.Left", 7LL}}));
 }
 
-TEST_F(QSettingsStoreTest, ValuesNotWrittenByTheStoreAreSkipped) {
+TEST_F(QSettingsStoreTest, FileIsWrittenPlainlyForAPersonToRead) {
+    Store().ReplaceSection("MainForm",
+                           {{"<P>.Height", 585LL},
+                            {"pnTop.cbPart.<P>.Items", std::vector<std::string>{"shop", "blog"}}});
+    Store().ReplaceSection("Part\\shop", {{"pnTop.edPath.<P>.Text", std::string("/srv/shop")}});
+    const std::string text = tree_.ReadFile("config/Velmora.ini").value_or("");
+    for (const char* line : {"%3CP%3E.Height=585\n", "pnTop.cbPart.%3CP%3E.Items=shop, blog\n",
+                             "[Part]\nshop\\pnTop.edPath.%3CP%3E.Text=/srv/shop\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
+    }
+}
+
+TEST_F(QSettingsStoreTest, HandWrittenValuesReadAsTextsAndLists) {
     tree_.WriteFile("config/Velmora.ini",
                     "[MainForm]\n"
                     "plain=just text\n"
+                    "number=585\n"
                     "list=a, b\n"
-                    "number=i0:twelve\n"
-                    "kind=q1:x\n"
-                    "badlist=l2:[1,2]\n"
-                    "variant=@Variant(\\0\\0\\0\\x7f)\n"
-                    "good=s3:kept\n");
-    EXPECT_EQ(Store().ReadSection("MainForm"), (SettingsSection{{"good", std::string("kept")}}));
+                    "quoted=\"a, b\"\n"
+                    "nothing=@Invalid()\n"
+                    "tag-like=s3:kept\n");
+    const SettingsSection expected = {
+        {"list", std::vector<std::string>{"a", "b"}},
+        {"nothing", std::vector<std::string>{}},
+        {"number", std::string("585")},
+        {"plain", std::string("just text")},
+        {"quoted", std::string("a, b")},
+        // A file with no format mark is an earlier version's, whose values were tagged.
+        {"tag-like", std::string("kept")},
+    };
+    EXPECT_EQ(ByName(Store().ReadSection("MainForm")), expected);
+}
+
+TEST_F(QSettingsStoreTest, TaggedFileOfAnEarlierVersionIsReadAndRewrittenPlainly) {
+    tree_.WriteFile("config/Velmora.ini",
+                    "[MainForm]\n"
+                    "%3CP%3E.Height=i0:585\n"
+                    "pnTop.cbPart.%3CP%3E.Items=\"l6:[\\\"shop\\\",\\\"s3:x\\\"]\"\n"
+                    "[Part/shop]\n"
+                    "pnTop.edExt.%3CP%3E.Text=s0:htm\n"
+                    "pnTop.edSite.%3CP%3E.Text=s3:s3://bucket\n"
+                    "odd=q1:kept as it is\n");
+    const SettingsSection main_form = {
+        {"<P>.Height", 585LL},
+        {"pnTop.cbPart.<P>.Items", std::vector<std::string>{"shop", "s3:x"}}};
+    const SettingsSection shop = {{"odd", std::string("q1:kept as it is")},
+                                  {"pnTop.edExt.<P>.Text", std::string("htm")},
+                                  {"pnTop.edSite.<P>.Text", std::string("s3://bucket")}};
+    ASSERT_EQ(ByName(Store().ReadSection("MainForm")), main_form);
+    ASSERT_EQ(ByName(Store().ReadSection("Part\\shop")), shop);
+
+    Store().ReplaceSection("Part", {{"pnTop.edPath.<P>.Text", std::string("/srv")}});
+
+    const std::string text = tree_.ReadFile("config/Velmora.ini").value_or("");
+    for (const char* tag : {"i0:", "l6:", "s0:", "s3:s3:"}) {
+        EXPECT_EQ(text.find(tag), std::string::npos) << tag << " left in:\n" << text;
+    }
+    // Read back by a later process: the file alone holds the values now.
+    const std::string copy = tree_.Path("copy.ini");
+    tree_.WriteFile("copy.ini", text);
+    QSettingsStore later(QString::fromStdString(copy));
+    EXPECT_EQ(ByName(later.ReadSection("Part\\shop")), shop);
+    EXPECT_EQ(
+        ByName(later.ReadSection("MainForm")),
+        (SettingsSection{{"<P>.Height", std::string("585")},
+                         {"pnTop.cbPart.<P>.Items", std::vector<std::string>{"shop", "s3:x"}}}));
 }
 
 TEST_F(QSettingsStoreTest, UnwritableFileThrowsNamingTheFile) {
