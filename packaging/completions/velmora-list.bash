@@ -25,14 +25,20 @@ _velmora_list() {
         --exclude)
             return
             ;;
-        -h | --help | --version)
+        --profile)
+            # The saved profiles' names: the first column of --list-profiles.
+            local IFS=$'\n'
+            COMPREPLY=($(compgen -W "$("${words[0]}" --list-profiles 2>/dev/null | cut -f1)" -- "$cur"))
+            return
+            ;;
+        -h | --help | -V | --version | --list-profiles)
             return
             ;;
     esac
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--ext --file --format --ascii --no-lastmod --split --sort --index --exclude --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '--ext --file --format --ascii --no-lastmod --split --sort --index --exclude --profile --list-profiles --quiet --help --version' -- "$cur"))
         return
     fi
 
@@ -41,7 +47,7 @@ _velmora_list() {
     local i positionals=0
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            --ext | --file | --format | --index | --exclude) ((i++)) ;;
+            --ext | --file | --format | --index | --exclude | --profile) ((i++)) ;;
             -*) ;;
             *) ((positionals++)) ;;
         esac

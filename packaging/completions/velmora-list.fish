@@ -1,7 +1,10 @@
 # fish completion for velmora-list
 complete -c velmora-list -f
 complete -c velmora-list -s h -l help -d 'Print the help and exit'
-complete -c velmora-list -l version -d 'Print the version line and exit'
+complete -c velmora-list -s V -l version -d 'Print the version line and exit'
+complete -c velmora-list -s q -l quiet -d 'Print only errors and warnings'
+complete -c velmora-list -l list-profiles -d 'Print the profiles the window saved'
+complete -c velmora-list -l profile -x -a '(velmora-list --list-profiles 2>/dev/null | cut -f1)' -d 'Run a profile the window saved'
 complete -c velmora-list -l ext -x -a 'htm html' -d 'Page file extension, without the dot'
 complete -c velmora-list -l file -r -F -d 'Name of the URL list file written into FOLDER'
 complete -c velmora-list -l format -x -a 'txt xml' -d 'List format'

@@ -24,12 +24,16 @@ WholeCharacterBuffer::~WholeCharacterBuffer() { Deliver(true); }
 
 WholeCharacterBuffer::int_type WholeCharacterBuffer::overflow(int_type ch) {
     if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+    if (error_) return traits_type::eof();
     pending_.push_back(traits_type::to_char_type(ch));
     return ch;
 }
 
 std::streamsize WholeCharacterBuffer::xsputn(const char* text, std::streamsize count) {
+    if (error_) return 0;
     pending_.append(text, static_cast<std::size_t>(count));
+    // A long list on standard output is handed on as it comes, not kept whole.
+    if (pending_.size() >= kHandOnBytes && !Deliver(false)) return 0;
     return count;
 }
 
@@ -39,9 +43,10 @@ bool WholeCharacterBuffer::Deliver(bool everything) {
     const std::size_t keep = everything ? 0 : UnfinishedTail(pending_);
     const std::size_t ready = pending_.size() - keep;
     if (ready == 0) return true;
-    const bool written = sink_(std::string_view(pending_).substr(0, ready));
+    if (error_) return false;  // a stream that failed once stays failed
+    error_ = sink_(std::string_view(pending_).substr(0, ready));
     pending_.erase(0, ready);
-    return written;
+    return !error_;
 }
 
 }  // namespace velmora::cli

@@ -7,55 +7,71 @@
 #include <string>
 
 #include "cli/console_stream.h"
+#include "core/platform_win.h"
 #include "core/utf16.h"
 
 namespace velmora::cli {
 namespace {
 
-bool WriteToConsole(HANDLE console, std::string_view text) {
+std::error_code WriteToConsole(HANDLE console, std::string_view text) {
     const std::wstring wide = ToWide(text);
     std::size_t done = 0;
     while (done < wide.size()) {
         // Older consoles refuse very large writes: keep each call small.
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));
         DWORD written = 0;
-        if (!::WriteConsoleW(console, wide.data() + done, chunk, &written, nullptr) ||
-            written == 0) {
-            return false;
+        if (!::WriteConsoleW(console, wide.data() + done, chunk, &written, nullptr)) {
+            return platform::LastError();
         }
+        if (written == 0) return std::make_error_code(std::errc::io_error);
         done += written;
     }
-    return true;
+    return {};
 }
 
-bool WriteBytes(HANDLE file, std::string_view text) {
-    // What the C runtime's text mode would write: CR LF at each line end.
-    std::string bytes;
-    bytes.reserve(text.size() + 8);
-    for (const char c : text) {
-        if (c == '\n') bytes.push_back('\r');
-        bytes.push_back(c);
+// What the C runtime's text mode would write: CR LF at each line end. A line that already ends
+// with CR LF (a text list on standard output) keeps it as it is.
+class ByteWriter {
+  public:
+    explicit ByteWriter(HANDLE file) : file_(file) {}
+
+    std::error_code operator()(std::string_view text) {
+        bytes_.clear();
+        bytes_.reserve(text.size() + 8);
+        for (const char c : text) {
+            if (c == '\n' && !after_cr_) bytes_.push_back('\r');
+            bytes_.push_back(c);
+            after_cr_ = c == '\r';
+        }
+        std::size_t done = 0;
+        while (done < bytes_.size()) {
+            DWORD written = 0;
+            const DWORD chunk =
+                static_cast<DWORD>(std::min<std::size_t>(bytes_.size() - done, 1 << 20));
+            if (!::WriteFile(file_, bytes_.data() + done, chunk, &written, nullptr)) {
+                return platform::LastError();
+            }
+            done += written;
+        }
+        return {};
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-        if (!::WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) return false;
-        done += written;
-    }
-    return true;
-}
+
+  private:
+    HANDLE file_;
+    bool after_cr_ = false;
+    std::string bytes_;
+};
 
 WholeCharacterBuffer::Sink SinkFor(DWORD which) {
     const HANDLE handle = ::GetStdHandle(which);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
-        return [](std::string_view) { return false; };
+        return [](std::string_view) { return platform::WindowsError(ERROR_INVALID_HANDLE); };
     }
     DWORD mode = 0;
     if (::GetConsoleMode(handle, &mode)) {
         return [handle](std::string_view text) { return WriteToConsole(handle, text); };
     }
-    return [handle](std::string_view text) { return WriteBytes(handle, text); };
+    return ByteWriter(handle);
 }
 
 }  // namespace

@@ -2,17 +2,25 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <iterator>
+#include <optional>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
+#include "app/saved_profiles.h"
+#include "cli/output_buffer.h"
 #include "cli/stream_reporter.h"
+#include "cli/usage.h"
 #include "core/atomic_file.h"
+#include "core/list_file.h"
 #include "core/list_options.h"
 #include "core/platform.h"
 #include "core/run_command.h"
 #include "core/run_interrupted.h"
+#include "core/text.h"
 #include "version/version_info.h"
 
 namespace velmora::cli {
@@ -20,34 +28,33 @@ namespace {
 
 // How a call ended; ExitCode() is the one place that turns it into a status.
 enum class Outcome {
-    kListed,      // result line printed
-    kInfoShown,   // --help or --version printed
+    kComplete,    // the list was made from every folder, or --help, --version, --list-profiles
+    kIncomplete,  // the list was made, but some folders could not be read
     kRefused,     // an "Ошибка: " line printed
     kFailed,      // the list could not be written, or something unexpected broke
-    kOutputLost,  // standard output could not be written (a closed pipe)
     kUsageError,  // the arguments do not parse
     kStopped,     // a signal asked the run to stop; the list was left as it was
 };
 
 int ExitCode(Outcome outcome, platform::StopRequest stop) {
     switch (outcome) {
-        case Outcome::kListed:
-        case Outcome::kInfoShown:
-            return 0;
+        case Outcome::kComplete:
+            return kExitComplete;
+        case Outcome::kIncomplete:
+            return kExitIncomplete;
         case Outcome::kRefused:
         case Outcome::kFailed:
-        case Outcome::kOutputLost:
-            return 1;
+            return kExitError;
         case Outcome::kUsageError:
-            return 2;
+            return kExitUsage;
         case Outcome::kStopped:
             return platform::StopExitStatus(stop);  // 130, 143, 129 as shells expect
     }
-    return 1;
+    return kExitError;
 }
 
-constexpr std::string_view kValueOptions[] = {"--ext", "--file", "--format", "--index",
-                                              "--exclude"};
+constexpr std::string_view kValueOptions[] = {"--ext",   "--file",    "--format",
+                                              "--index", "--exclude", "--profile"};
 
 // CLI11 reads "--ext=" like a bare "--ext" and takes the next argument as its value; split it so
 // an empty value stays empty. Nothing after "--" is an option.
@@ -70,98 +77,184 @@ std::vector<std::string> ReversedForParser(const std::vector<std::string>& args)
     return {split.rbegin(), split.rend()};  // CLI11 takes its vector last argument first
 }
 
-// What the command line asks beyond the four fields.
+// What the command line asks.
 struct Request {
     RunInputs inputs{.folder = {}, .extension = "htm", .site_url = {}, .file_name = "sitemap.txt"};
     ListOptions options;
     std::string format = "txt";
+    std::string profile;
+    bool list_profiles = false;
+    bool quiet = false;
 };
 
-void DescribeListOptions(CLI::App& app, Request& request) {
-    ListOptions& options = request.options;
-    app.add_option("--format", request.format,
-                   "List format: txt (one URL a line) or xml (a sitemaps.org urlset); never "
-                   "guessed from the file name. A name ending in .gz is written gzip-compressed")
-        ->check(CLI::IsMember({"txt", "xml"}))
-        ->capture_default_str();
-    app.add_flag("--ascii", options.ascii,
-                 "Percent-encode non-ASCII letters in URLs too (always so in xml)");
-    app.add_flag_callback(
-        "--no-lastmod", [&options] { options.lastmod = false; },
-        "xml: leave out each page's modification time (lastmod)");
-    app.add_flag("--split", options.split,
-                 "Write NAME-1.EXT, NAME-2.EXT, ... of at most 50,000 URLs and 50 MB each; for "
-                 "xml also a sitemapindex NAME.EXT listing them");
-    app.add_flag("--sort", options.sort, "URLs in byte order of their paths");
-    app.add_option("--index", options.index_name,
-                   "A page of this name (such as index.htm, letter case ignored) is listed as "
-                   "its folder's URL ending in /");
-    app.add_option("--exclude", options.patterns,
-                   "Names to skip, folders included: one fragment, or a list |a|b| of fragments. "
-                   "Default |_vti_|00| skips every name containing _vti_ or 00 (top100.htm, "
-                   "news/2009/); --exclude= skips none. Names beginning with . are always "
-                   "skipped")
-        ->capture_default_str();
-}
+// The options CLI11 parses; their texts are ours (see usage.cpp), so descriptions stay empty.
+struct Parsed {
+    CLI::Option* ext = nullptr;
+    CLI::Option* file = nullptr;
+    CLI::Option* folder = nullptr;
+    CLI::Option* site_url = nullptr;
+    CLI::Option* profile = nullptr;
+    CLI::Option* help = nullptr;
+    CLI::Option* version = nullptr;
+};
 
-void DescribeArguments(CLI::App& app, Request& request) {
+Parsed DescribeArguments(CLI::App& app, Request& request) {
+    Parsed parsed;
     RunInputs& inputs = request.inputs;
+    ListOptions& options = request.options;
     // As in most tools, a repeated option takes its last value.
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_option("--ext", inputs.extension, "Page file extension, without the dot")
-        ->capture_default_str();
-    app.add_option("--file", inputs.file_name, "Name of the URL list file written into FOLDER")
-        ->capture_default_str();
-    app.add_option("FOLDER", inputs.folder, "Local folder holding the site's pages")->required();
-    app.add_option("SITE_URL", inputs.site_url, "URL of the site that FOLDER is a copy of")
-        ->required();
-    DescribeListOptions(app, request);
-    app.set_version_flag("--version", [] { return MakeVersionLine("Версия "); });
-    app.footer(
-        "Log lines go to standard output; lines beginning \"Ошибка: \" or \"Предупреждение: \" "
-        "to standard error.\nExit status: 0 when the list was made (also for 0 files), 1 after "
-        "an error, 2 for a usage error, 130, 143 or 129 after SIGINT, SIGTERM or SIGHUP stopped "
-        "the run.");
+    app.set_help_flag();
+    parsed.help = app.add_flag("-h,--help");
+    parsed.version = app.add_flag("-V,--version");
+    app.add_flag("-q,--quiet", request.quiet);
+    parsed.ext = app.add_option("--ext", inputs.extension);
+    parsed.file = app.add_option("--file", inputs.file_name);
+    app.add_option("--format", request.format)->check(CLI::IsMember({"txt", "xml"}));
+    app.add_flag("--ascii", options.ascii);
+    app.add_flag_callback("--no-lastmod", [&options] { options.lastmod = false; });
+    app.add_flag("--split", options.split);
+    app.add_flag("--sort", options.sort);
+    app.add_option("--index", options.index_name);
+    app.add_option("--exclude", options.patterns);
+    parsed.profile = app.add_option("--profile", request.profile);
+    app.add_flag("--list-profiles", request.list_profiles);
+    parsed.folder = app.add_option("FOLDER", inputs.folder);
+    parsed.site_url = app.add_option("SITE_URL", inputs.site_url);
+    return parsed;
 }
 
-Outcome ListPages(Request& request, std::ostream& out, std::ostream& err) {
+// A usage error: one line saying what is wrong, then where to read more.
+Outcome UsageError(std::ostream& err, const std::string& problem) {
+    err << kProgramName << ": " << problem << "\nПодробнее: " << kProgramName << " --help\n";
+    return Outcome::kUsageError;
+}
+
+std::string JoinNames(const std::vector<SavedProfile>& profiles) {
+    std::string names;
+    for (const SavedProfile& profile : profiles) {
+        if (!names.empty()) names += ", ";
+        names += profile.name;
+    }
+    return names;
+}
+
+std::unique_ptr<SettingsStore> OpenSettings(const Environment& environment, std::ostream& err) {
+    std::unique_ptr<SettingsStore> store;
+    if (environment.open_settings) store = environment.open_settings();
+    if (!store) err << "Ошибка: эта сборка " << kProgramName << " не читает профили окна.\n";
+    return store;
+}
+
+Outcome ListProfiles(const Environment& environment, std::ostream& out, std::ostream& err) {
+    const std::unique_ptr<SettingsStore> store = OpenSettings(environment, err);
+    if (!store) return Outcome::kRefused;
+    for (const SavedProfile& profile : ReadSavedProfiles(*store)) {
+        out << profile.name << '\t' << profile.fields.folder << '\t' << profile.fields.site_url
+            << '\n';
+    }
+    return Outcome::kComplete;
+}
+
+// Takes the profile's fields for every value the command line did not give.
+bool ApplyProfile(const Environment& environment, const Parsed& parsed, Request& request,
+                  std::ostream& err) {
+    const std::unique_ptr<SettingsStore> store = OpenSettings(environment, err);
+    if (!store) return false;
+    const std::optional<SavedProfile> profile = FindSavedProfile(*store, request.profile);
+    if (!profile) {
+        const std::vector<SavedProfile> known = ReadSavedProfiles(*store);
+        err << FormatMessage("Ошибка: профиль «%s» не найден", {request.profile})
+            << (known.empty() ? std::string(": сохранённых профилей нет.")
+                              : ". Сохранённые профили: " + JoinNames(known) + ".")
+            << '\n';
+        return false;
+    }
+    RunInputs& inputs = request.inputs;
+    if (parsed.folder->count() == 0) inputs.folder = profile->fields.folder;
+    if (parsed.site_url->count() == 0) inputs.site_url = profile->fields.site_url;
+    if (parsed.ext->count() == 0) inputs.extension = profile->fields.extension;
+    if (parsed.file->count() == 0) inputs.file_name = profile->fields.file_name;
+    return true;
+}
+
+// The checks that need more than one option at a time; an empty text when all is well.
+std::string CombinationProblem(const Parsed& parsed, const Request& request) {
+    if (parsed.profile->count() == 0) {
+        if (parsed.folder->count() == 0) return "не указана папка FOLDER";
+        if (parsed.site_url->count() == 0) return "не указан URL сайта SITE_URL";
+    }
+    if (request.options.split && request.inputs.file_name == "-") {
+        return "--split пишет части списка в файлы, а --file - выводит список в стандартный "
+               "вывод";
+    }
+    return {};
+}
+
+Outcome ListPages(Request& request, const Environment& environment, std::ostream& out,
+                  std::ostream& err) {
     request.options.format = request.format == "xml" ? ListFormat::kXml : ListFormat::kText;
-    StreamReporter reporter(out, err);
-    RunSiteList(request.inputs, reporter, request.options);
-    return reporter.refused() ? Outcome::kRefused : Outcome::kListed;
+    const bool to_stdout = request.inputs.file_name == "-";
+    if (to_stdout) request.options.stream = &out;
+    StreamReporter reporter(
+        to_stdout ? err : out, err,
+        {.quiet = request.quiet, .progress = environment.progress_terminal && !request.quiet});
+    const RunSummary summary = RunSiteList(request.inputs, reporter, request.options);
+    if (!summary.listed) return Outcome::kRefused;
+    return summary.folders_unreadable > 0 ? Outcome::kIncomplete : Outcome::kComplete;
 }
 
-Outcome Execute(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+Outcome Execute(const std::vector<std::string>& args, const Environment& environment,
+                std::ostream& out, std::ostream& err) {
     Request request;
-    CLI::App app("Writes the URLs of the page files below FOLDER into a list file in FOLDER.",
-                 kProgramName);
-    DescribeArguments(app, request);
+    CLI::App app;
+    const Parsed parsed = DescribeArguments(app, request);
     try {
         app.parse(ReversedForParser(args));
-    } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return Outcome::kInfoShown;
-    } catch (const CLI::CallForVersion& version) {
-        out << version.what() << '\n';
-        return Outcome::kInfoShown;
     } catch (const CLI::ParseError& error) {
-        err << kProgramName << ": " << error.what() << "\n\n" << app.help();
-        return Outcome::kUsageError;
+        return UsageError(err, DescribeParseError(error));
     }
-    return ListPages(request, out, err);
+    if (parsed.help->count() > 0) {
+        out << HelpText();
+        return Outcome::kComplete;
+    }
+    if (parsed.version->count() > 0) {
+        out << MakeVersionLine("Версия ") << '\n';
+        return Outcome::kComplete;
+    }
+    if (request.list_profiles) return ListProfiles(environment, out, err);
+    if (const std::string problem = CombinationProblem(parsed, request); !problem.empty()) {
+        return UsageError(err, problem);
+    }
+    if (parsed.profile->count() > 0 && !ApplyProfile(environment, parsed, request, err)) {
+        return Outcome::kRefused;
+    }
+    return ListPages(request, environment, out, err);
+}
+
+// Why `out` failed: what its buffer saw, or an input/output error when it cannot tell.
+std::error_code OutputError(const std::ostream& out) {
+    if (const auto* buffer = dynamic_cast<const OutputBuffer*>(out.rdbuf())) {
+        if (buffer->error()) return buffer->error();
+    }
+    return std::make_error_code(std::errc::io_error);
 }
 
 }  // namespace
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const Environment& environment) {
     Outcome outcome = Outcome::kFailed;
     platform::StopRequest stop = platform::StopRequest::kNone;
+    bool output_failed = false;
     try {
-        outcome = Execute(args, out, err);
+        outcome = Execute(args, environment, out, err);
     } catch (const RunInterrupted& interruption) {
         err << interruption.what() << '\n';
         outcome = Outcome::kStopped;
         stop = interruption.request();
+    } catch (const StreamWriteError&) {
+        output_failed = true;  // the list on standard output: said below
     } catch (const WriteError& failure) {
         err << failure.what() << '\n';  // names the file and the system's reason
     } catch (const std::exception& failure) {
@@ -170,8 +263,17 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << kProgramName << ": непредвиденная ошибка.\n";
     }
     out.flush();
-    if (!out && ExitCode(outcome, stop) == 0) {
-        outcome = Outcome::kOutputLost;
+    // A stopped run keeps the status of its stop request.
+    if ((output_failed || !out) && outcome != Outcome::kStopped) {
+        const std::error_code error = OutputError(out);
+        if (error == std::errc::broken_pipe) {
+            // The reader has what it wanted (| head): end quietly, as a finished run.
+            if (output_failed) outcome = Outcome::kComplete;
+        } else {
+            err << kProgramName << ": не удалось записать в стандартный вывод: " << error.message()
+                << '\n';
+            outcome = Outcome::kFailed;
+        }
     }
     err.flush();
     return ExitCode(outcome, stop);

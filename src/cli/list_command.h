@@ -1,21 +1,43 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "app/settings_store.h"
 
 namespace velmora::cli {
 
 // The program name shown in usage texts and messages.
 inline constexpr const char* kProgramName = "velmora-list";
 
-// Runs `velmora-list [--ext EXT] [--file NAME] FOLDER SITE_URL` on `args` (the arguments after
-// the program name; defaults "htm" and "sitemap.txt"; values are used exactly as given). Prints
-// the run's log lines to `out` and `err` and returns the exit status: 0 when the result line
-// (or --help, --version) was printed; 1 after an "Ошибка: " line, a failure to write the list
-// file or any other failure (its message on `err`), or when `out` cannot be written; 2 for a
-// usage error, with the usage text on `err`; the platform's status for a stop request (128 +
-// the signal's number) when a run was interrupted, with its message on `err`. Never throws.
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Exit statuses.
+inline constexpr int kExitComplete = 0;    // the list is complete (also for 0 pages)
+inline constexpr int kExitError = 1;       // an error: nothing was written
+inline constexpr int kExitUsage = 2;       // the command line is wrong
+inline constexpr int kExitIncomplete = 3;  // the list was made, but some folders were unreadable
+// A stop request (Ctrl+C, SIGTERM, SIGHUP) ends with the platform's status: 130, 143 or 129.
+
+// What a run needs from the machine beyond its streams.
+struct Environment {
+    // Opens the window's settings, to read saved profiles; empty when this build cannot.
+    std::function<std::unique_ptr<SettingsStore>()> open_settings;
+    // Standard error is a terminal: a long run may show a progress line there.
+    bool progress_terminal = false;
+};
+
+// The real machine's: the window's settings file (where this build reads it) and whether
+// standard error is a terminal.
+Environment SystemEnvironment();
+
+// Runs velmora-list on `args` (the arguments after the program name) and returns the exit
+// status. Log lines go to `out` and `err` (with `--file -` the list goes to `out` and every
+// line to `err`). A reader of `out` that went away ends the run quietly and changes no status;
+// any other failure to write `out` is reported on `err` with the system's reason (known when
+// `out` writes through an OutputBuffer) and gives kExitError. Never throws.
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const Environment& environment = {});
 
 }  // namespace velmora::cli

@@ -17,18 +17,19 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(velmora::FromWide(argv[i]));
     velmora::cli::ConsoleStreams streams;
-    return velmora::cli::Run(args, streams.out(), streams.err());
+    return velmora::cli::Run(args, streams.out(), streams.err(), velmora::cli::SystemEnvironment());
 }
 #else
 int main(int argc, char** argv) {
     // Ctrl+C, SIGTERM and SIGHUP end a run cleanly (no temporary file, the old list kept);
     // past the file-size limit the write fails with a message instead of a silent end.
     velmora::platform::InstallStopHandlers();
-    // A reader that went away (velmora-list ... | head) should end the run quietly with status
-    // 1, not kill it halfway through writing the list file.
+    // A reader that went away (velmora-list ... | head) should end the run quietly, not kill
+    // it halfway through writing the list file.
     std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // Standard output keeps the system's reason of a failed write (see ConsoleStreams).
     velmora::cli::ConsoleStreams streams;
-    return velmora::cli::Run(args, streams.out(), streams.err());
+    return velmora::cli::Run(args, streams.out(), streams.err(), velmora::cli::SystemEnvironment());
 }
 #endif

@@ -2,20 +2,60 @@
 
 #include <string_view>
 
+#include "core/text.h"
+
 namespace velmora::cli {
 namespace {
 
 constexpr std::string_view kErrorPrefix = "Ошибка: ";
 constexpr std::string_view kWarningPrefix = "Предупреждение: ";
+constexpr std::chrono::milliseconds kRedrawInterval{100};
+
+// Characters a terminal shows for UTF-8 text: every byte that does not continue a sequence.
+std::size_t ScreenWidth(std::string_view text) {
+    std::size_t width = 0;
+    for (const char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
+    }
+    return width;
+}
 
 }  // namespace
 
 void StreamReporter::AddLogLine(const std::string& line) {
     const bool is_error = line.starts_with(kErrorPrefix);
+    const bool is_warning = line.starts_with(kWarningPrefix);
     refused_ = refused_ || is_error;
-    std::ostream& stream = is_error || line.starts_with(kWarningPrefix) ? err_ : out_;
+    if (settings_.quiet && !is_error && !is_warning) return;
+    EraseProgress();
+    std::ostream& stream = is_error || is_warning ? err_ : out_;
     // Flushed at once: "..." should be on screen while a long walk runs.
     stream << line << '\n' << std::flush;
+}
+
+void StreamReporter::SetBusyCursor(bool busy) {
+    if (!busy) EraseProgress();
+}
+
+void StreamReporter::ShowProgress(const WalkProgress& progress) {
+    if (!settings_.progress) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_redraw_) return;
+    next_redraw_ = now + kRedrawInterval;
+    const std::string line = FormatMessage("Прочитано папок: %d, найдено страниц: %d",
+                                           {progress.folders_read, progress.pages_found});
+    const std::size_t width = ScreenWidth(line);
+    err_ << '\r' << line;
+    // A shorter line than the last one (never, as counts only grow) would leave a tail.
+    if (width < progress_width_) err_ << std::string(progress_width_ - width, ' ');
+    err_ << std::flush;
+    progress_width_ = width;
+}
+
+void StreamReporter::EraseProgress() {
+    if (progress_width_ == 0) return;
+    err_ << '\r' << std::string(progress_width_, ' ') << '\r' << std::flush;
+    progress_width_ = 0;
 }
 
 }  // namespace velmora::cli

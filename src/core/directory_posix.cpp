@@ -80,6 +80,7 @@ bool Directory::is_open() const { return DescriptorOf(*this) >= 0; }
 struct DirectoryReader::State {
     int fd = -1;
     bool failed = false;
+    std::error_code error;
     bool at_end = false;
     std::optional<DirectoryId> id;
     std::unique_ptr<std::byte[]> buffer;
@@ -88,6 +89,7 @@ struct DirectoryReader::State {
 
     OpenStatus Start(int new_fd) {
         const OpenStatus status = StatusOfOpen(new_fd);
+        if (status != OpenStatus::kOpened) error = LastError();
         failed = false;
         at_end = false;
         filled = 0;
@@ -146,6 +148,8 @@ bool DirectoryReader::is_open() const { return state_->fd >= 0; }
 
 bool DirectoryReader::failed() const { return state_->failed; }
 
+std::error_code DirectoryReader::error() const { return state_->error; }
+
 bool DirectoryReader::Next(DirectoryEntry& entry) {
     State& s = *state_;
     if (s.fd < 0 || s.at_end || s.failed) return false;
@@ -157,6 +161,7 @@ bool DirectoryReader::Next(DirectoryEntry& entry) {
             read = ::getdents64(s.fd, s.buffer.get(), kReadBufferBytes);
         } while (read < 0 && errno == EINTR);
         if (read <= 0) {
+            if (read < 0) s.error = LastError();
             (read == 0 ? s.at_end : s.failed) = true;
             return false;
         }

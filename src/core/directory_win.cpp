@@ -121,6 +121,7 @@ struct DirectoryReader::State {
     bool open = false;
     bool data_pending = false;  // `data` holds an entry that Next has not given yet
     bool failed = false;
+    std::error_code error;  // of the last open or read that failed
     bool at_end = false;
     std::string name;  // of the entry in `data` that Next gave last
     std::optional<DirectoryId> id;
@@ -149,10 +150,11 @@ struct DirectoryReader::State {
             open = true;
             return OpenStatus::kOpened;
         }
-        const DWORD error = ::GetLastError();
-        if (IsOutOfHandles(error)) return OpenStatus::kNoHandles;
+        const DWORD code = ::GetLastError();
+        error = WindowsError(code);
+        if (IsOutOfHandles(code)) return OpenStatus::kNoHandles;
         // A drive's root has no "." and "..": when it is empty nothing matches at all.
-        if (error == ERROR_FILE_NOT_FOUND) {
+        if (code == ERROR_FILE_NOT_FOUND) {
             const UniqueHandle folder = OpenForAttributes(path);
             BY_HANDLE_FILE_INFORMATION info{};
             if (folder && ::GetFileInformationByHandle(folder.get(), &info) &&
@@ -181,13 +183,19 @@ DirectoryReader& DirectoryReader::operator=(DirectoryReader&& other) noexcept {
 bool DirectoryReader::Open(const std::string& path) {
     Close();
     const std::wstring full = FullPath(ToWide(path));
-    if (full.empty()) return false;
+    if (full.empty()) {
+        state_->error = LastError();
+        return false;
+    }
     return state_->Start(SystemPath(full)) == OpenStatus::kOpened;
 }
 
 bool DirectoryReader::Open(const Directory& folder) {
     Close();
-    if (!folder.is_open()) return false;
+    if (!folder.is_open()) {
+        state_->error = WindowsError(ERROR_INVALID_HANDLE);
+        return false;
+    }
     return state_->Start(SystemPath(FullPathOf(folder))) == OpenStatus::kOpened;
 }
 
@@ -221,12 +229,20 @@ bool DirectoryReader::is_open() const { return state_->open; }
 
 bool DirectoryReader::failed() const { return state_->failed; }
 
+std::error_code DirectoryReader::error() const { return state_->error; }
+
 bool DirectoryReader::Next(DirectoryEntry& entry) {
     State& s = *state_;
     if (!s.open || s.find == INVALID_HANDLE_VALUE || s.at_end || s.failed) return false;
     if (!s.data_pending) {
         if (!::FindNextFileW(s.find, &s.data)) {
-            (::GetLastError() == ERROR_NO_MORE_FILES ? s.at_end : s.failed) = true;
+            const DWORD code = ::GetLastError();
+            if (code == ERROR_NO_MORE_FILES) {
+                s.at_end = true;
+            } else {
+                s.failed = true;
+                s.error = WindowsError(code);
+            }
             return false;
         }
     }

@@ -53,13 +53,23 @@ class GzipStream {
 
 class ListFile::Impl {
   public:
-    Impl(const platform::Directory& folder, const std::string& folder_path,
-         const std::string& relative)
+    virtual ~Impl() = default;
+    virtual void Write(std::string_view bytes) = 0;
+    virtual void Finish() = 0;
+    virtual void Commit() = 0;
+};
+
+namespace {
+
+class FileImpl final : public ListFile::Impl {
+  public:
+    FileImpl(const platform::Directory& folder, const std::string& folder_path,
+             const std::string& relative)
         : target_(folder_path + relative), writer_(folder, folder_path, relative) {
         if (IsGzipName(target_)) gzip_.emplace(target_);
     }
 
-    void Write(std::string_view bytes) {
+    void Write(std::string_view bytes) override {
         if (gzip_) {
             gzip_->Write(bytes, writer_);
         } else {
@@ -67,7 +77,7 @@ class ListFile::Impl {
         }
     }
 
-    void Finish() {
+    void Finish() override {
         if (gzip_) {
             gzip_->Finish(writer_);
             gzip_.reset();
@@ -75,7 +85,7 @@ class ListFile::Impl {
         writer_.Finish();
     }
 
-    void Commit() {
+    void Commit() override {
         Finish();
         writer_.Commit();
     }
@@ -86,9 +96,30 @@ class ListFile::Impl {
     std::optional<GzipStream> gzip_;
 };
 
+class StreamImpl final : public ListFile::Impl {
+  public:
+    explicit StreamImpl(std::ostream& stream) : stream_(stream) {}
+
+    void Write(std::string_view bytes) override {
+        stream_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!stream_) throw StreamWriteError();
+    }
+    void Finish() override {}
+    void Commit() override {
+        stream_.flush();
+        if (!stream_) throw StreamWriteError();
+    }
+
+  private:
+    std::ostream& stream_;
+};
+
+}  // namespace
+
 ListFile::ListFile(const platform::Directory& folder, const std::string& folder_path,
                    const std::string& relative)
-    : impl_(std::make_unique<Impl>(folder, folder_path, relative)) {}
+    : impl_(std::make_unique<FileImpl>(folder, folder_path, relative)) {}
+ListFile::ListFile(std::ostream& stream) : impl_(std::make_unique<StreamImpl>(stream)) {}
 ListFile::~ListFile() = default;
 void ListFile::Write(std::string_view bytes) { impl_->Write(bytes); }
 void ListFile::Finish() { impl_->Finish(); }

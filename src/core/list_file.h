@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,9 @@ class ListFile {
     // a separator; used in messages).
     ListFile(const platform::Directory& folder, const std::string& folder_path,
              const std::string& relative);
+    // The list written to `stream` as it comes (never compressed); a stream that fails throws
+    // StreamWriteError.
+    explicit ListFile(std::ostream& stream);
     ~ListFile();
     ListFile(const ListFile&) = delete;
     ListFile& operator=(const ListFile&) = delete;
@@ -28,9 +33,16 @@ class ListFile {
     // Finish() if not done, then the rename over the target.
     void Commit();
 
+    class Impl;  // a file or a stream, in list_file.cpp
+
   private:
-    class Impl;
     std::unique_ptr<Impl> impl_;
+};
+
+// Writing the list to a stream (standard output) failed; the stream's owner knows why.
+class StreamWriteError : public std::runtime_error {
+  public:
+    StreamWriteError() : std::runtime_error("the list could not be written to its stream") {}
 };
 
 // True when the file name ends in ".gz" (ASCII case ignored).

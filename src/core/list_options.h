@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ struct ListOptions {
     bool sort = false;       // URLs in byte order of their paths
     std::string index_name;  // a page of this name (ASCII case ignored) is its folder's URL
     std::string patterns{ExclusionPatterns};
+    // When set, the list goes to this stream (standard output) instead of a file, as one
+    // uncompressed list whatever `split` says.
+    std::ostream* stream = nullptr;
 };
 
 }  // namespace velmora

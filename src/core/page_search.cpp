@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/held_entries.h"
@@ -26,6 +27,7 @@ struct Level {
     platform::DirectoryReader reader;         // open, except while its entries are held
     HeldEntries held;                         // the rest of its entries, once it had to be closed
     bool read_failed = false;                 // reading stopped early while entries were being held
+    std::error_code read_error;               // the system's reason, then
     std::optional<platform::DirectoryId> id;  // known once the folder was closed early
     std::size_t path_length = 0;              // of path_ with this folder's trailing separator
     std::uint32_t next_index = 0;             // entries read so far, the skipped ones included
@@ -39,21 +41,23 @@ struct Level {
 class PageWalk {
   public:
     PageWalk(const std::string& folder, std::string_view extension, std::string_view patterns,
-             const FoundPageSink& sink, const PendingEvents& pending_events)
+             const FoundPageSink& sink, const PendingEvents& pending_events, WalkProgress* progress)
         : extension_(extension),
           patterns_(patterns),
           sink_(sink),
           pending_events_(pending_events),
           path_(folder),
-          max_open_(platform::MaxOpenDirectories()) {}
+          max_open_(platform::MaxOpenDirectories()),
+          progress_(progress != nullptr ? *progress : own_progress_) {}
 
     // `root` is the open folder `folder`: the walk reads it, never its path.
     SearchStats Run(const platform::Directory& root) {
         levels_.emplace_back();
         if (!levels_[0].reader.Open(root)) {
-            ++stats_.folders_unreadable;
+            Unreadable(path_, levels_[0].reader.error());
             return stats_;
         }
+        ++progress_.folders_read;
         read_ahead_.emplace(root, patterns_);
         levels_[0].path_length = path_.size();
         depth_ = 1;
@@ -114,7 +118,8 @@ class PageWalk {
             status = OpenChild(depth, name);
         }
         if (status != platform::OpenStatus::kOpened) {
-            ++stats_.folders_unreadable;
+            Unreadable(path_ + std::string(name) + platform::kPathSeparator,
+                       levels_[depth].reader.error());
             return false;
         }
         ++open_count_;
@@ -135,6 +140,7 @@ class PageWalk {
         path_.push_back(platform::kPathSeparator);
         child.path_length = path_.size();
         ++depth_;
+        ++progress_.folders_read;
         FollowReadAhead(open_time);
         return true;
     }
@@ -196,6 +202,7 @@ class PageWalk {
                     }
                 }
                 level.read_failed = level.reader.failed();
+                level.read_error = level.reader.error();
             }
             level.reader.CloseAndRelease();
             --open_count_;
@@ -215,7 +222,7 @@ class PageWalk {
         const std::size_t index = depth_ - 1;
         Level& level = levels_[index];
         if (level.held.active() ? level.read_failed : level.reader.failed()) {
-            ++stats_.folders_unreadable;
+            Unreadable(path_, level.held.active() ? level.read_error : level.reader.error());
         }
         const bool parent_closed = index > 0 && !levels_[index - 1].reader.is_open();
         // Through "..", while this folder is still open: cheap, and right unless a link led here.
@@ -228,7 +235,7 @@ class PageWalk {
         path_.resize(levels_[depth_ - 1].path_length);
         if (parent_closed && !parent_back && !ReopenFromOpenAncestor(depth_ - 1)) {
             // The folder went away or was replaced meanwhile: what it still held is lost.
-            ++stats_.folders_unreadable;
+            Unreadable(path_, std::make_error_code(std::errc::no_such_file_or_directory));
             Level& parent = levels_[depth_ - 1];
             parent.held.Start();
             parent.read_failed = false;
@@ -294,8 +301,16 @@ class PageWalk {
     void Report(std::string_view name) {
         const std::size_t length = path_.size();
         path_.append(name);
+        ++progress_.pages_found;
         sink_(Page(path_, levels_[depth_ - 1].reader, name.data()));
         path_.resize(length);
+    }
+
+    void Unreadable(const std::string& path, const std::error_code& reason) {
+        ++stats_.folders_unreadable;
+        if (stats_.unreadable.size() < kNamedUnreadableFolders) {
+            stats_.unreadable.push_back({path, reason.message()});
+        }
     }
 
     void EntryDone() {
@@ -313,6 +328,8 @@ class PageWalk {
     std::size_t max_open_;
     std::size_t close_hint_ = 1;         // no open level lies between the root and this one
     std::size_t link_level_ = kNoLevel;  // the shallowest level entered through a link
+    WalkProgress own_progress_;
+    WalkProgress& progress_;
     SearchStats stats_;
     std::optional<ReadAhead> read_ahead_;  // last: its helpers stop before anything else goes
     WalkKey key_;                          // the current folder's place, for the read-ahead
@@ -322,8 +339,9 @@ class PageWalk {
 
 SearchStats FindPageFiles(const platform::Directory& root, const std::string& folder,
                           std::string_view extension, std::string_view patterns,
-                          const FoundPageSink& sink, const PendingEvents& pending_events) {
-    return PageWalk(folder, extension, patterns, sink, pending_events).Run(root);
+                          const FoundPageSink& sink, const PendingEvents& pending_events,
+                          WalkProgress* progress) {
+    return PageWalk(folder, extension, patterns, sink, pending_events, progress).Run(root);
 }
 
 SearchStats FindPageFiles(const std::string& folder, std::string_view extension,

@@ -137,6 +137,8 @@ class DirectoryReader {
     // The next entry; false at the end or when reading failed (then failed() is true).
     bool Next(DirectoryEntry& entry);
     bool failed() const;
+    // The system's reason of the last open or read that failed.
+    std::error_code error() const;
 
     // Type of the entry `name` of this directory with links followed.
     EntryType Resolve(const char* name) const;

@@ -66,6 +66,9 @@ class WindowsCategoryImpl final : public std::error_category {
             case ERROR_NOT_ENOUGH_MEMORY:
             case ERROR_OUTOFMEMORY:
                 return std::errc::not_enough_memory;
+            case ERROR_BROKEN_PIPE:
+            case ERROR_NO_DATA:  // the pipe is being closed
+                return std::errc::broken_pipe;
             default:
                 return {code, *this};
         }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/list_options.h"
+#include "core/page_search.h"
 
 namespace velmora {
 
@@ -16,6 +17,9 @@ class RunReporter {
     virtual void SetBusyCursor(bool busy) = 0;
     // Called after every directory entry; must cost nearly nothing when nothing is pending.
     virtual void ProcessPendingEvents() = 0;
+    // Called after every directory entry too, with how far the walk has got; a driver that
+    // shows progress decides how often it redraws.
+    virtual void ShowProgress(const WalkProgress& /*progress*/) {}
 };
 
 struct RunInputs {
@@ -25,12 +29,22 @@ struct RunInputs {
     std::string file_name;  // edFile
 };
 
+// How a run ended.
+struct RunSummary {
+    bool listed = false;  // the checks passed and the search ran to its end
+    long long count = 0;  // URLs written
+    long long folders_unreadable = 0;
+};
+
 // Checks the inputs in the fixed order, logging the first problem as an "Ошибка: " line; else
-// logs what is wrong with the site URL ("Предупреждение: " lines, the run goes on), "...",
-// shows the busy cursor, builds the list as `options` ask and logs the result line, then a
-// "Предупреждение: " line when some folders could not be read and one when a list file holds
-// more than search engines read. The cursor is restored on every path. WriteError,
-// RunInterrupted and other failures propagate to the caller after the cursor is restored.
-void RunSiteList(const RunInputs& inputs, RunReporter& reporter, const ListOptions& options = {});
+// logs what is wrong with the extension or the site URL ("Предупреждение: " lines, the run goes
+// on), "...", shows the busy cursor, builds the list as `options` ask and logs the result line,
+// then "Предупреждение: " lines: the folders that could not be read (the first ten named with
+// the system's reason, then how many more, then the count), a list file over the limits search
+// engines read, and an earlier list left as it was when no page was found. The cursor is
+// restored on every path. WriteError, RunInterrupted and other failures propagate to the
+// caller after the cursor is restored.
+RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter,
+                       const ListOptions& options = {});
 
 }  // namespace velmora

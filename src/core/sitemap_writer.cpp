@@ -72,6 +72,7 @@ void AppendXmlEntry(std::string& out, std::string_view tag, std::string_view url
 struct Part {
     Part(const platform::Directory& folder, const std::string& folder_path, const std::string& name)
         : file(folder, folder_path, name) {}
+    explicit Part(std::ostream& stream) : file(stream) {}
     ListFile file;
     long long urls = 0;
     long long bytes = 0;
@@ -138,7 +139,8 @@ class SitemapWriter::Impl {
           site_url_(std::move(site_url)),
           separator_(separator),
           options_(options),
-          xml_(options.format == ListFormat::kXml) {}
+          xml_(options.format == ListFormat::kXml),
+          splitting_(options.split && options.stream == nullptr) {}
 
     void Add(std::string_view url, std::optional<UnixTime> modified) {
         entry_.clear();
@@ -149,7 +151,7 @@ class SitemapWriter::Impl {
             entry_ += "\r\n";
         }
         const long long size = static_cast<long long>(entry_.size());
-        if (parts_.empty() || (options_.split && !Fits(parts_.back(), size))) StartPart();
+        if (parts_.empty() || (splitting_ && !Fits(parts_.back(), size))) StartPart();
         Part& part = parts_.back();
         part.file.Write(entry_);
         ++part.urls;
@@ -172,7 +174,7 @@ class SitemapWriter::Impl {
         // Every file is complete before the first is named, so a failure or a stop up to here
         // leaves all old files as they were.
         std::optional<ListFile> index;
-        if (options_.split && xml_) WriteIndex(index.emplace(folder_, folder_path_, file_name_));
+        if (splitting_ && xml_) WriteIndex(index.emplace(folder_, folder_path_, file_name_));
         ThrowIfStopRequested();
         // The parts first: an index never names a part that is not in place.
         for (Part& part : parts_) part.file.Commit();
@@ -190,11 +192,15 @@ class SitemapWriter::Impl {
 
     void StartPart() {
         if (!parts_.empty()) EndPart();
-        const std::string name =
-            options_.split
-                ? PartFileName(file_name_, static_cast<int>(parts_.size()) + 1, separator_)
-                : file_name_;
-        parts_.emplace_back(folder_, folder_path_, name);
+        if (options_.stream != nullptr) {
+            parts_.emplace_back(*options_.stream);
+        } else {
+            const std::string name =
+                splitting_
+                    ? PartFileName(file_name_, static_cast<int>(parts_.size()) + 1, separator_)
+                    : file_name_;
+            parts_.emplace_back(folder_, folder_path_, name);
+        }
         if (xml_) {
             parts_.back().file.Write(kXmlHeader);
             parts_.back().bytes = static_cast<long long>(kXmlHeader.size());
@@ -233,6 +239,7 @@ class SitemapWriter::Impl {
     char separator_;
     ListOptions options_;
     bool xml_;
+    bool splitting_;
     std::deque<Part> parts_;  // a deque: a ListFile stays where it was made
     std::string entry_;
 };

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/platform.h"
@@ -77,7 +78,8 @@ std::string PathToUrl(std::string_view folder, std::string_view site_url, std::s
 
 UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
                            std::string_view site_url, std::string_view file_name,
-                           const ListOptions& options, const PendingEvents& pending_events) {
+                           const ListOptions& options, const PendingEvents& pending_events,
+                           WalkProgress* progress) {
     UrlListResult result;
     const NonAscii non_ascii =
         options.ascii || options.format == ListFormat::kXml ? NonAscii::kEncode : NonAscii::kKeep;
@@ -100,9 +102,10 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
             writer.Add(urls.Make(relative), modified);
         }
     };
-    result.folders_unreadable =
-        FindPageFiles(root, folder, extension, options.patterns, take_page, pending_events)
-            .folders_unreadable;
+    SearchStats stats = FindPageFiles(root, folder, extension, options.patterns, take_page,
+                                      pending_events, progress);
+    result.folders_unreadable = stats.folders_unreadable;
+    result.unreadable = std::move(stats.unreadable);
     if (options.sort) {
         std::sort(kept.begin(), kept.end(), [](const KeptPage& a, const KeptPage& b) {
             // std::string compares bytes as unsigned char: plain byte order.

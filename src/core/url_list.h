@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/list_options.h"
 #include "core/page_search.h"
@@ -17,9 +18,10 @@ std::string PathToUrl(std::string_view folder, std::string_view site_url, std::s
                       NonAscii non_ascii = NonAscii::kKeep);
 
 struct UrlListResult {
-    long long count = 0;               // URLs written (0: no file was created or touched)
-    long long folders_unreadable = 0;  // from the search
-    ListSummary list;                  // how the URLs went into files
+    long long count = 0;                       // URLs written (0: no file was created or touched)
+    long long folders_unreadable = 0;          // from the search
+    std::vector<UnreadableFolder> unreadable;  // the first of them, named
+    ListSummary list;                          // how the URLs went into files
 };
 
 // Searches `folder` (ends with the path separator) for pages not excluded by options.patterns
@@ -33,7 +35,8 @@ struct UrlListResult {
 // before the files are named; either way the old files stay as they were.
 UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
                            std::string_view site_url, std::string_view file_name,
-                           const ListOptions& options, const PendingEvents& pending_events = {});
+                           const ListOptions& options, const PendingEvents& pending_events = {},
+                           WalkProgress* progress = nullptr);
 
 // The window's list: text, the given patterns, file-system order.
 UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,

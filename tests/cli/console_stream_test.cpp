@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace velmora::cli {
@@ -12,11 +13,11 @@ namespace {
 // Records each piece the buffer hands over.
 struct Recorder {
     std::vector<std::string> pieces;
-    bool accept = true;
+    std::error_code failure;  // what every write answers; none: it succeeds
     WholeCharacterBuffer::Sink Sink() {
         return [this](std::string_view piece) {
             pieces.emplace_back(piece);
-            return accept;
+            return failure;
         };
     }
 };
@@ -61,13 +62,38 @@ TEST(WholeCharacterBuffer, DestructionDeliversEvenAnUnfinishedTail) {
     EXPECT_EQ(recorder.pieces[1], "\xD0");
 }
 
-TEST(WholeCharacterBuffer, FailedWriteMakesStreamBad) {
+TEST(WholeCharacterBuffer, FailedWriteMakesStreamBadAndKeepsTheReason) {
     Recorder recorder;
-    recorder.accept = false;
+    recorder.failure = std::make_error_code(std::errc::broken_pipe);
     WholeCharacterBuffer buffer(recorder.Sink());
     std::ostream stream(&buffer);
     stream << "line\n" << std::flush;
     EXPECT_TRUE(stream.bad());
+    EXPECT_EQ(buffer.error(), std::errc::broken_pipe);
+    // Nothing more is tried once a write failed.
+    stream.clear();
+    stream << "more\n" << std::flush;
+    EXPECT_TRUE(stream.bad());
+    EXPECT_EQ(recorder.pieces.size(), 1U);
+}
+
+TEST(WholeCharacterBuffer, ALongTextIsHandedOnWithoutAFlush) {
+    Recorder recorder;
+    WholeCharacterBuffer buffer(recorder.Sink());
+    std::ostream stream(&buffer);
+    const std::string line = "https://example.org/страница.htm\r\n";
+    for (int i = 0; i < 5000; ++i) stream << line;
+    ASSERT_FALSE(recorder.pieces.empty());  // handed on before any flush
+    stream << std::flush;
+    std::string all;
+    for (const std::string& piece : recorder.pieces) all += piece;
+    std::string expected;
+    for (int i = 0; i < 5000; ++i) expected += line;
+    EXPECT_TRUE(all == expected);  // compared as a boolean: a failure should not print it all
+    for (const std::string& piece : recorder.pieces) {
+        // The letters here are two bytes long: a piece never ends with a lead byte.
+        EXPECT_LT(static_cast<unsigned char>(piece.back()), 0xC0);
+    }
 }
 
 }  // namespace

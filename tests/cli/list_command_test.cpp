@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "app/support/memory_settings_store.h"
+#include "cli/output_buffer.h"
 #include "core/platform.h"
+#include "support/os_limits.h"
 #include "support/sitemap_files.h"
 #include "support/temp_tree.h"
 #include "version/version_info.h"
@@ -18,6 +23,7 @@ namespace velmora::cli {
 namespace {
 
 using ::testing::AllOf;
+using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -77,18 +83,22 @@ class ListCommandTest : public ::testing::Test {
 
 struct UsageCase {
     std::vector<std::string> args;
-    std::string complaint;  // part of CLI11's message
+    std::string problem;  // the one line after "velmora-list: "
 };
 
-TEST_F(ListCommandTest, UsageErrorsExitTwoWithUsageOnStandardError) {
+TEST_F(ListCommandTest, UsageErrorsSayWhatIsWrongInOneLineAndExitTwo) {
     const UsageCase cases[] = {
-        {{}, "FOLDER is required"},
-        {{"{dir}"}, "SITE_URL is required"},
-        {{"{dir}", kSite, "extra"}, "extra"},
-        {{"--bogus", "{dir}", kSite}, "--bogus"},
-        {{"--ext"}, "--ext"},
-        {{"{dir}", kSite, "--file"}, "--file"},
-        {{"-x", "{dir}", kSite}, "-x"},
+        {{}, "не указана папка FOLDER"},
+        {{"{dir}"}, "не указан URL сайта SITE_URL"},
+        {{"{dir}", kSite, "extra"}, "лишний аргумент «extra»"},
+        {{"--bogus", "{dir}", kSite}, "неизвестный ключ «--bogus»"},
+        {{"-x", "{dir}", kSite}, "неизвестный ключ «-x»"},
+        {{"--ext"}, "у ключа --ext нет значения"},
+        {{"{dir}", kSite, "--file"}, "у ключа --file нет значения"},
+        {{"{dir}", kSite, "--profile"}, "у ключа --profile нет значения"},
+        {{"--format", "html", "{dir}", kSite}, "у ключа --format бывает значение txt или xml"},
+        {{"--split", "--file", "-", "{dir}", kSite},
+         "--split пишет части списка в файлы, а --file - выводит список в стандартный вывод"},
     };
     for (const UsageCase& usage : cases) {
         std::vector<std::string> args;
@@ -97,33 +107,37 @@ TEST_F(ListCommandTest, UsageErrorsExitTwoWithUsageOnStandardError) {
         }
         SCOPED_TRACE(::testing::PrintToString(args));
         const Printed printed = Call(args);
-        EXPECT_EQ(printed.status, 2);
+        EXPECT_EQ(printed.status, kExitUsage);
         EXPECT_THAT(printed.out, IsEmpty());
-        EXPECT_THAT(printed.err, AllOf(StartsWith("velmora-list: "), HasSubstr(usage.complaint),
-                                       HasSubstr("Usage: velmora-list [OPTIONS] FOLDER SITE_URL")));
+        EXPECT_EQ(printed.err,
+                  "velmora-list: " + usage.problem + "\nПодробнее: velmora-list --help\n");
     }
     EXPECT_FALSE(site_.Exists("sitemap.txt"));
 }
 
-TEST_F(ListCommandTest, HelpPrintsUsageOnStandardOutput) {
+TEST_F(ListCommandTest, HelpIsRussianAndNamesEveryOptionAndExitStatus) {
     for (const char* flag : {"--help", "-h"}) {
         const Printed printed = Call({flag});
         EXPECT_EQ(printed.status, 0) << flag;
-        EXPECT_THAT(printed.out,
-                    AllOf(StartsWith("Writes the URLs"),
-                          HasSubstr("Usage: velmora-list [OPTIONS] FOLDER SITE_URL"),
-                          HasSubstr("--ext TEXT=htm"), HasSubstr("--file TEXT=sitemap.txt"),
-                          HasSubstr("--version")))
-            << flag;
+        EXPECT_THAT(printed.out, StartsWith("velmora-list — записывает адреса страниц")) << flag;
+        for (const char* option :
+             {"-h, --help", "-V, --version", "-q, --quiet", "--ext", "--file", "--format",
+              "--ascii", "--no-lastmod", "--split", "--sort", "--index", "--exclude", "--profile",
+              "--list-profiles", "\n  3   список записан, но некоторые папки",
+              "\n  130, 143, 129\n"}) {
+            EXPECT_THAT(printed.out, HasSubstr(option)) << flag;
+        }
         EXPECT_THAT(printed.err, IsEmpty()) << flag;
     }
 }
 
 TEST_F(ListCommandTest, VersionPrintsTheWindowsVersionLine) {
-    const Printed printed = Call({"--version"});
-    EXPECT_EQ(printed.status, 0);
-    EXPECT_EQ(printed.out, MakeVersionLine("Версия ") + "\n");
-    EXPECT_THAT(printed.err, IsEmpty());
+    for (const char* flag : {"--version", "-V"}) {
+        const Printed printed = Call({flag});
+        EXPECT_EQ(printed.status, 0);
+        EXPECT_EQ(printed.out, MakeVersionLine("Версия ") + "\n");
+        EXPECT_THAT(printed.err, IsEmpty());
+    }
 }
 
 struct RunCase {
@@ -155,7 +169,11 @@ TEST_F(ListCommandTest, PrintsLogLinesAndExitsByOutcome) {
          "",
          "Ошибка: не указано расширение страниц.\n"},
         {{"--ext", "txt", "{dir}", kSite}, 0, "...\nПапка «{dir}/», обработано файлов: 0.\n", ""},
-        {{"--ext", ".htm", "{dir}/", kSite}, 0, "...\nПапка «{dir}/», обработано файлов: 0.\n", ""},
+        {{"--ext", ".htm", "{dir}/", kSite},
+         0,
+         "...\nПапка «{dir}/», обработано файлов: 0.\n",
+         "Предупреждение: расширение страниц «.htm» пишется без точки и без знаков * и ? "
+         "(например, htm): с ним не совпадёт ни один файл.\n"},
         {{"{dir}", kSite}, 0, listed, ""},
         {{"{dir}/", kSite}, 0, listed, ""},
         {{"--ext=HTM", "--file=list.txt", "{dir}", kSite}, 0, listed, ""},
@@ -308,28 +326,223 @@ TEST_F(ListCommandTest, UnknownFormatIsAUsageError) {
     EXPECT_FALSE(site_.Exists("sitemap.txt"));
 }
 
-// Stands for a standard output whose reader went away.
-class RefusingBuffer : public std::streambuf {
+// Stands for a standard output that fails with `error` once `room` bytes are written.
+class FailingBuffer : public OutputBuffer {
+  public:
+    FailingBuffer(std::errc error, std::size_t room) : failure_(error), room_(room) {}
+    std::error_code error() const override { return error_; }
+    std::string written;
+
   protected:
-    int_type overflow(int_type /*ch*/) override { return traits_type::eof(); }
+    int_type overflow(int_type ch) override {
+        if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+        if (written.size() >= room_) {
+            error_ = std::make_error_code(failure_);
+            return traits_type::eof();
+        }
+        written.push_back(traits_type::to_char_type(ch));
+        return ch;
+    }
+
+  private:
+    std::errc failure_;
+    std::size_t room_;
+    std::error_code error_;
 };
 
-TEST_F(ListCommandTest, LostStandardOutputExitsOneQuietlyAfterWritingTheList) {
-    RefusingBuffer refusing;
-    std::ostream out(&refusing);
+TEST_F(ListCommandTest, AClosedPipeEndsQuietlyAndKeepsTheStatus) {
+    FailingBuffer closed(std::errc::broken_pipe, 0);
+    std::ostream out(&closed);
     std::ostringstream err;
-    EXPECT_EQ(cli::Run({dir(), kSite}, out, err), 1);
+    EXPECT_EQ(cli::Run({dir(), kSite}, out, err), kExitComplete);
     EXPECT_THAT(err.str(), IsEmpty());
     EXPECT_EQ(SortedLines(site_.ReadFile("sitemap.txt").value()).size(), 2u);
+    EXPECT_EQ(cli::Run({"", kSite}, out, err), kExitError);
+    EXPECT_EQ(err.str(), "Ошибка: не указана локальная папка.\n");
 }
 
-TEST_F(ListCommandTest, LostStandardOutputKeepsTheStatusOfARefusedRun) {
-    RefusingBuffer refusing;
-    std::ostream out(&refusing);
+TEST_F(ListCommandTest, AClosedPipeStopsAListOnStandardOutputQuietly) {
+    for (int i = 0; i < 2000; ++i) site_.WriteFile("p" + std::to_string(i + 1) + ".htm");
+    FailingBuffer closed(std::errc::broken_pipe, 100);
+    std::ostream out(&closed);
     std::ostringstream err;
-    EXPECT_EQ(cli::Run({"--help"}, out, err), 1);
-    EXPECT_EQ(cli::Run({"", kSite}, out, err), 1);
-    EXPECT_EQ(err.str(), "Ошибка: не указана локальная папка.\n");
+    EXPECT_EQ(cli::Run({"--file", "-", dir(), kSite}, out, err), kExitComplete);
+    EXPECT_EQ(err.str(), "...\n");  // the walk stopped: no result line
+    EXPECT_EQ(closed.written.size(), 100u);
+}
+
+TEST_F(ListCommandTest, OtherStandardOutputFailuresAreReportedWithTheSystemsReason) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{dir(), kSite}, {"--file", "-", dir(), kSite}}) {
+        FailingBuffer full(std::errc::no_space_on_device, 2);
+        std::ostream out(&full);
+        std::ostringstream err;
+        EXPECT_EQ(cli::Run(args, out, err), kExitError);
+        EXPECT_THAT(err.str(),
+                    EndsWith("velmora-list: не удалось записать в стандартный вывод: " +
+                             std::make_error_code(std::errc::no_space_on_device).message() + "\n"));
+    }
+}
+
+TEST_F(ListCommandTest, FileDashWritesTheListToStandardOutputAndTheLogToStandardError) {
+    const Printed printed = Call({"--sort", "--file", "-", dir(), kSite});
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(printed.out,
+              "https://example.org/docs/about.HTM\r\nhttps://example.org/index.htm\r\n");
+    EXPECT_EQ(printed.err, "...\nПапка «" + NativePath(dir() + "/") + "», обработано файлов: 2.\n");
+    EXPECT_FALSE(site_.Exists("-"));
+    EXPECT_FALSE(site_.Exists("sitemap.txt"));
+
+    const Printed xml =
+        Call({"--format", "xml", "--no-lastmod", "-q", "--file", "-", dir(), kSite});
+    EXPECT_THAT(xml.out, AllOf(StartsWith("<?xml"), EndsWith("</urlset>\n")));
+    EXPECT_EQ(xml.err, "");
+}
+
+TEST_F(ListCommandTest, QuietPrintsOnlyErrorsAndWarnings) {
+    const Printed quiet = Call({"-q", dir(), kSite});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_TRUE(site_.Exists("sitemap.txt"));
+    const Printed warned = Call({"--quiet", dir(), "example.org"});
+    EXPECT_EQ(warned.out, "");
+    EXPECT_THAT(warned.err, StartsWith("Предупреждение: URL сайта «example.org/»"));
+}
+
+#if !defined(_WIN32)  // POSIX only: permission bits
+TEST_F(ListCommandTest, ExitStatusTellsACompleteListFromAnIncompleteOne) {
+    site_.WriteFile("locked/c.htm");
+    site_.SetMode("locked", 0);
+    velmora::testing::ScopedPermissionChecks permission_checks;
+    const Printed incomplete = Call({dir(), kSite});
+    EXPECT_EQ(incomplete.status, kExitIncomplete);
+    EXPECT_THAT(incomplete.err,
+                HasSubstr("Предупреждение: не удалось прочитать папку «" + dir() + "/locked/»"));
+    EXPECT_EQ(SortedLines(site_.ReadFile("sitemap.txt").value()).size(), 2u);
+    const Printed refused = Call({"--ext=", dir(), kSite});
+    EXPECT_EQ(refused.status, kExitError);
+}
+#endif
+
+TEST_F(ListCommandTest, ProgressLineOnlyWhenStandardErrorIsATerminalAndNotQuiet) {
+    const struct {
+        bool terminal;
+        std::vector<std::string> args;
+        bool progress;
+    } rows[] = {
+        {true, {dir(), kSite}, true},
+        {true, {"-q", dir(), kSite}, false},
+        {false, {dir(), kSite}, false},
+    };
+    for (const auto& row : rows) {
+        std::ostringstream out;
+        std::ostringstream err;
+        Environment terminal;
+        terminal.progress_terminal = row.terminal;
+        EXPECT_EQ(cli::Run(row.args, out, err, terminal), 0);
+        EXPECT_EQ(err.str().find("\rПрочитано папок: ") != std::string::npos, row.progress)
+            << ::testing::PrintToString(row.args) << row.terminal;
+        // Erased: the line ends blank, so the log after it starts clean.
+        if (row.progress) {
+            EXPECT_THAT(err.str(), EndsWith(" \r"));
+        }
+    }
+}
+
+// Profiles as the window's store holds them.
+class ProfileCommandTest : public ListCommandTest {
+  protected:
+    void SetUp() override {
+        ListCommandTest::SetUp();
+        store_.Put("MainForm",
+                   {{"pnTop.cbPart.<P>.ItemIndex", 0LL},
+                    {"pnTop.cbPart.<P>.Items", std::vector<std::string>{"Shop", "Блог", "empty"}}});
+        store_.Put("Part\\Shop", {{"pnTop.edExt.<P>.Text", std::string("HTM")},
+                                  {"pnTop.edFile.<P>.Text", std::string("shop.txt")},
+                                  {"pnTop.edPath.<P>.Text", dir()},
+                                  {"pnTop.edSite.<P>.Text", std::string("https://shop.example")}});
+        store_.Put("Part\\Блог", {{"pnTop.edPath.<P>.Text", std::string("/srv/blog")},
+                                  {"pnTop.edSite.<P>.Text", std::string("https://blog.example")}});
+        environment_.open_settings = [this] { return std::make_unique<ForwardingStore>(store_); };
+    }
+
+    Printed CallWithProfiles(const std::vector<std::string>& args) {
+        std::ostringstream out;
+        std::ostringstream err;
+        Printed printed;
+        printed.status = cli::Run(args, out, err, environment_);
+        printed.out = out.str();
+        printed.err = err.str();
+        return printed;
+    }
+
+    // Hands the test's store to the program, which owns what it opens.
+    class ForwardingStore : public SettingsStore {
+      public:
+        explicit ForwardingStore(SettingsStore& store) : store_(store) {}
+        SettingsSection ReadSection(const std::string& section) override {
+            return store_.ReadSection(section);
+        }
+        void ReplaceSection(const std::string& section, const SettingsSection& values) override {
+            store_.ReplaceSection(section, values);
+        }
+        void DeleteSection(const std::string& section) override { store_.DeleteSection(section); }
+
+      private:
+        SettingsStore& store_;
+    };
+
+    velmora::testing::MemorySettingsStore store_;
+    Environment environment_;
+};
+
+TEST_F(ProfileCommandTest, RunsASavedProfileFoundIgnoringLetterCase) {
+    const Printed printed = CallWithProfiles({"--profile", "SHOP"});
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_THAT(
+        SortedLines(site_.ReadFile("shop.txt").value()),
+        ElementsAre("https://shop.example/docs/about.HTM\r", "https://shop.example/index.htm\r"));
+    // Read only: the profile list and the fields stay as they were.
+    for (const std::string& call : store_.Calls()) EXPECT_THAT(call, StartsWith("read ")) << call;
+}
+
+TEST_F(ProfileCommandTest, CommandLineValuesOverrideTheProfile) {
+    const Printed printed =
+        CallWithProfiles({"--profile", "shop", "--file", "other.txt", dir(), kSite});
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_THAT(site_.ReadFile("other.txt").value(), HasSubstr("https://example.org/index.htm"));
+    EXPECT_FALSE(site_.Exists("shop.txt"));
+    // A profile without a file name or extension gets the window's defaults.
+    const Printed blog = CallWithProfiles({"--profile", "блог", dir()});
+    EXPECT_EQ(blog.status, 0) << blog.err;
+    EXPECT_THAT(site_.ReadFile("sitemap.txt").value(), HasSubstr("https://blog.example/"));
+}
+
+TEST_F(ProfileCommandTest, UnknownProfileListsTheKnownOnes) {
+    const Printed printed = CallWithProfiles({"--profile", "nope"});
+    EXPECT_EQ(printed.status, kExitError);
+    EXPECT_EQ(printed.err,
+              "Ошибка: профиль «nope» не найден. Сохранённые профили: Shop, Блог, empty.\n");
+    velmora::testing::MemorySettingsStore empty;
+    environment_.open_settings = [&empty] { return std::make_unique<ForwardingStore>(empty); };
+    EXPECT_EQ(CallWithProfiles({"--profile", "nope"}).err,
+              "Ошибка: профиль «nope» не найден: сохранённых профилей нет.\n");
+}
+
+TEST_F(ProfileCommandTest, ListProfilesPrintsThemInTheWindowsOrder) {
+    const Printed printed = CallWithProfiles({"--list-profiles"});
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(printed.out, "Shop\t" + dir() +
+                               "\thttps://shop.example\n"
+                               "Блог\t/srv/blog\thttps://blog.example\n"
+                               "empty\t\t\n");
+}
+
+TEST_F(ListCommandTest, ABuildWithoutProfilesSaysSo) {
+    const Printed printed = Call({"--list-profiles"});
+    EXPECT_EQ(printed.status, kExitError);
+    EXPECT_EQ(printed.err, "Ошибка: эта сборка velmora-list не читает профили окна.\n");
 }
 
 }  // namespace

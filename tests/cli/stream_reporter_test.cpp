@@ -52,5 +52,54 @@ TEST(StreamReporter, KeepsLinesInOrderAndRemembersAnEarlierError) {
     EXPECT_TRUE(reporter.refused());
 }
 
+TEST(StreamReporter, QuietPrintsOnlyErrorsAndWarnings) {
+    std::ostringstream out;
+    std::ostringstream err;
+    StreamReporter reporter(out, err, {.quiet = true, .progress = false});
+    for (const char* line :
+         {"...", "Предупреждение: y", "Папка «/s/», обработано файлов: 1.", "Ошибка: x"}) {
+        reporter.AddLogLine(line);
+    }
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "Предупреждение: y\nОшибка: x\n");
+}
+
+TEST(StreamReporter, ProgressLineIsRedrawnAtMostTenTimesASecondAndErased) {
+    std::ostringstream out;
+    std::ostringstream err;
+    StreamReporter reporter(out, err, {.quiet = false, .progress = true});
+    reporter.SetBusyCursor(true);
+    reporter.ShowProgress({.folders_read = 1, .pages_found = 0});
+    for (int i = 0; i < 1000; ++i) reporter.ShowProgress({.folders_read = 2, .pages_found = i});
+    const std::string first = "\rПрочитано папок: 1, найдено страниц: 0";
+    // Within a tenth of a second of the first line, none of the thousand calls redraws it.
+    ASSERT_EQ(err.str(), first);
+    reporter.AddLogLine("Предупреждение: y");  // a log line first clears the progress line
+    const std::string blank = "\r" + std::string(38, ' ') + "\r";
+    EXPECT_EQ(err.str(), first + blank + "Предупреждение: y\n");
+    reporter.SetBusyCursor(false);  // nothing left to erase
+    EXPECT_EQ(err.str(), first + blank + "Предупреждение: y\n");
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST(StreamReporter, ProgressLineGoesWhenTheWalkEnds) {
+    std::ostringstream out;
+    std::ostringstream err;
+    StreamReporter reporter(out, err, {.quiet = false, .progress = true});
+    reporter.ShowProgress({.folders_read = 12, .pages_found = 345});
+    reporter.SetBusyCursor(false);
+    const std::string line = "Прочитано папок: 12, найдено страниц: 345";
+    EXPECT_EQ(err.str(), "\r" + line + "\r" + std::string(41, ' ') + "\r");
+}
+
+TEST(StreamReporter, NoProgressLineUnlessAskedFor) {
+    std::ostringstream out;
+    std::ostringstream err;
+    StreamReporter reporter(out, err);
+    reporter.ShowProgress({.folders_read = 1, .pages_found = 1});
+    reporter.SetBusyCursor(false);
+    EXPECT_EQ(err.str(), "");
+}
+
 }  // namespace
 }  // namespace velmora::cli

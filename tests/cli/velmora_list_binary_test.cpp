@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <thread>
@@ -31,6 +32,17 @@ extern char** environ;
 #include <system_error>
 #include <vector>
 
+#if defined(VELMORA_TEST_PROFILES) || defined(VELMORA_TEST_REGISTRY_PROFILES)
+#include "app/main_form_logic.h"
+#include "app/support/fake_main_view.h"
+#include "core/profile_name.h"
+#endif
+#if defined(VELMORA_TEST_PROFILES)
+#include "qt/qsettings_store.h"
+#endif
+#if defined(VELMORA_TEST_REGISTRY_PROFILES)
+#include "win32/registry_store.h"
+#endif
 #include "support/temp_tree.h"
 
 namespace velmora::cli {
@@ -127,7 +139,9 @@ Finished RunVelmoraList(const std::vector<std::string>& args, HANDLE out = kNoOu
 // start with their default actions, whatever this test program does with them.
 class Started {
   public:
-    explicit Started(const std::vector<std::string>& args, int out_fd = -1) : out_fd_(out_fd) {
+    explicit Started(const std::vector<std::string>& args, int out_fd = -1, int err_fd = -1,
+                     char** environment = environ)
+        : out_fd_(out_fd) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -137,8 +151,12 @@ class Started {
             posix_spawn_file_actions_addopen(&actions, 1, scratch_.Path("out").c_str(),
                                              O_WRONLY | O_CREAT, 0600);
         }
-        posix_spawn_file_actions_addopen(&actions, 2, scratch_.Path("err").c_str(),
-                                         O_WRONLY | O_CREAT, 0600);
+        if (err_fd >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, 2, scratch_.Path("err").c_str(),
+                                             O_WRONLY | O_CREAT, 0600);
+        }
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         sigset_t defaults;
@@ -157,7 +175,7 @@ class Started {
         }
         argv.push_back(nullptr);
         const int spawned =
-            posix_spawn(&pid_, VELMORA_LIST_PATH, &actions, &attributes, argv.data(), environ);
+            posix_spawn(&pid_, VELMORA_LIST_PATH, &actions, &attributes, argv.data(), environment);
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
@@ -187,8 +205,9 @@ class Started {
     pid_t pid_ = 0;
 };
 
-Finished RunVelmoraList(const std::vector<std::string>& args, int out_fd = -1) {
-    return Started(args, out_fd).Wait();
+Finished RunVelmoraList(const std::vector<std::string>& args, int out_fd = -1, int err_fd = -1,
+                        char** environment = environ) {
+    return Started(args, out_fd, err_fd, environment).Wait();
 }
 
 // True once the process `pid` waits in a write to its standard output.
@@ -256,6 +275,48 @@ TEST(VelmoraListBinary, VersionPrintsOneVersionLine) {
     EXPECT_THAT(finished.err, IsEmpty());
 }
 
+#if defined(VELMORA_TEST_REGISTRY_PROFILES)
+// The program reads the window's own key: a machine that already has settings there keeps them
+// untouched and skips the test.
+TEST(VelmoraListBinary, RunsAProfileSavedThroughTheWindowsRegistryStore) {
+    const wchar_t* const key = L"Software\\Kestrune\\Velmora";
+    HKEY existing = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_READ, &existing) == ERROR_SUCCESS) {
+        ::RegCloseKey(existing);
+        GTEST_SKIP() << "the window's settings exist on this machine";
+    }
+    struct RemovedKey {
+        const wchar_t* key;
+        ~RemovedKey() { ::RegDeleteTreeW(HKEY_CURRENT_USER, key); }
+    } removed{key};
+    const velmora::testing::TempTree home;
+    home.WriteFile("site/index.htm");
+    home.WriteFile("site/docs/a.htm");
+    {
+        // The window saves a profile: fields typed, Save pressed, window closed.
+        win32::RegistryStore store;
+        velmora::testing::FakeMainView view;
+        MainFormLogic logic(view, store);
+        logic.FormShow();
+        view.SetFieldText(Field::kPath, home.Path("site"));
+        view.SetFieldText(Field::kSite, "https://example.org");
+        view.SetFieldText(Field::kFile, "pages.txt");
+        logic.btSaveClick();
+        logic.FormClose();
+    }
+    const std::string name = velmora::ProfileNameFromFolder(home.Path("site"));
+
+    const Finished listed = RunVelmoraList({"--list-profiles"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, name + "\t" + home.Path("site") + "\thttps://example.org" + kEol);
+
+    const Finished run = RunVelmoraList({"--profile=" + name, "--sort"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(home.ReadFile("site/pages.txt"),
+              "https://example.org/docs/a.htm\r\nhttps://example.org/index.htm\r\n");
+}
+#endif
+
 TEST(VelmoraListBinary, ClosedPipeOnStandardOutputEndsQuietly) {
     const velmora::testing::TempTree site;
     site.WriteFile("index.htm");
@@ -276,7 +337,7 @@ TEST(VelmoraListBinary, ClosedPipeOnStandardOutputEndsQuietly) {
     close(pipe_fds[1]);
 #endif
 
-    EXPECT_EQ(finished.status, 1);  // not killed by SIGPIPE
+    EXPECT_EQ(finished.status, 0);  // not killed by SIGPIPE, and the list is complete
     EXPECT_THAT(finished.err, IsEmpty());
     EXPECT_EQ(site.ReadFile("sitemap.txt"), "https://example.org/index.htm\r\n");
 }
@@ -349,6 +410,113 @@ TEST(VelmoraListBinary, FileSizeLimitGivesAMessageAndKeepsTheOldList) {
     EXPECT_EQ(site.ReadFile("sitemap.txt"), "old list\r\n");
     EXPECT_EQ(site.Names(), names_before);
 }
+
+TEST(VelmoraListBinary, ListOnStandardOutputGoesThroughAPipe) {
+    const velmora::testing::TempTree site;
+    site.WriteFile("index.htm");
+    site.WriteFile("docs/a.htm");
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    const Finished finished =
+        RunVelmoraList({"--sort", "--file", "-", site.root(), "https://example.org"}, pipe_fds[1]);
+    close(pipe_fds[1]);
+    std::string piped;
+    char chunk[4096];
+    for (ssize_t got = 0; (got = read(pipe_fds[0], chunk, sizeof chunk)) > 0;) {
+        piped.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(pipe_fds[0]);
+    EXPECT_EQ(finished.status, 0);
+    EXPECT_EQ(piped, "https://example.org/docs/a.htm\r\nhttps://example.org/index.htm\r\n");
+    EXPECT_EQ(finished.err, "...\nПапка «" + site.root() + "», обработано файлов: 2.\n");
+    EXPECT_FALSE(site.Exists("sitemap.txt"));
+}
+
+TEST(VelmoraListBinary, FullStandardOutputIsAnErrorWithTheSystemsReason) {
+    const velmora::testing::TempTree site;
+    site.WriteFile("index.htm");
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    const Finished finished = RunVelmoraList({site.root(), "https://example.org"}, full);
+    close(full);
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_EQ(finished.err,
+              "velmora-list: не удалось записать в стандартный вывод: No space left on device\n");
+}
+
+// Runs velmora-list with standard error on a pseudo-terminal and returns what it showed there.
+std::string TerminalOutput(const std::vector<std::string>& args, int& status) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        throw std::system_error(errno, std::generic_category(), "posix_openpt");
+    }
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (slave < 0) throw std::system_error(errno, std::generic_category(), "open pty");
+    const Finished finished = RunVelmoraList(args, -1, slave);
+    close(slave);
+    status = finished.status;
+    std::string shown;
+    char chunk[4096];
+    // The program has ended: everything it wrote is waiting; EIO marks the end.
+    for (ssize_t got = 0; (got = read(master, chunk, sizeof chunk)) > 0;) {
+        shown.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(master);
+    return shown;
+}
+
+TEST(VelmoraListBinary, ProgressLineOnlyOnATerminal) {
+    const velmora::testing::TempTree site;
+    for (int i = 1; i <= 30; ++i) site.WriteFile("f" + std::to_string(i) + "/p.htm");
+    int status = -1;
+    const std::string shown = TerminalOutput({site.root(), "https://example.org"}, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_THAT(shown, ::testing::HasSubstr("\rПрочитано папок: "));
+    EXPECT_THAT(shown, ::testing::EndsWith(" \r"));  // erased at the end
+
+    EXPECT_THAT(TerminalOutput({"-q", site.root(), "https://example.org"}, status), IsEmpty());
+    // Standard error in a file: no progress line, only log lines.
+    const Finished to_file = RunVelmoraList({site.root(), "https://example.org"});
+    EXPECT_THAT(to_file.err, IsEmpty());
+}
+
+#if defined(VELMORA_TEST_PROFILES)
+TEST(VelmoraListBinary, RunsAProfileSavedThroughTheWindowsStore) {
+    const velmora::testing::TempTree home;
+    home.WriteFile("site/index.htm");
+    home.WriteFile("site/docs/a.htm");
+    {
+        // The window saves a profile: fields typed, Save pressed, window closed.
+        QSettingsStore store(QString::fromStdString(home.Path("config/Kestrune/Velmora.ini")));
+        velmora::testing::FakeMainView view;
+        MainFormLogic logic(view, store);
+        logic.FormShow();
+        view.SetFieldText(Field::kPath, home.Path("site"));
+        view.SetFieldText(Field::kSite, "https://example.org");
+        view.SetFieldText(Field::kFile, "pages.txt");
+        logic.btSaveClick();
+        logic.FormClose();
+    }
+    const std::string settings = home.ReadFile("config/Kestrune/Velmora.ini").value();
+    const std::string config_home = "XDG_CONFIG_HOME=" + home.Path("config");
+    const std::string home_dir = "HOME=" + home.root();
+    std::vector<char*> environment = {const_cast<char*>(config_home.c_str()),
+                                      const_cast<char*>(home_dir.c_str()), nullptr};
+    const std::string name = velmora::ProfileNameFromFolder(home.Path("site"));
+
+    const Finished listed = RunVelmoraList({"--list-profiles"}, -1, -1, environment.data());
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, name + "\t" + home.Path("site") + "\thttps://example.org\n");
+
+    const Finished run =
+        RunVelmoraList({"--profile=" + name, "--sort"}, -1, -1, environment.data());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(home.ReadFile("site/pages.txt"),
+              "https://example.org/docs/a.htm\r\nhttps://example.org/index.htm\r\n");
+    // Only read: the window's file is byte for byte as it was.
+    EXPECT_EQ(home.ReadFile("config/Kestrune/Velmora.ini"), settings);
+}
+#endif
 #endif
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "support/temp_tree.h"
 
@@ -29,6 +30,40 @@ TEST(Platform, DirectoryExistsFollowsLinksAndRejectsFiles) {
     EXPECT_FALSE(platform::DirectoryExists(tree.Path("dangling/")));
     EXPECT_FALSE(platform::DirectoryExists(tree.Path("missing/")));
     EXPECT_FALSE(platform::DirectoryExists(""));
+}
+
+TEST(Platform, ADirectoryThatCannotBeOpenedTellsTheSystemsReason) {
+    testing::TempTree tree;
+    tree.WriteFile("file.txt");
+    tree.MakeDir("folder");
+    platform::DirectoryReader parent;
+    ASSERT_TRUE(parent.Open(tree.root()));
+    EXPECT_FALSE(parent.error());
+    const struct {
+        const char* name;
+        std::errc reason;
+    } rows[] = {
+        {"missing", std::errc::no_such_file_or_directory},
+        {"file.txt", std::errc::not_a_directory},
+    };
+    for (const auto& row : rows) {
+        platform::DirectoryReader by_path;
+        EXPECT_FALSE(by_path.Open(tree.Path(row.name))) << row.name;
+        platform::DirectoryReader child;
+        EXPECT_NE(child.OpenChild(parent, row.name), platform::OpenStatus::kOpened) << row.name;
+#if defined(_WIN32)
+        // Windows names a file opened as a folder "invalid name" or "not found", by version.
+        if (row.reason == std::errc::not_a_directory) {
+            EXPECT_TRUE(by_path.error()) << row.name;
+            EXPECT_TRUE(child.error()) << row.name;
+            continue;
+        }
+#endif
+        EXPECT_EQ(by_path.error(), row.reason) << row.name << ": " << by_path.error().message();
+        EXPECT_EQ(child.error(), row.reason) << row.name << ": " << child.error().message();
+    }
+    platform::DirectoryReader folder;
+    EXPECT_EQ(folder.OpenChild(parent, "folder"), platform::OpenStatus::kOpened);
 }
 
 TEST(Platform, ExecutablePathNamesThisTestProgram) {

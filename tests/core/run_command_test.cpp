@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -175,12 +176,22 @@ TEST(RunCommand, ListOverTheLimitsGetsAWarningThatSplitAvoids) {
 }
 #endif
 
-TEST(RunCommand, ExtensionWithLeadingDotMatchesNothingAndWritesNoFile) {
+TEST(RunCommand, ExtensionTypedAsAPatternMatchesNothingAndSaysWhy) {
     TempTree tree;
     tree.WriteFile("index.htm");
-    RecordingReporter reporter;
-    RunSiteList({tree.root(), ".htm", "http://s.org/", "sitemap.txt"}, reporter);
-    EXPECT_THAT(reporter.log, ElementsAre("...", ResultLine(tree.root(), 0)));
+    for (const std::string extension : {".htm", "*.htm", "ht?"}) {
+        RecordingReporter reporter;
+        const RunSummary summary =
+            RunSiteList({tree.root(), extension, "http://s.org/", "sitemap.txt"}, reporter);
+        EXPECT_THAT(reporter.log,
+                    ElementsAre("Предупреждение: расширение страниц «" + extension +
+                                    "» пишется без точки и без знаков * и ? (например, htm): с "
+                                    "ним не совпадёт ни один файл.",
+                                "...", ResultLine(tree.root(), 0)))
+            << extension;
+        EXPECT_TRUE(summary.listed);
+        EXPECT_EQ(summary.count, 0);
+    }
     EXPECT_THAT(tree.Names(), ElementsAre("index.htm"));
 }
 
@@ -195,21 +206,68 @@ TEST(RunCommand, ExclusionPatternsAreAlwaysApplied) {
 }
 
 #if !defined(_WIN32)  // POSIX only: permission bits
-TEST(RunCommand, WarnsAfterTheResultWhenFoldersCouldNotBeRead) {
+TEST(RunCommand, NamesTheFirstTenUnreadableFoldersThenCountsTheRest) {
     TempTree tree;
     tree.WriteFile("a.htm");
-    tree.WriteFile("locked/b.htm");
-    tree.WriteFile("also-locked/c.htm");
-    tree.SetMode("locked", 0);
-    tree.SetMode("also-locked", 0);
+    for (int i = 1; i <= 12; ++i) {
+        const std::string folder = "locked" + std::to_string(i);
+        tree.WriteFile(folder + "/b.htm");
+        tree.SetMode(folder, 0);
+    }
     testing::ScopedPermissionChecks permission_checks;
     RecordingReporter reporter;
-    RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter);
-    EXPECT_THAT(reporter.log, ElementsAre("...", ResultLine(tree.root(), 1),
-                                          "Предупреждение: не удалось прочитать папок: 2."));
+    const RunSummary summary =
+        RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter);
+    EXPECT_EQ(summary.count, 1);
+    EXPECT_EQ(summary.folders_unreadable, 12);
+    ASSERT_EQ(reporter.log.size(), 14U);
+    EXPECT_EQ(reporter.log[0], "...");
+    EXPECT_EQ(reporter.log[1], ResultLine(tree.root(), 1));
+    std::set<std::string> named;
+    for (std::size_t i = 2; i < 12; ++i) {
+        const std::string& line = reporter.log[i];
+        const std::string start = "Предупреждение: не удалось прочитать папку «" + tree.root();
+        EXPECT_TRUE(line.starts_with(start)) << line;
+        EXPECT_TRUE(line.ends_with("/»: Permission denied.")) << line;
+        named.insert(line);
+    }
+    EXPECT_EQ(named.size(), 10U);
+    EXPECT_EQ(reporter.log[12], "Предупреждение: и ещё папок, которые не удалось прочитать: 2.");
+    EXPECT_EQ(reporter.log[13], "Предупреждение: не удалось прочитать папок: 12.");
     EXPECT_EQ(reporter.events.back(), "default");
 }
+
+TEST(RunCommand, AnUnreadableRootIsNamedToo) {
+    TempTree tree;
+    tree.WriteFile("site/a.htm");
+    tree.SetMode("site", 0);
+    testing::ScopedPermissionChecks permission_checks;
+    RecordingReporter reporter;
+    RunSiteList({tree.Path("site"), "htm", "http://s.org/", "sitemap.txt"}, reporter);
+    EXPECT_THAT(reporter.log, ElementsAre("...", ResultLine(tree.Path("site/"), 0),
+                                          "Предупреждение: не удалось прочитать папку «" +
+                                              tree.Path("site/") + "»: Permission denied.",
+                                          "Предупреждение: не удалось прочитать папок: 1."));
+}
 #endif
+
+TEST(RunCommand, ShowsProgressAsTheWalkGoes) {
+    class ProgressReporter : public RecordingReporter {
+      public:
+        void ShowProgress(const WalkProgress& progress) override { seen.push_back(progress); }
+        std::vector<WalkProgress> seen;
+    };
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("sub/b.htm");
+    tree.WriteFile("sub/deeper/c.txt");
+    ProgressReporter reporter;
+    RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter);
+    ASSERT_EQ(reporter.seen.size(), static_cast<std::size_t>(reporter.pending_calls));
+    EXPECT_EQ(reporter.seen.back().folders_read, 3);
+    EXPECT_EQ(reporter.seen.back().pages_found, 2);
+    EXPECT_LE(reporter.seen.front().pages_found, 1);
+}
 
 TEST(RunCommand, WriteFailureRestoresTheCursorAndAddsNoResultLine) {
     TempTree tree;
@@ -246,12 +304,19 @@ TEST(RunCommand, LetsPendingEventsRunForEveryEntry) {
     EXPECT_EQ(reporter.pending_calls, 8);
 }
 
-TEST(RunCommand, EmptyFolderReportsZeroAndKeepsAnOldList) {
+TEST(RunCommand, EmptyFolderReportsZeroAndSaysTheOldListWasKept) {
     TempTree tree;
+    RecordingReporter without_list;
+    RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, without_list);
+    EXPECT_THAT(without_list.log, ElementsAre("...", ResultLine(tree.root(), 0)));
+
     tree.WriteFile("sitemap.txt", "old\r\n");
-    RecordingReporter reporter;
-    RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter);
-    EXPECT_THAT(reporter.log, ElementsAre("...", ResultLine(tree.root(), 0)));
+    RecordingReporter with_list;
+    RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, with_list);
+    EXPECT_THAT(with_list.log, ElementsAre("...", ResultLine(tree.root(), 0),
+                                           "Предупреждение: страниц не найдено, файл списка «" +
+                                               tree.Path("sitemap.txt") +
+                                               "» от прошлого запуска оставлен как был."));
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old\r\n");
 }
 

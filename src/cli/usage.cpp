@@ -1,0 +1,100 @@
+#include "cli/usage.h"
+
+#include <string_view>
+
+namespace velmora::cli {
+namespace {
+
+// "--ext: 1 required TEXT missing" -> "--ext"; the whole message when it names no option.
+std::string_view NamedOption(std::string_view message) {
+    const std::size_t colon = message.find(':');
+    if (colon == std::string_view::npos || !message.starts_with('-')) return {};
+    return message.substr(0, colon);
+}
+
+// "The following argument was not expected: a" or "... arguments were not expected: a b"
+std::string_view Unexpected(std::string_view message) {
+    const std::size_t colon = message.rfind(": ");
+    return colon == std::string_view::npos ? message : message.substr(colon + 2);
+}
+
+}  // namespace
+
+const std::string& HelpText() {
+    static const std::string text =
+        R"(velmora-list — записывает адреса страниц сайта, копия которого лежит в папке FOLDER,
+в файл списка в этой папке.
+
+Запуск:
+  velmora-list [КЛЮЧИ] FOLDER SITE_URL
+  velmora-list --profile ИМЯ [КЛЮЧИ] [FOLDER [SITE_URL]]
+  velmora-list --list-profiles
+
+Аргументы:
+  FOLDER                 локальная папка со страницами сайта
+  SITE_URL               URL сайта, копией которого служит FOLDER
+
+Ключи:
+  -h, --help             показать эту справку и выйти
+  -V, --version          показать строку версии и выйти
+  -q, --quiet            печатать только ошибки и предупреждения
+  --ext РАСШИРЕНИЕ       расширение страниц без точки (по умолчанию htm; регистр букв не важен)
+  --file ИМЯ             файл списка в папке FOLDER (по умолчанию sitemap.txt); «-» выводит
+                         список в стандартный вывод, а все сообщения — в поток ошибок
+  --format txt|xml       txt (по умолчанию): по адресу в строке; xml: urlset sitemaps.org 0.9.
+                         Формат не угадывается по имени файла; имя на .gz сжимается gzip
+  --ascii                записывать и буквы не из ASCII кодами %XX (в xml — всегда)
+  --no-lastmod           xml: не записывать время изменения страниц (lastmod)
+  --split                писать части ИМЯ-1.РАСШ, ИМЯ-2.РАСШ, ... не больше 50 000 адресов и
+                         50 МБ каждая, а для xml — ещё и sitemapindex ИМЯ.РАСШ со ссылками на них
+  --sort                 адреса в порядке байтов их путей (удобно сравнивать списки)
+  --index ИМЯ            страница с таким именем (например, index.htm; регистр букв не важен)
+                         записывается адресом своей папки с «/» на конце
+  --exclude ШАБЛОНЫ      пропускать имена, содержащие фрагмент, или список фрагментов |a|b|
+                         (по умолчанию |_vti_|00|); --exclude= не пропускает ничего
+  --profile ИМЯ          взять четыре поля профиля, сохранённого окном (регистр букв не важен);
+                         ключи и аргументы командной строки заменяют его значения
+  --list-profiles        показать сохранённые профили по одному в строке: имя, папка и URL
+                         сайта через табуляцию
+
+Что пропускается: имена, начинающиеся с точки, — всегда; по умолчанию ещё и все имена, где
+есть «_vti_» или «00», в том числе папки со всем содержимым: top100.htm, news/2009/jan.htm.
+Изменить это можно ключом --exclude.
+
+Сообщения о ходе работы идут в стандартный вывод, строки «Ошибка: …» и «Предупреждение: …» —
+в стандартный поток ошибок. Если поток ошибок — терминал, долгая работа показывает там строку
+хода работы (не с --quiet). Повторённый ключ берёт последнее значение.
+
+Коды завершения:
+  0   список записан полностью (или страниц нет)
+  1   ошибка: ничего не записано
+  2   ошибка в командной строке
+  3   список записан, но некоторые папки прочитать не удалось
+  130, 143, 129
+      работу остановил сигнал SIGINT (Ctrl+C), SIGTERM или SIGHUP (в Windows — Ctrl+C или
+      закрытие консоли); файл списка не изменён
+)";
+    return text;
+}
+
+std::string DescribeParseError(const CLI::ParseError& error) {
+    const std::string_view message = error.what();
+    const std::string option(NamedOption(message));
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+        const std::string what(Unexpected(message));
+        if (what.starts_with('-')) return "неизвестный ключ «" + what + "»";
+        return "лишний аргумент «" + what + "»";
+    }
+    if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr && option == "--format") {
+        return "у ключа --format бывает значение txt или xml";
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && !option.empty()) {
+        if (message.find("missing") != std::string_view::npos) {
+            return "у ключа " + option + " нет значения";
+        }
+        return "ключ " + option + " не принимает значения";
+    }
+    return "неверная командная строка (" + std::string(message) + ")";
+}
+
+}  // namespace velmora::cli
