@@ -60,6 +60,7 @@ class ReadAheadTest : public ::testing::Test {
     TempTree tree_;
 };
 
+#if !defined(_WIN32)  // POSIX only: the thread count comes from /proc
 // The number of threads of this process.
 int ThreadCount() {
     std::ifstream status("/proc/self/status");
@@ -68,6 +69,7 @@ int ThreadCount() {
     }
     return -1;
 }
+#endif
 
 TEST_F(ReadAheadTest, FindsTheSamePagesInTheSameOrder) {
     MakeSite();
@@ -78,6 +80,7 @@ TEST_F(ReadAheadTest, FindsTheSamePagesInTheSameOrder) {
     EXPECT_EQ(with_helpers, without);
 }
 
+#if !defined(_WIN32)  // POSIX only: the descriptor limit, the thread count
 TEST_F(ReadAheadTest, FoldersClosedEarlyKeepTheirOrderWithHelpersRunning) {
     MakeSite();
     std::string deep = "site/a4/";
@@ -126,6 +129,7 @@ TEST_F(ReadAheadTest, InterruptedWalkLeavesNoHelperRunning) {
     EXPECT_GT(threads_during, threads_before);  // the helpers were there
     EXPECT_EQ(ThreadCount(), threads_before);
 }
+#endif  // !defined(_WIN32)
 
 }  // namespace
 }  // namespace velmora
