@@ -45,8 +45,10 @@ class ReadAheadTest : public ::testing::Test {
         }
         tree_.WriteFile("site/.git/objects/x.htm");
         tree_.WriteFile("outside/far/linked.htm");
-        tree_.MakeSymlink("site/a2/out", tree_.Path("outside"));
-        tree_.MakeSymlink("site/a3/b1/up", "../..");
+        if (testing::SystemMakesLinks()) {  // Wine makes none: the rest still holds there
+            tree_.MakeSymlink("site/a2/out", tree_.Path("outside"));
+            tree_.MakeSymlink("site/a3/b1/up", "../..");
+        }
     }
 
     std::vector<std::string> Search() const {
@@ -76,7 +78,8 @@ TEST_F(ReadAheadTest, FindsTheSamePagesInTheSameOrder) {
     const std::vector<std::string> with_helpers = Search();
     AlwaysReadAhead(false);
     const std::vector<std::string> without = Search();
-    ASSERT_EQ(without.size(), 5U * 5 * 5 * 2 + 5 * 5 + 1);
+    const std::size_t linked = testing::SystemMakesLinks() ? 1 : 0;  // outside/far/linked.htm
+    ASSERT_EQ(without.size(), 5U * 5 * 5 * 2 + 5 * 5 + linked);
     EXPECT_EQ(with_helpers, without);
 }
 
