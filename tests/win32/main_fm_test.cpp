@@ -45,17 +45,23 @@ TEST_F(WindowTest, OpensAtItsDesignPlaceWithTheDesignsControls) {
 
 TEST_F(WindowTest, UsesTahomaAtMinusTwelveAndButtonImages) {
     const auto form = MakeForm();
-    // Tahoma where the system has it; Wine without the Windows fonts gets the narrow face.
-    HDC screen = GetDC(nullptr);
-    const win32::UniqueHfont probe(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                               DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma"));
-    HGDIOBJ old = SelectObject(screen, probe.get());
-    wchar_t realized[LF_FACESIZE] = {};
-    GetTextFaceW(screen, LF_FACESIZE, realized);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
-    const std::wstring expected_face =
-        std::wstring(realized) == L"Tahoma" ? L"Tahoma" : win32::kNarrowFallbackFace;
+    // Tahoma where the system has it; Wine without it gets the narrow face when that is
+    // installed, and otherwise whatever the system puts in Tahoma's place.
+    const auto realized_face = [](const wchar_t* face) {
+        HDC screen = GetDC(nullptr);
+        const win32::UniqueHfont probe(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                                   DEFAULT_CHARSET, 0, 0, 0, 0, face));
+        HGDIOBJ old = SelectObject(screen, probe.get());
+        wchar_t realized[LF_FACESIZE] = {};
+        GetTextFaceW(screen, LF_FACESIZE, realized);
+        SelectObject(screen, old);
+        ReleaseDC(nullptr, screen);
+        return std::wstring(realized);
+    };
+    const bool narrow_instead =
+        realized_face(L"Tahoma") != L"Tahoma" &&
+        realized_face(win32::kNarrowFallbackFace) == std::wstring(win32::kNarrowFallbackFace);
+    const std::wstring expected_face = narrow_instead ? win32::kNarrowFallbackFace : L"Tahoma";
 
     for (const char* name : {"lbResult", "btRun", "cbPart", "edPath", "Label1"}) {
         const auto font =
