@@ -199,6 +199,28 @@ std::optional<std::int64_t> DirectoryReader::ModificationTime(const char* name) 
     return static_cast<std::int64_t>(info.st_mtim.tv_sec);
 }
 
+struct KeptFolder::State {
+    int fd = -1;
+};
+
+KeptFolder::KeptFolder() : state_(std::make_unique<State>()) {}
+
+KeptFolder::~KeptFolder() { CloseDescriptor(state_->fd); }
+
+std::optional<std::int64_t> KeptFolder::ModificationTime(const char* name) const {
+    struct stat info {};
+    if (::fstatat(state_->fd, name, &info, 0) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec);
+}
+
+std::unique_ptr<KeptFolder> DirectoryReader::Keep() const {
+    const int fd = ::fcntl(state_->fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    auto kept = std::make_unique<KeptFolder>();
+    kept->state().fd = fd;
+    return kept;
+}
+
 std::optional<DirectoryId> DirectoryReader::Id() {
     State& s = *state_;
     if (!s.id && s.fd >= 0) {

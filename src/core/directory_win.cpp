@@ -281,6 +281,29 @@ std::optional<std::int64_t> DirectoryReader::ModificationTime(const char* name) 
     return UnixSeconds(written);
 }
 
+struct KeptFolder::State {
+    std::wstring path;  // "\\?\" form, ends with "\"
+};
+
+KeptFolder::KeptFolder() : state_(std::make_unique<State>()) {}
+
+KeptFolder::~KeptFolder() = default;
+
+std::optional<std::int64_t> KeptFolder::ModificationTime(const char* name) const {
+    const UniqueHandle handle = OpenForAttributes(state_->path + ToWide(name));
+    FILETIME written{};
+    if (!handle || !::GetFileTime(handle.get(), nullptr, nullptr, &written)) return std::nullopt;
+    return UnixSeconds(written);
+}
+
+std::unique_ptr<KeptFolder> DirectoryReader::Keep() const {
+    // A path keeps nothing open: the folder is found again by it.
+    if (!state_->open) return nullptr;
+    auto kept = std::make_unique<KeptFolder>();
+    kept->state().path = state_->path;
+    return kept;
+}
+
 std::optional<DirectoryId> DirectoryReader::Id() {
     State& s = *state_;
     if (!s.id && !s.path.empty()) {

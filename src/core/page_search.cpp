@@ -31,6 +31,7 @@ struct Level {
     std::optional<platform::DirectoryId> id;  // known once the folder was closed early
     std::size_t path_length = 0;              // of path_ with this folder's trailing separator
     std::uint32_t next_index = 0;             // entries read so far, the skipped ones included
+    std::shared_ptr<const platform::KeptFolder> kept;  // once a page asked for it
 };
 
 // The walk keeps one reader per folder on the current path instead of recursing, so a deep
@@ -136,6 +137,7 @@ class PageWalk {
         child.read_failed = false;
         child.id.reset();
         child.next_index = 0;
+        child.kept.reset();
         path_.append(name);
         path_.push_back(platform::kPathSeparator);
         child.path_length = path_.size();
@@ -205,6 +207,7 @@ class PageWalk {
                 level.read_error = level.reader.error();
             }
             level.reader.CloseAndRelease();
+            level.kept.reset();  // its handle too, where nobody else holds it
             --open_count_;
             return true;
         }
@@ -228,6 +231,7 @@ class PageWalk {
         // Through "..", while this folder is still open: cheap, and right unless a link led here.
         const bool parent_back = parent_closed && ReopenThroughParent(index);
         if (level.reader.is_open()) CloseLevel(level);
+        level.kept.reset();
         level.held.Stop();
         if (link_level_ == index) link_level_ = kNoLevel;
         depth_ = index;
@@ -283,16 +287,20 @@ class PageWalk {
     // The page as the sink sees it: its path, and its folder for anything more.
     class Page final : public FoundPage {
       public:
-        Page(const std::string& path, const platform::DirectoryReader& folder, const char* name)
+        Page(const std::string& path, Level& folder, const char* name)
             : path_(path), folder_(folder), name_(name) {}
         const std::string& path() const override { return path_; }
         std::optional<std::int64_t> ModificationTime() const override {
-            return folder_.ModificationTime(name_);
+            return folder_.reader.ModificationTime(name_);
+        }
+        std::shared_ptr<const platform::KeptFolder> Folder() const override {
+            if (!folder_.kept) folder_.kept = folder_.reader.Keep();
+            return folder_.kept;
         }
 
       private:
         const std::string& path_;
-        const platform::DirectoryReader& folder_;
+        Level& folder_;
         const char* name_;
     };
 
@@ -302,7 +310,7 @@ class PageWalk {
         const std::size_t length = path_.size();
         path_.append(name);
         ++progress_.pages_found;
-        sink_(Page(path_, levels_[depth_ - 1].reader, name.data()));
+        sink_(Page(path_, levels_[depth_ - 1], name.data()));
         path_.resize(length);
     }
 

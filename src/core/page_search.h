@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ class FoundPage {
     // of the system only when called, relative to the open folder (no path lookup). nullopt
     // when the system cannot tell (the page vanished).
     virtual std::optional<std::int64_t> ModificationTime() const = 0;
+    // The page's folder, kept open as long as the pointer is held, to ask the time later or on
+    // another thread (KeptFolder::ModificationTime with the page's name). The same pointer for
+    // every page of the folder; nullptr when the system has no handle left.
+    virtual std::shared_ptr<const platform::KeptFolder> Folder() const = 0;
 };
 using FoundPageSink = std::function<void(const FoundPage& page)>;
 

@@ -34,6 +34,14 @@ constexpr bool IsPathSeparator(char c) {
 #endif
 }
 
+// Whether a directory read gives each entry's modification time (Windows): asking it of the
+// reader then costs no system call.
+#if defined(_WIN32)
+inline constexpr bool kReadGivesTimes = true;
+#else
+inline constexpr bool kReadGivesTimes = false;
+#endif
+
 // ---- Simple queries ----
 
 // True when `path` names an existing directory; symbolic links are followed.
@@ -106,6 +114,25 @@ struct DirectoryEntry {
 // another folder and trying again may succeed.
 enum class OpenStatus { kOpened, kFailed, kNoHandles };
 
+// A folder kept open to ask its entries' times later, from any thread, after the reader that
+// opened it has moved on.
+class KeptFolder {
+  public:
+    KeptFolder();
+    ~KeptFolder();
+    KeptFolder(const KeptFolder&) = delete;
+    KeptFolder& operator=(const KeptFolder&) = delete;
+
+    // As DirectoryReader::ModificationTime.
+    std::optional<std::int64_t> ModificationTime(const char* name) const;
+
+    struct State;  // for the platform files only
+    State& state() { return *state_; }
+
+  private:
+    std::unique_ptr<State> state_;
+};
+
 // Reads one directory's entries in the order the file system gives, "." and ".." included.
 // A closed reader keeps its buffer, so one reader can serve many directories in turn.
 class DirectoryReader {
@@ -146,6 +173,9 @@ class DirectoryReader {
     // Last modification time of the entry `name` of this directory (links followed), in
     // seconds since 1970-01-01 UTC; nullopt when it cannot be queried.
     std::optional<std::int64_t> ModificationTime(const char* name) const;
+    // The open folder, kept for ModificationTime after the reader moves on; nullptr when the
+    // system has no handle left for it.
+    std::unique_ptr<KeptFolder> Keep() const;
 
     // Identity of the directory, asked of the system on the first call only; nullopt when the
     // system cannot tell.

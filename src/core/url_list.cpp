@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/list_file.h"
+#include "core/list_writer_thread.h"
 #include "core/platform.h"
 #include "core/run_interrupted.h"
 #include "core/text.h"
@@ -67,6 +69,52 @@ bool NeedsModificationTime(const ListOptions& options) {
     return options.format == ListFormat::kXml && options.lastmod;
 }
 
+std::string_view NameOf(std::string_view relative_path) {
+    const std::size_t slash = relative_path.rfind(kSeparator);
+    return slash == std::string_view::npos ? relative_path : relative_path.substr(slash + 1);
+}
+
+// Hands each entry to the writer, on a second thread where compressing or asking times is
+// worth one (see ListWriterThread).
+class EntrySink {
+  public:
+    EntrySink(SitemapWriter& writer, std::string_view file_name, const ListOptions& options)
+        : writer_(writer) {
+        const bool with_time = NeedsModificationTime(options);
+        if (ListWriterThread::Worthwhile() && (with_time || IsGzipName(file_name))) {
+            thread_.emplace(writer);
+            // Where the folder read gives the times already, asking them here costs nothing.
+            times_on_thread_ = with_time && !platform::kReadGivesTimes;
+        }
+    }
+
+    // Whether the page's time is better asked on the thread: give it with AddAskingTime.
+    bool AsksTimeLater() const { return times_on_thread_ && !thread_->AsksItself(); }
+
+    void Add(std::string_view url, std::optional<UnixTime> modified) {
+        if (thread_) {
+            thread_->Add(url, modified);
+        } else {
+            writer_.Add(url, modified);
+        }
+    }
+
+    void AddAskingTime(std::string_view url, std::shared_ptr<const platform::KeptFolder> folder,
+                       std::string_view name) {
+        thread_->AddAskingTime(url, std::move(folder), name);
+    }
+
+    ListSummary Commit() {
+        if (thread_) thread_->Finish();
+        return writer_.Commit();
+    }
+
+  private:
+    SitemapWriter& writer_;
+    std::optional<ListWriterThread> thread_;
+    bool times_on_thread_ = false;
+};
+
 }  // namespace
 
 std::string PathToUrl(std::string_view folder, std::string_view site_url, std::string_view path,
@@ -90,16 +138,24 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
     // Nothing is created before the first page, so a search that finds none leaves an old
     // list untouched.
     SitemapWriter writer(root, folder, std::string(file_name), list_site_url, kSeparator, options);
+    EntrySink entries(writer, file_name, options);
     UrlMaker urls(list_site_url, options);
     const bool with_time = NeedsModificationTime(options);
     std::vector<KeptPage> kept;
     const FoundPageSink take_page = [&](const FoundPage& page) {
-        const std::optional<UnixTime> modified = with_time ? page.ModificationTime() : std::nullopt;
         const std::string_view relative = BelowFolder(folder, page.path());
+        if (!options.sort && with_time && entries.AsksTimeLater()) {
+            if (std::shared_ptr<const platform::KeptFolder> kept_folder = page.Folder()) {
+                entries.AddAskingTime(urls.Make(relative), std::move(kept_folder),
+                                      NameOf(relative));
+                return;
+            }
+        }
+        const std::optional<UnixTime> modified = with_time ? page.ModificationTime() : std::nullopt;
         if (options.sort) {
             kept.push_back({std::string(relative), modified});
         } else {
-            writer.Add(urls.Make(relative), modified);
+            entries.Add(urls.Make(relative), modified);
         }
     };
     SearchStats stats = FindPageFiles(root, folder, extension, options.patterns, take_page,
@@ -113,10 +169,10 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
         });
         for (const KeptPage& page : kept) {
             ThrowIfStopRequested();  // writing a large sorted list takes a while too
-            writer.Add(urls.Make(page.relative_path), page.modified);
+            entries.Add(urls.Make(page.relative_path), page.modified);
         }
     }
-    result.list = writer.Commit();  // names nothing once a stop is requested
+    result.list = entries.Commit();  // names nothing once a stop is requested
     result.count = result.list.urls;
     return result;
 }

@@ -6,14 +6,17 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/list_file.h"
 #include "core/platform.h"
 #include "core/run_command.h"
 #include "core/run_interrupted.h"
@@ -509,6 +512,60 @@ TEST(UrlList, XmlListGivesEachPageItsOwnModificationTimeAndIsValid) {
     const testing::CommandOutput check = testing::ValidateUrlset(tree.Path("sitemap.xml"));
     EXPECT_EQ(check.status, 0) << check.output;
 #endif
+}
+
+// Many folders, each page with a time of its own, in the walk's order (no --sort): the times are
+// asked beside the walk, and each must still be its own page's, also with few descriptors left.
+TEST(UrlList, XmlListInWalkOrderGivesEveryPageItsOwnTime) {
+    TempTree tree;
+    std::map<std::string, std::string> time_of;  // URL -> its lastmod
+    for (int f = 0; f < 150; ++f) {
+        for (int p = 0; p <= f % 4; ++p) {
+            const std::string page = "f" + std::to_string(f) + "/s/p" + std::to_string(p) + ".htm";
+            const UnixTime time = 1600000000 + f * 1000 + p;
+            tree.WriteFile(page);
+            tree.SetModificationTime(page, time);
+            time_of["http://s.org/" + page] = W3cDateTime(time);
+        }
+    }
+    const struct {
+        const char* file_name;
+        unsigned long long descriptors;  // 0: as they are
+    } rows[] = {{"sitemap.xml", 0}, {"sitemap.xml.gz", 0}, {"sitemap.xml", 40}};
+    for (const auto& row : rows) {
+#if defined(_WIN32)  // Windows has no descriptor limit
+        if (row.descriptors != 0) continue;
+#endif
+        ListOptions options;
+        options.format = ListFormat::kXml;
+        options.patterns.clear();  // "f100" holds "00"
+        ListOptions text_options;
+        text_options.patterns.clear();
+        const std::string text_list = "order-" + std::string(row.file_name) + ".txt";
+        std::optional<std::string> list;
+        {
+#if !defined(_WIN32)
+            std::optional<testing::ScopedOpenFileLimit> limit;
+            if (row.descriptors != 0) limit.emplace(row.descriptors);
+#endif
+            BuildUrlList(tree.root(), "htm", "http://s.org/", row.file_name, options);
+            BuildUrlList(tree.root(), "htm", "http://s.org/", text_list, text_options);
+        }
+        list = IsGzipName(row.file_name) ? testing::ReadGzipFile(tree.Path(row.file_name))
+                                         : tree.ReadFile(row.file_name);
+        ASSERT_TRUE(list.has_value()) << row.file_name;
+        // Each <loc> with the <lastmod> after it, in the order of the file.
+        const std::regex entry("<loc>([^<]*)</loc><lastmod>([^<]*)</lastmod>");
+        std::string walk_order;
+        std::size_t checked = 0;
+        for (auto it = std::sregex_iterator(list->begin(), list->end(), entry);
+             it != std::sregex_iterator(); ++it, ++checked) {
+            EXPECT_EQ((*it)[2].str(), time_of[(*it)[1].str()]) << (*it)[1].str();
+            walk_order += (*it)[1].str() + "\r\n";
+        }
+        EXPECT_EQ(checked, time_of.size()) << row.file_name;
+        EXPECT_TRUE(walk_order == tree.ReadFile(text_list)) << row.file_name;
+    }
 }
 
 TEST(UrlList, SortIndexNameAndExclusionsShapeTheList) {
