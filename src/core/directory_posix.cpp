@@ -29,6 +29,12 @@ void CloseDescriptor(int& fd) {
     fd = -1;
 }
 
+std::optional<std::int64_t> ModificationTimeAt(int folder, const char* name) {
+    struct stat info {};
+    if (::fstatat(folder, name, &info, 0) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec);
+}
+
 OpenStatus StatusOfOpen(int fd) {
     if (fd >= 0) return OpenStatus::kOpened;
     return errno == EMFILE || errno == ENFILE ? OpenStatus::kNoHandles : OpenStatus::kFailed;
@@ -194,9 +200,7 @@ EntryType DirectoryReader::Resolve(const char* name) const {
 }
 
 std::optional<std::int64_t> DirectoryReader::ModificationTime(const char* name) const {
-    struct stat info {};
-    if (::fstatat(state_->fd, name, &info, 0) != 0) return std::nullopt;
-    return static_cast<std::int64_t>(info.st_mtim.tv_sec);
+    return ModificationTimeAt(state_->fd, name);
 }
 
 struct KeptFolder::State {
@@ -208,9 +212,7 @@ KeptFolder::KeptFolder() : state_(std::make_unique<State>()) {}
 KeptFolder::~KeptFolder() { CloseDescriptor(state_->fd); }
 
 std::optional<std::int64_t> KeptFolder::ModificationTime(const char* name) const {
-    struct stat info {};
-    if (::fstatat(state_->fd, name, &info, 0) != 0) return std::nullopt;
-    return static_cast<std::int64_t>(info.st_mtim.tv_sec);
+    return ModificationTimeAt(state_->fd, name);
 }
 
 std::unique_ptr<KeptFolder> DirectoryReader::Keep() const {

@@ -56,6 +56,14 @@ std::int64_t UnixSeconds(const FILETIME& time) {
     return since_1970 / kTicksPerSecond - (since_1970 % kTicksPerSecond < 0 ? 1 : 0);
 }
 
+// The last-write time of the file at `system_path` ("\\?\" form), links followed.
+std::optional<std::int64_t> ModificationTimeOf(const std::wstring& system_path) {
+    const UniqueHandle handle = OpenForAttributes(system_path);
+    FILETIME written{};
+    if (!handle || !::GetFileTime(handle.get(), nullptr, nullptr, &written)) return std::nullopt;
+    return UnixSeconds(written);
+}
+
 bool IsOutOfHandles(DWORD error) {
     return error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_MEMORY ||
            error == ERROR_NO_SYSTEM_RESOURCES;
@@ -275,10 +283,7 @@ std::optional<std::int64_t> DirectoryReader::ModificationTime(const char* name) 
         !IsNameSurrogate(s.data)) {
         return UnixSeconds(s.data.ftLastWriteTime);
     }
-    const UniqueHandle handle = OpenForAttributes(s.path + ToWide(name));
-    FILETIME written{};
-    if (!handle || !::GetFileTime(handle.get(), nullptr, nullptr, &written)) return std::nullopt;
-    return UnixSeconds(written);
+    return ModificationTimeOf(s.path + ToWide(name));
 }
 
 struct KeptFolder::State {
@@ -290,10 +295,7 @@ KeptFolder::KeptFolder() : state_(std::make_unique<State>()) {}
 KeptFolder::~KeptFolder() = default;
 
 std::optional<std::int64_t> KeptFolder::ModificationTime(const char* name) const {
-    const UniqueHandle handle = OpenForAttributes(state_->path + ToWide(name));
-    FILETIME written{};
-    if (!handle || !::GetFileTime(handle.get(), nullptr, nullptr, &written)) return std::nullopt;
-    return UnixSeconds(written);
+    return ModificationTimeOf(state_->path + ToWide(name));
 }
 
 std::unique_ptr<KeptFolder> DirectoryReader::Keep() const {

@@ -6,12 +6,12 @@
 namespace velmora {
 namespace {
 
-constexpr std::size_t kBatchEntries = 256;
+constexpr std::size_t kBatchEntries = 128;
 constexpr std::size_t kBatchText = 64 * 1024;
 // Batches waiting: more than this and the walk waits, so a slow disk cannot make memory grow.
 constexpr std::size_t kMostQueued = 8;
 // A queue longer than this means the thread is behind: the walk asks the times itself then.
-constexpr std::size_t kBehind = 2;
+constexpr std::size_t kBehind = 4;
 // Folders held open for the thread: a small share of the descriptors the walk may use, so that
 // the walk and the list files still get theirs under a low limit.
 std::size_t MostFoldersHeld() {

@@ -21,12 +21,23 @@ constexpr std::string_view kIndexHeader =
     "<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
 constexpr std::string_view kIndexFooter = "</sitemapindex>\n";
 
+constexpr bool IsXmlSpecial(char c) {
+    return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'';
+}
+
+// One pass over the text: find_first_of would search the set once for every character.
+std::size_t FindXmlSpecial(std::string_view text, std::size_t from) {
+    for (std::size_t at = from; at < text.size(); ++at) {
+        if (IsXmlSpecial(text[at])) return at;
+    }
+    return std::string_view::npos;
+}
+
 void AppendXmlEscaped(std::string& out, std::string_view text) {
     // URLs here are percent-encoded: most hold none of these, and are copied whole.
-    constexpr std::string_view kSpecial = "&<>\"'";
     std::size_t start = 0;
-    for (std::size_t at = text.find_first_of(kSpecial); at != std::string_view::npos;
-         at = text.find_first_of(kSpecial, start)) {
+    for (std::size_t at = FindXmlSpecial(text, 0); at != std::string_view::npos;
+         at = FindXmlSpecial(text, start)) {
         out.append(text.substr(start, at - start));
         switch (text[at]) {
             case '&':
