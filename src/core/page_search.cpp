@@ -86,14 +86,10 @@ class PageWalk {
     }
 
   private:
-    // The name decides first: most entries are settled without asking the file system.
-    bool SkippedByName(std::string_view name) const {
-        return name.empty() || name.front() == '.' || MatchesPatternList(name, patterns_);
-    }
-
     // Returns true when the entry is a folder that was entered (it is then the deepest level).
     bool Visit(const platform::DirectoryEntry& entry) {
-        if (SkippedByName(entry.name)) return false;
+        // The name decides first: most entries are settled without asking the file system.
+        if (SkippedByName(entry.name, patterns_)) return false;
         platform::EntryType type = entry.type;
         const bool maybe_link = type == platform::EntryType::kUnresolved;
         if (maybe_link) {
@@ -199,7 +195,7 @@ class PageWalk {
                     const std::uint32_t index = level.next_index++;
                     const bool other_file = entry.type == platform::EntryType::kFile &&
                                             !HasPageExtension(entry.name, extension_);
-                    if (!other_file && !SkippedByName(entry.name)) {
+                    if (!other_file && !SkippedByName(entry.name, patterns_)) {
                         level.held.Add(entry.name, entry.type, index);
                     }
                 }
@@ -366,6 +362,10 @@ SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
                           const PendingEvents& pending_events) {
     const PageSink append = [&list](const std::string& path) { list.push_back(path); };
     return FindPageFiles(folder, extension, patterns, append, pending_events);
+}
+
+bool SkippedByName(std::string_view name, std::string_view patterns) {
+    return name.empty() || name.front() == '.' || MatchesPatternList(name, patterns);
 }
 
 bool HasPageExtension(std::string_view file_name, std::string_view extension) {

@@ -66,9 +66,8 @@ struct WalkProgress {
 // fatal. Memory grows only with the entries of folders that had to be closed early for lack of
 // descriptors. When folder reads are slow (a cold disk), helper threads read the folders the
 // walk reaches next (see ReadAhead); all results still come from this thread, in this order.
-// Throws RunInterrupted (before the next
-// entry) once a stop is requested; exceptions from `sink` or `pending_events` end the walk and
-// propagate.
+// Throws RunInterrupted (before the next entry) once a stop is requested; exceptions from
+// `sink` or `pending_events` end the walk and propagate.
 SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
                           std::string_view patterns, const PageSink& sink,
                           const PendingEvents& pending_events = {});
@@ -86,6 +85,10 @@ SearchStats FindPageFiles(const platform::Directory& root, const std::string& fo
 SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
                           std::vector<std::string>& list, std::string_view patterns,
                           const PendingEvents& pending_events = {});
+
+// True for a name the walk neither lists nor enters: empty, beginning with ".", or matching the
+// exclusion `patterns`. Decided on the name alone, before the file system is asked anything.
+bool SkippedByName(std::string_view name, std::string_view patterns);
 
 // True when the file name's extension (from its last ".", dot included), upper-cased ASCII,
 // equals "." + upper-cased `extension`.

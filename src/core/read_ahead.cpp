@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "core/pattern_list.h"
+#include "core/page_search.h"
 
 namespace velmora {
 namespace {
@@ -142,8 +142,7 @@ void ReadAhead::ReadOne(platform::DirectoryReader& reader, const std::string& re
         if (stopping_.load(std::memory_order_relaxed)) break;  // the walk is over
         // Only plain folders: a link is left to the walk, which decides where links may lead.
         if (entry.type != platform::EntryType::kDirectory) continue;
-        if (entry.name.empty() || entry.name.front() == '.') continue;
-        if (MatchesPatternList(entry.name, patterns_)) continue;
+        if (SkippedByName(entry.name, patterns_)) continue;
         WalkKey child = key;
         child.push_back(index);
         found.emplace_back(relative + std::string(entry.name) + platform::kPathSeparator,

@@ -37,12 +37,15 @@ int HexValue(char c) {
     return -1;
 }
 
-// Appends a valid UTF-8 sequence as it stands or as %XX bytes; returns its length, or 0 when
-// the bytes at `pos` are not valid UTF-8 (nothing appended).
-std::size_t AppendUtf8(std::string& out, std::string_view text, std::size_t pos,
-                       NonAscii non_ascii) {
+// Appends the non-ASCII character at `pos`: a valid UTF-8 sequence as it stands or as %XX
+// bytes, a byte that starts none as %XX. Returns the bytes used.
+std::size_t AppendNonAscii(std::string& out, std::string_view text, std::size_t pos,
+                           NonAscii non_ascii) {
     const std::size_t length = Utf8SequenceLength(text, pos);
-    if (length == 0) return 0;
+    if (length == 0) {
+        AppendEscaped(out, static_cast<unsigned char>(text[pos]));
+        return 1;
+    }
     if (non_ascii == NonAscii::kKeep) {
         out.append(text.substr(pos, length));
     } else {
@@ -76,9 +79,7 @@ void AppendPathSegments(std::string& out, std::string_view relative_path, char s
             out.push_back('/');
             ++pos;
         } else if (byte >= 0x80) {
-            const std::size_t length = AppendUtf8(out, relative_path, pos, non_ascii);
-            if (length == 0) AppendEscaped(out, byte);
-            pos += length == 0 ? 1 : length;
+            pos += AppendNonAscii(out, relative_path, pos, non_ascii);
         } else {
             AppendEscaped(out, byte);
             ++pos;
@@ -93,9 +94,7 @@ std::string EncodeSiteUrl(std::string_view site_url, NonAscii non_ascii) {
     while (pos < site_url.size()) {
         const auto byte = static_cast<unsigned char>(site_url[pos]);
         if (byte >= 0x80) {
-            const std::size_t length = AppendUtf8(out, site_url, pos, non_ascii);
-            if (length == 0) AppendEscaped(out, byte);
-            pos += length == 0 ? 1 : length;
+            pos += AppendNonAscii(out, site_url, pos, non_ascii);
             continue;
         }
         const bool control = byte < 0x20 || byte == 0x7F;
