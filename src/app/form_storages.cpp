@@ -80,4 +80,9 @@ std::vector<StoredProperty> FieldProperties(MainView& view) {
     return properties;
 }
 
+void FillEmptyFieldDefaults(MainView& view) {
+    if (view.FieldText(Field::kExt).empty()) view.SetFieldText(Field::kExt, "htm");
+    if (view.FieldText(Field::kFile).empty()) view.SetFieldText(Field::kFile, "sitemap.txt");
+}
+
 }  // namespace velmora

@@ -27,4 +27,7 @@ std::vector<StoredProperty> MainFormProperties(MainView& view);
 // "pnTop.edFile.<P>.Text", "pnTop.edPath.<P>.Text", "pnTop.edSite.<P>.Text".
 std::vector<StoredProperty> FieldProperties(MainView& view);
 
+// What a profile's fields hold when loaded empty: edExt "htm", edFile "sitemap.txt".
+void FillEmptyFieldDefaults(MainView& view);
+
 }  // namespace velmora

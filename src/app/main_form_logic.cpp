@@ -172,11 +172,7 @@ void MainFormLogic::psFileAfterLoadProps() {
     cbPartChange();
 }
 
-void MainFormLogic::psPropAfterLoadProps() {
-    MainView& view = impl_->view;
-    if (view.FieldText(Field::kExt).empty()) view.SetFieldText(Field::kExt, "htm");
-    if (view.FieldText(Field::kFile).empty()) view.SetFieldText(Field::kFile, "sitemap.txt");
-}
+void MainFormLogic::psPropAfterLoadProps() { FillEmptyFieldDefaults(impl_->view); }
 
 void RunHandler(MainView& view, const std::function<void()>& handler) {
     try {

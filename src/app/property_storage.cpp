@@ -54,6 +54,11 @@ void ApplyAs(const SettingValue& value, const Convert& convert, const Setter& se
     if (auto typed = convert(value)) set(*typed);
 }
 
+template <typename Value>
+std::size_t KindOf() {
+    return SettingValue(std::in_place_type<Value>).index();
+}
+
 const SettingValue* FindValue(const SettingsSection& section, const std::string& name) {
     auto it = std::find_if(section.begin(), section.end(),
                            [&name](const auto& entry) { return entry.first == name; });
@@ -65,19 +70,22 @@ const SettingValue* FindValue(const SettingsSection& section, const std::string&
 StoredProperty TextProperty(std::string name, std::function<std::string()> get,
                             std::function<void(const std::string&)> set) {
     return {std::move(name), [get = std::move(get)]() -> SettingValue { return get(); },
-            [set = std::move(set)](const SettingValue& v) { ApplyAs(v, AsText, set); }};
+            [set = std::move(set)](const SettingValue& v) { ApplyAs(v, AsText, set); },
+            KindOf<std::string>()};
 }
 
 StoredProperty NumberProperty(std::string name, std::function<long long()> get,
                               std::function<void(long long)> set) {
     return {std::move(name), [get = std::move(get)]() -> SettingValue { return get(); },
-            [set = std::move(set)](const SettingValue& v) { ApplyAs(v, AsNumber, set); }};
+            [set = std::move(set)](const SettingValue& v) { ApplyAs(v, AsNumber, set); },
+            KindOf<long long>()};
 }
 
 StoredProperty TextListProperty(std::string name, std::function<std::vector<std::string>()> get,
                                 std::function<void(const std::vector<std::string>&)> set) {
     return {std::move(name), [get = std::move(get)]() -> SettingValue { return get(); },
-            [set = std::move(set)](const SettingValue& v) { ApplyAs(v, AsTextList, set); }};
+            [set = std::move(set)](const SettingValue& v) { ApplyAs(v, AsTextList, set); },
+            KindOf<std::vector<std::string>>()};
 }
 
 PropertyStorage::PropertyStorage(StorageManager& manager, std::string section,
@@ -91,7 +99,7 @@ void PropertyStorage::LoadProperties() {
         const SettingValue* value = FindValue(values, property.name);
         if (value == nullptr) continue;
         // In a store that keeps kinds, a value of another kind was put there by someone else.
-        if (kinds_kept && value->index() != property.read().index()) continue;
+        if (kinds_kept && value->index() != property.kind) continue;
         property.apply(*value);
     }
     if (after_load_) after_load_();

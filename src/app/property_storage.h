@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct StoredProperty {
     std::string name;
     std::function<SettingValue()> read;
     std::function<void(const SettingValue&)> apply;
+    std::size_t kind = 0;  // the SettingValue alternative `read` gives
 };
 
 // Bindings for the three kinds of value. Each reads a stored value as its own kind: a number

@@ -53,9 +53,7 @@ SavedProfile LoadProfile(StorageManager& manager, HeldFields& view, const std::s
     view.ClearFields();
     PropertyStorage ps_prop(manager, ProfileSection(name), FieldProperties(view));
     ps_prop.LoadProperties();
-    // What the window's after-load handler fills in.
-    if (view.FieldText(Field::kExt).empty()) view.SetFieldText(Field::kExt, "htm");
-    if (view.FieldText(Field::kFile).empty()) view.SetFieldText(Field::kFile, "sitemap.txt");
+    FillEmptyFieldDefaults(view);  // as the window's after-load handler does
     return {name,
             {view.FieldText(Field::kPath), view.FieldText(Field::kExt),
              view.FieldText(Field::kSite), view.FieldText(Field::kFile)}};

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "app/main_fm_design.h"
 #include "core/platform.h"
 #include "qt/app_identity.h"
 #include "qt/qsettings_store.h"
@@ -15,7 +16,7 @@ int main(int argc, char* argv[]) {
     const auto qt_translations = velmora::InstallQtTranslations();
     QApplication::setOrganizationName(velmora::kOrganizationName);
     QApplication::setApplicationName(velmora::kApplicationName);
-    QApplication::setApplicationDisplayName(velmora::kApplicationTitle);
+    QApplication::setApplicationDisplayName(velmora::kMainFmCaption);
     QApplication::setWindowIcon(velmora::SvgIcon(QStringLiteral("velmora"), 48));
     velmora::TMainFM MainFM(std::make_unique<velmora::QSettingsStore>());
     const velmora::StopWatcher stop_watcher(MainFM);

@@ -57,8 +57,8 @@ void UpgradeToPlain(QSettings& settings) {
     for (const QString& key : settings.allKeys()) {
         const QVariant stored = settings.value(key);
         if (stored.typeId() != QMetaType::QString) continue;
-        if (std::optional<StoredSetting> tagged = DecodeSetting(stored.toString())) {
-            settings.setValue(key, PlainValue(tagged->value));
+        if (std::optional<SettingValue> tagged = DecodeTaggedSetting(stored.toString())) {
+            settings.setValue(key, PlainValue(*tagged));
         }
     }
     settings.setValue(kFormatKey, kPlainFormat);
@@ -67,8 +67,8 @@ void UpgradeToPlain(QSettings& settings) {
 // The value a key holds: plain, or tagged in a file not yet upgraded.
 SettingValue ReadValue(const QVariant& stored, bool plain_file) {
     if (!plain_file && stored.typeId() == QMetaType::QString) {
-        if (std::optional<StoredSetting> tagged = DecodeSetting(stored.toString())) {
-            return std::move(tagged->value);
+        if (std::optional<SettingValue> tagged = DecodeTaggedSetting(stored.toString())) {
+            return std::move(*tagged);
         }
     }
     return ValueFromPlain(stored);

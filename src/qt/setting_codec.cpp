@@ -43,12 +43,6 @@ std::string UnescapePart(const QString& escaped) {
     return part.toStdString();
 }
 
-QString EncodeList(const std::vector<std::string>& items) {
-    QJsonArray array;
-    for (const std::string& item : items) array.append(QString::fromStdString(item));
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
-
 std::optional<SettingValue> DecodeList(const QString& payload) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(payload.toUtf8(), &error);
@@ -120,31 +114,13 @@ QString SettingKey(const std::string& name) { return EscapePart(name); }
 
 std::string SettingName(const QString& key) { return UnescapePart(key); }
 
-QString EncodeSetting(const StoredSetting& setting) {
-    return std::visit(
-        [&setting](const auto& value) {
-            using Value = std::decay_t<decltype(value)>;
-            const QString position = QString::number(setting.position);
-            if constexpr (std::is_same_v<Value, std::string>) {
-                return kText + position + u':' + QString::fromStdString(value);
-            } else if constexpr (std::is_same_v<Value, long long>) {
-                return kNumber + position + u':' + QString::number(value);
-            } else {
-                return kList + position + u':' + EncodeList(value);
-            }
-        },
-        setting.value);
-}
-
-std::optional<StoredSetting> DecodeSetting(const QString& text) {
+std::optional<SettingValue> DecodeTaggedSetting(const QString& text) {
     const qsizetype colon = text.indexOf(u':');
     if (colon < 2) return std::nullopt;
     bool ok = false;
     const int position = text.mid(1, colon - 1).toInt(&ok);
     if (!ok || position < 0) return std::nullopt;
-    std::optional<SettingValue> value = DecodeValue(text.at(0), text.mid(colon + 1));
-    if (!value) return std::nullopt;
-    return StoredSetting{position, std::move(*value)};
+    return DecodeValue(text.at(0), text.mid(colon + 1));
 }
 
 }  // namespace velmora

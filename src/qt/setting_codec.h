@@ -26,17 +26,10 @@ QVariant PlainValue(const SettingValue& value);
 // number stays a number, anything else is its text.
 SettingValue ValueFromPlain(const QVariant& stored);
 
-// The tagged form that earlier versions wrote, still read so that no setting is lost: a kind,
-// the value's place in its section, ":" and the value, e.g. "i0:585", "s3:htm" or
-// "l6:[\"a\",\"b\"]".
-struct StoredSetting {
-    int position = 0;
-    SettingValue value;
-};
-
-// The tagged text of `setting`.
-QString EncodeSetting(const StoredSetting& setting);
-// The setting a tagged text holds; nothing when the text is not one EncodeSetting makes.
-std::optional<StoredSetting> DecodeSetting(const QString& text);
+// The value of a text in the tagged form that earlier versions wrote, still read so that no
+// setting is lost: a kind, the value's place in its section (no longer used), ":" and the
+// value, e.g. "i0:585", "s3:htm" or "l6:[\"a\",\"b\"]". Nothing when the text is not in that
+// form.
+std::optional<SettingValue> DecodeTaggedSetting(const QString& text);
 
 }  // namespace velmora

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "app/main_fm_design.h"
-#include "qt/app_identity.h"
 #include "qt/message_boxes.h"
 #include "qt/window_placement.h"
 
@@ -64,7 +63,7 @@ Qt::WindowState StateFromNumber(int state) {
 TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, QWidget* parent)
     : QWidget(parent), store_(std::move(store)), ui_(CreateMainFmWidgets(this)) {
     setObjectName(QStringLiteral("MainFM"));
-    setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    setWindowTitle(QString::fromUtf8(kMainFmCaption));
     setFont(DesignFont());
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
@@ -356,7 +355,7 @@ bool TMainFM::ConfirmWarning(const std::string& message) {
 }
 
 void TMainFM::ShowErrorReport(const std::string& message) {
-    MessageBoxes::ShowCritical(this, QString::fromUtf8(kApplicationTitle), ToQt(message));
+    MessageBoxes::ShowCritical(this, QString::fromUtf8(kMainFmCaption), ToQt(message));
 }
 
 }  // namespace velmora

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "qt/app_identity.h"
+#include "app/main_fm_design.h"
 #include "qt/message_boxes.h"
 
 namespace velmora {
@@ -23,7 +23,7 @@ class QtEnvironment : public ::testing::Environment {
         if (platform.isEmpty() || platform == "offscreen") UseLargeOffscreenScreen();
         qputenv("XDG_CONFIG_HOME", config_home_->path().toLocal8Bit());
         app_ = std::make_unique<QApplication>(argc_, argv_);
-        QApplication::setApplicationDisplayName(kApplicationTitle);
+        QApplication::setApplicationDisplayName(kMainFmCaption);
         // Tests close windows with no event loop running; nothing should try to end one.
         QApplication::setQuitOnLastWindowClosed(false);
         // A box that a test did not answer must not wait for a user who is not there.

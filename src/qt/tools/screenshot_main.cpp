@@ -11,7 +11,7 @@
 #include <exception>
 #include <memory>
 
-#include "qt/app_identity.h"
+#include "app/main_fm_design.h"
 #include "qt/message_boxes.h"
 #include "qt/qsettings_store.h"
 #include "qt/t_main_fm.h"
@@ -55,7 +55,7 @@ int Render(const QStringList& args) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(velmora::kApplicationTitle);
+    QApplication::setApplicationDisplayName(velmora::kMainFmCaption);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != kArgumentCount) {
         std::fprintf(stderr,
