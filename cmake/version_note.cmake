@@ -1,7 +1,7 @@
 # velmora_add_version_note(TARGET): gives an ELF executable the note that carries the project's
 # four-part version and a build stamp, because ELF has no version resource. The note is section
 # .note.velmora (`readelf -n` shows it), owner "Velmora", type 1: the same name and type as
-# src/core/elf_version_note.h expects.
+# src/version/elf_version_note.h expects.
 #
 # The stamp is taken each time the target is linked, not when CMake configures: the note source
 # is written and compiled in a pre-link step, so a build that relinks nothing keeps its stamp and
@@ -10,19 +10,22 @@
 
 set(VELMORA_VERSION_NOTE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/version_note_source.cmake)
 
+# The ELF note and the Windows version resource both hold each version part in 16 bits.
+foreach(part MAJOR MINOR PATCH TWEAK)
+    if(NOT PROJECT_VERSION_${part} MATCHES "^[0-9]+$" OR PROJECT_VERSION_${part} GREATER 65535)
+        message(FATAL_ERROR "project version part ${part} must be 0..65535, got "
+                            "'${PROJECT_VERSION_${part}}'")
+    endif()
+endforeach()
+
 function(velmora_add_version_note target)
     if(NOT CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
         return()
     endif()
-    foreach(part MAJOR MINOR PATCH TWEAK)
-        set(${part} ${PROJECT_VERSION_${part}})
-        if(NOT ${part} MATCHES "^[0-9]+$" OR ${part} GREATER 65535)
-            message(FATAL_ERROR "velmora_add_version_note: project version part ${part} must be "
-                                "0..65535, got '${${part}}'")
-        endif()
-    endforeach()
-    math(EXPR version_ms "(${MAJOR} << 16) | ${MINOR}" OUTPUT_FORMAT HEXADECIMAL)
-    math(EXPR version_ls "(${PATCH} << 16) | ${TWEAK}" OUTPUT_FORMAT HEXADECIMAL)
+    math(EXPR version_ms "(${PROJECT_VERSION_MAJOR} << 16) | ${PROJECT_VERSION_MINOR}"
+         OUTPUT_FORMAT HEXADECIMAL)
+    math(EXPR version_ls "(${PROJECT_VERSION_PATCH} << 16) | ${PROJECT_VERSION_TWEAK}"
+         OUTPUT_FORMAT HEXADECIMAL)
 
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/version_note/${target})
     set(source ${dir}/version_note.cpp)

@@ -21,7 +21,8 @@ VersionRecord ReadRecord(const std::string& path) {
     return record;
 }
 
-// Both answers come from one read record, so the version line reads the file only once.
+// Both answers come from one record, so the version line reads the file once (on Windows the
+// version API reads it too).
 std::string VersionText(const VersionRecord& record) {
     return record.version ? FormatFileVersion(*record.version) : kNoVersionText;
 }

@@ -104,10 +104,9 @@ MainFmControls::MainFmControls(HWND parent, HINSTANCE instance, UINT dpi)
 }
 
 HWND MainFmControls::Control(std::string_view name) const {
-    for (std::size_t i = 0; i < kCount; ++i) {
-        if (kMainFmControls[i].name == name) return controls_[i];
-    }
-    return nullptr;
+    const ControlDesign* design = FindControlDesign(name);
+    return design != nullptr ? controls_[static_cast<std::size_t>(design - kMainFmControls)]
+                             : nullptr;
 }
 
 std::size_t MainFmControls::IndexOfId(int id) const {

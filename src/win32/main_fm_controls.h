@@ -33,7 +33,6 @@ class MainFmControls {
 
     // The control of table entry `name`; nullptr for the panel or an unknown name.
     HWND Control(std::string_view name) const;
-    HWND Control(std::size_t index) const { return controls_[index]; }
     // The table index of the control with id `id`; kCount when none.
     std::size_t IndexOfId(int id) const;
 
@@ -41,7 +40,6 @@ class MainFmControls {
     void Arrange(int client_width, int client_height) const;
     // Takes the font and images for `dpi`; Arrange follows.
     void SetDpi(UINT dpi);
-    UINT Dpi() const { return dpi_; }
 
     // Draws the bevel, an owner-drawn control: its top line only, etched.
     static void DrawBevel(const DRAWITEMSTRUCT& item);
