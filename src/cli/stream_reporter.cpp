@@ -10,6 +10,9 @@ namespace {
 constexpr std::string_view kErrorPrefix = "Ошибка: ";
 constexpr std::string_view kWarningPrefix = "Предупреждение: ";
 constexpr std::chrono::milliseconds kRedrawInterval{100};
+// The walk calls ShowProgress after every entry, faster than the clock is worth reading: it is
+// read on every this many calls only (a fraction of a millisecond's walk).
+constexpr unsigned kCallsPerClockRead = 256;
 
 // Characters a terminal shows for UTF-8 text: every byte that does not continue a sequence.
 std::size_t ScreenWidth(std::string_view text) {
@@ -39,17 +42,19 @@ void StreamReporter::SetBusyCursor(bool busy) {
 
 void StreamReporter::ShowProgress(const WalkProgress& progress) {
     if (!settings_.progress) return;
+    if (calls_until_clock_ > 0) {
+        --calls_until_clock_;
+        return;
+    }
+    calls_until_clock_ = kCallsPerClockRead - 1;
     const auto now = std::chrono::steady_clock::now();
     if (now < next_redraw_) return;
     next_redraw_ = now + kRedrawInterval;
     const std::string line = FormatMessage("Прочитано папок: %d, найдено страниц: %d",
                                            {progress.folders_read, progress.pages_found});
-    const std::size_t width = ScreenWidth(line);
-    err_ << '\r' << line;
-    // A shorter line than the last one (never, as counts only grow) would leave a tail.
-    if (width < progress_width_) err_ << std::string(progress_width_ - width, ' ');
-    err_ << std::flush;
-    progress_width_ = width;
+    // Counts only grow, so the new line covers the last one.
+    err_ << '\r' << line << std::flush;
+    progress_width_ = ScreenWidth(line);
 }
 
 void StreamReporter::EraseProgress() {

@@ -42,6 +42,7 @@ class StreamReporter final : public RunReporter {
     bool refused_ = false;
     std::size_t progress_width_ = 0;  // characters of the progress line on screen, 0: none
     std::chrono::steady_clock::time_point next_redraw_{};
+    unsigned calls_until_clock_ = 0;  // ShowProgress calls left before the clock is read again
 };
 
 }  // namespace velmora::cli
