@@ -38,7 +38,6 @@ struct Printed {
     std::string err;
 };
 
-// Replaces every "{dir}" in `text` with `dir`.
 // The path with the separators this platform's messages show.
 std::string NativePath(std::string path) {
     for (char& c : path) {
@@ -47,6 +46,7 @@ std::string NativePath(std::string path) {
     return path;
 }
 
+// Replaces every "{dir}" in `text` with `dir`.
 std::string Expand(std::string text, const std::string& dir) {
     for (auto at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}", at)) {
         text.replace(at, 5, dir);
@@ -65,11 +65,11 @@ class ListCommandTest : public ::testing::Test {
         site_.WriteFile("_vti_cnf/index.htm");
     }
 
-    Printed Call(const std::vector<std::string>& args) const {
+    Printed Call(const std::vector<std::string>& args, const Environment& environment = {}) const {
         std::ostringstream out;
         std::ostringstream err;
         Printed printed;
-        printed.status = cli::Run(args, out, err);
+        printed.status = cli::Run(args, out, err, environment);
         printed.out = out.str();
         printed.err = err.str();
         return printed;
@@ -258,11 +258,10 @@ TEST_F(ListCommandTest, ListOptionsShapeTheFile) {
         {{"--format", "xml", "--file", "map.xml"}, "map.xml", "~<lastmod>"},
         {{"--format=xml", "--no-lastmod", "--sort", "--file", "map.xml"},
          "map.xml",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
-         "<url><loc>https://example.org/docs/about.HTM</loc></url>\n"
-         "<url><loc>https://example.org/index.htm</loc></url>\n"
-         "</urlset>\n"},
+         std::string(velmora::testing::kUrlsetHead) +
+             "<url><loc>https://example.org/docs/about.HTM</loc></url>\n"
+             "<url><loc>https://example.org/index.htm</loc></url>\n"
+             "</urlset>\n"},
         {{"--sort", "--exclude=", "--index", "INDEX.htm"},
          "sitemap.txt",
          "https://example.org/_vti_cnf/\r\nhttps://example.org/docs/about.HTM\r\n"
@@ -467,16 +466,6 @@ class ProfileCommandTest : public ListCommandTest {
         environment_.open_settings = [this] { return std::make_unique<ForwardingStore>(store_); };
     }
 
-    Printed CallWithProfiles(const std::vector<std::string>& args) {
-        std::ostringstream out;
-        std::ostringstream err;
-        Printed printed;
-        printed.status = cli::Run(args, out, err, environment_);
-        printed.out = out.str();
-        printed.err = err.str();
-        return printed;
-    }
-
     // Hands the test's store to the program, which owns what it opens.
     class ForwardingStore : public SettingsStore {
       public:
@@ -498,7 +487,7 @@ class ProfileCommandTest : public ListCommandTest {
 };
 
 TEST_F(ProfileCommandTest, RunsASavedProfileFoundIgnoringLetterCase) {
-    const Printed printed = CallWithProfiles({"--profile", "SHOP"});
+    const Printed printed = Call({"--profile", "SHOP"}, environment_);
     EXPECT_EQ(printed.status, 0) << printed.err;
     EXPECT_THAT(
         SortedLines(site_.ReadFile("shop.txt").value()),
@@ -509,29 +498,29 @@ TEST_F(ProfileCommandTest, RunsASavedProfileFoundIgnoringLetterCase) {
 
 TEST_F(ProfileCommandTest, CommandLineValuesOverrideTheProfile) {
     const Printed printed =
-        CallWithProfiles({"--profile", "shop", "--file", "other.txt", dir(), kSite});
+        Call({"--profile", "shop", "--file", "other.txt", dir(), kSite}, environment_);
     EXPECT_EQ(printed.status, 0) << printed.err;
     EXPECT_THAT(site_.ReadFile("other.txt").value(), HasSubstr("https://example.org/index.htm"));
     EXPECT_FALSE(site_.Exists("shop.txt"));
     // A profile without a file name or extension gets the window's defaults.
-    const Printed blog = CallWithProfiles({"--profile", "блог", dir()});
+    const Printed blog = Call({"--profile", "блог", dir()}, environment_);
     EXPECT_EQ(blog.status, 0) << blog.err;
     EXPECT_THAT(site_.ReadFile("sitemap.txt").value(), HasSubstr("https://blog.example/"));
 }
 
 TEST_F(ProfileCommandTest, UnknownProfileListsTheKnownOnes) {
-    const Printed printed = CallWithProfiles({"--profile", "nope"});
+    const Printed printed = Call({"--profile", "nope"}, environment_);
     EXPECT_EQ(printed.status, kExitError);
     EXPECT_EQ(printed.err,
               "Ошибка: профиль «nope» не найден. Сохранённые профили: Shop, Блог, empty.\n");
     velmora::testing::MemorySettingsStore empty;
     environment_.open_settings = [&empty] { return std::make_unique<ForwardingStore>(empty); };
-    EXPECT_EQ(CallWithProfiles({"--profile", "nope"}).err,
+    EXPECT_EQ(Call({"--profile", "nope"}, environment_).err,
               "Ошибка: профиль «nope» не найден: сохранённых профилей нет.\n");
 }
 
 TEST_F(ProfileCommandTest, ListProfilesPrintsThemInTheWindowsOrder) {
-    const Printed printed = CallWithProfiles({"--list-profiles"});
+    const Printed printed = Call({"--list-profiles"}, environment_);
     EXPECT_EQ(printed.status, 0);
     EXPECT_EQ(printed.out, "Shop\t" + dir() +
                                "\thttps://shop.example\n"

@@ -218,6 +218,30 @@ bool BlockedWritingStandardOutput(pid_t pid) {
     in >> number >> fd;
     return number == std::to_string(SYS_write) && fd == "0x1";
 }
+
+// Everything readable from `fd` until its end of file or a read error.
+std::string ReadToEnd(int fd) {
+    std::string text;
+    char chunk[4096];
+    for (ssize_t got = 0; (got = read(fd, chunk, sizeof chunk)) > 0;) {
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+#endif
+
+#if defined(VELMORA_TEST_PROFILES) || defined(VELMORA_TEST_REGISTRY_PROFILES)
+// The window saves a profile of `folder` into `store`: fields typed, Save pressed, window closed.
+void SaveProfileAsTheWindowDoes(SettingsStore& store, const std::string& folder) {
+    velmora::testing::FakeMainView view;
+    MainFormLogic logic(view, store);
+    logic.FormShow();
+    view.SetFieldText(Field::kPath, folder);
+    view.SetFieldText(Field::kSite, "https://example.org");
+    view.SetFieldText(Field::kFile, "pages.txt");
+    logic.btSaveClick();
+    logic.FormClose();
+}
 #endif
 
 TEST(VelmoraListBinary, WritesTheListFileAndPrintsTheResultLine) {
@@ -293,16 +317,8 @@ TEST(VelmoraListBinary, RunsAProfileSavedThroughTheWindowsRegistryStore) {
     home.WriteFile("site/index.htm");
     home.WriteFile("site/docs/a.htm");
     {
-        // The window saves a profile: fields typed, Save pressed, window closed.
         win32::RegistryStore store;
-        velmora::testing::FakeMainView view;
-        MainFormLogic logic(view, store);
-        logic.FormShow();
-        view.SetFieldText(Field::kPath, home.Path("site"));
-        view.SetFieldText(Field::kSite, "https://example.org");
-        view.SetFieldText(Field::kFile, "pages.txt");
-        logic.btSaveClick();
-        logic.FormClose();
+        SaveProfileAsTheWindowDoes(store, home.Path("site"));
     }
     const std::string name = velmora::ProfileNameFromFolder(home.Path("site"));
 
@@ -378,11 +394,7 @@ TEST_P(VelmoraListSignalTest, SignalEndsTheRunCleanlyWithTheShellsStatus) {
     ASSERT_TRUE(BlockedWritingStandardOutput(started.pid()));
     ASSERT_EQ(kill(started.pid(), GetParam().signal_number), 0);
     ASSERT_EQ(fcntl(pipe_fds[0], F_SETFL, 0), 0);
-    std::string out;
-    char buffer[4096];
-    for (ssize_t got = 0; (got = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
-        out.append(buffer, static_cast<std::size_t>(got));
-    }
+    const std::string out = ReadToEnd(pipe_fds[0]);
     close(pipe_fds[0]);
     const Finished finished = started.Wait();
 
@@ -420,11 +432,7 @@ TEST(VelmoraListBinary, ListOnStandardOutputGoesThroughAPipe) {
     const Finished finished =
         RunVelmoraList({"--sort", "--file", "-", site.root(), "https://example.org"}, pipe_fds[1]);
     close(pipe_fds[1]);
-    std::string piped;
-    char chunk[4096];
-    for (ssize_t got = 0; (got = read(pipe_fds[0], chunk, sizeof chunk)) > 0;) {
-        piped.append(chunk, static_cast<std::size_t>(got));
-    }
+    const std::string piped = ReadToEnd(pipe_fds[0]);
     close(pipe_fds[0]);
     EXPECT_EQ(finished.status, 0);
     EXPECT_EQ(piped, "https://example.org/docs/a.htm\r\nhttps://example.org/index.htm\r\n");
@@ -455,12 +463,8 @@ std::string TerminalOutput(const std::vector<std::string>& args, int& status) {
     const Finished finished = RunVelmoraList(args, -1, slave);
     close(slave);
     status = finished.status;
-    std::string shown;
-    char chunk[4096];
     // The program has ended: everything it wrote is waiting; EIO marks the end.
-    for (ssize_t got = 0; (got = read(master, chunk, sizeof chunk)) > 0;) {
-        shown.append(chunk, static_cast<std::size_t>(got));
-    }
+    const std::string shown = ReadToEnd(master);
     close(master);
     return shown;
 }
@@ -486,16 +490,8 @@ TEST(VelmoraListBinary, RunsAProfileSavedThroughTheWindowsStore) {
     home.WriteFile("site/index.htm");
     home.WriteFile("site/docs/a.htm");
     {
-        // The window saves a profile: fields typed, Save pressed, window closed.
         QSettingsStore store(QString::fromStdString(home.Path("config/Kestrune/Velmora.ini")));
-        velmora::testing::FakeMainView view;
-        MainFormLogic logic(view, store);
-        logic.FormShow();
-        view.SetFieldText(Field::kPath, home.Path("site"));
-        view.SetFieldText(Field::kSite, "https://example.org");
-        view.SetFieldText(Field::kFile, "pages.txt");
-        logic.btSaveClick();
-        logic.FormClose();
+        SaveProfileAsTheWindowDoes(store, home.Path("site"));
     }
     const std::string settings = home.ReadFile("config/Kestrune/Velmora.ini").value();
     const std::string config_home = "XDG_CONFIG_HOME=" + home.Path("config");

@@ -11,6 +11,7 @@
 #include "core/platform.h"
 #include "core/sitemap_writer.h"
 #include "support/os_limits.h"
+#include "support/sitemap_files.h"
 #include "support/temp_tree.h"
 
 namespace velmora {
@@ -18,14 +19,9 @@ namespace {
 
 using ::testing::ElementsAre;
 using testing::TempTree;
+using testing::XmlOptions;
 
 constexpr const char* kSite = "https://example.org/";
-
-ListOptions Xml() {
-    ListOptions options;
-    options.format = ListFormat::kXml;
-    return options;
-}
 
 std::string Entry(const std::string& url, UnixTime time) {
     return "<url><loc>" + url + "</loc><lastmod>" + W3cDateTime(time) + "</lastmod></url>\n";
@@ -59,10 +55,8 @@ TEST(ListWriterThread, WritesEveryEntryInOrderWithItsOwnTime) {
     }
     platform::Directory root;
     ASSERT_FALSE(root.Open(tree.root()));
-    SitemapWriter writer(root, tree.root(), "sitemap.xml", kSite, '/', Xml());
-    std::string expected =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
+    SitemapWriter writer(root, tree.root(), "sitemap.xml", kSite, '/', XmlOptions());
+    std::string expected = testing::kUrlsetHead;
     {
         ListWriterThread thread(writer);
         for (std::size_t i = 0; i < pages.size(); ++i) {

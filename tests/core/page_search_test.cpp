@@ -26,7 +26,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing::TempTree;
 using ::testing::UnorderedElementsAre;
-using ::testing::UnorderedElementsAreArray;
 
 struct ExtensionCase {
     std::string file_name;

@@ -18,7 +18,6 @@ namespace velmora {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::TempTree;
 
 // Records everything the run command tells its driver, in one sequence.

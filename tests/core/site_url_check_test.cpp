@@ -9,7 +9,6 @@
 namespace velmora {
 namespace {
 
-using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 TEST(SiteUrlCheck, AbsoluteHttpUrlsWithAHostPass) {

@@ -18,8 +18,10 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using testing::kUrlsetHead;
 using ::testing::Not;
 using testing::TempTree;
+using testing::XmlOptions;
 
 constexpr const char* kSite = "https://example.org/";
 
@@ -72,28 +74,21 @@ long long CountOf(const std::string& text, std::string_view needle) {
     return count;
 }
 
-ListOptions Xml() {
-    ListOptions options;
-    options.format = ListFormat::kXml;
-    return options;
-}
-
 TEST(SitemapWriter, XmlListIsAValidUrlsetWithEscapedLocAndLastmod) {
     TempTree tree;
     const platform::Directory root = OpenRoot(tree);
     {
-        SitemapWriter writer(root, tree.root(), "sitemap.xml", kSite, '/', Xml());
+        SitemapWriter writer(root, tree.root(), "sitemap.xml", kSite, '/', XmlOptions());
         writer.Add("https://example.org/a.htm?x=1&y='2'", 1797321678);
         writer.Add("https://example.org/b.htm", std::nullopt);  // time unknown: no lastmod
         EXPECT_EQ(writer.Commit().urls, 2);
     }
     EXPECT_EQ(tree.ReadFile("sitemap.xml"),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
-              "<url><loc>https://example.org/a.htm?x=1&amp;y=&apos;2&apos;</loc>"
-              "<lastmod>2026-12-15T08:01:18+00:00</lastmod></url>\n"
-              "<url><loc>https://example.org/b.htm</loc></url>\n"
-              "</urlset>\n");
+              std::string(kUrlsetHead) +
+                  "<url><loc>https://example.org/a.htm?x=1&amp;y=&apos;2&apos;</loc>"
+                  "<lastmod>2026-12-15T08:01:18+00:00</lastmod></url>\n"
+                  "<url><loc>https://example.org/b.htm</loc></url>\n"
+                  "</urlset>\n");
 #if !defined(_WIN32)  // xmllint runs on Linux
     const testing::CommandOutput check = testing::ValidateUrlset(tree.Path("sitemap.xml"));
     EXPECT_EQ(check.status, 0) << check.output;
@@ -102,7 +97,7 @@ TEST(SitemapWriter, XmlListIsAValidUrlsetWithEscapedLocAndLastmod) {
 
 TEST(SitemapWriter, NoLastmodLeavesItOut) {
     TempTree tree;
-    ListOptions options = Xml();
+    ListOptions options = XmlOptions();
     options.lastmod = false;
     WriteUrls(tree, "sitemap.xml", options, 3);
     EXPECT_THAT(tree.ReadFile("sitemap.xml").value(), Not(HasSubstr("lastmod")));
@@ -136,7 +131,7 @@ TEST(SitemapWriter, OverFiftyThousandUrlsOneFileIsFlaggedNotCut) {
 
 TEST(SitemapWriter, SplitXmlAtFiftyThousandAndOneUrlsGivesTwoValidPartsAndAnIndex) {
     TempTree tree;
-    ListOptions options = Xml();
+    ListOptions options = XmlOptions();
     options.split = true;
     const ListSummary summary = WriteUrls(tree, "sitemap.xml", options, kMaxUrlsPerList + 1);
     EXPECT_FALSE(summary.OverLimits());
@@ -208,7 +203,7 @@ TEST(SitemapWriter, OverFiftyMegabytesIsFlaggedOrSplitWithinTheLimit) {
 TEST(SitemapWriter, IndexNeverNamesAPartLeftFromALongerRun) {
     TempTree tree;
     tree.WriteFile("sitemap-3.xml", "stale part");
-    ListOptions options = Xml();
+    ListOptions options = XmlOptions();
     options.split = true;
     WriteUrls(tree, "sitemap.xml", options, kMaxUrlsPerList + 1);
     EXPECT_THAT(tree.ReadFile("sitemap.xml").value(), Not(HasSubstr("sitemap-3")));
@@ -218,7 +213,7 @@ TEST(SitemapWriter, IndexNeverNamesAPartLeftFromALongerRun) {
 TEST(SitemapWriter, PartsInASubfolderAreNamedByTheirUrlBelowTheSite) {
     TempTree tree;
     tree.MakeDir("maps");
-    ListOptions options = Xml();
+    ListOptions options = XmlOptions();
     options.split = true;
     WriteUrls(tree, "maps/site map.xml.gz", options, 2);
     const std::string index = testing::ReadGzipFile(tree.Path("maps/site map.xml.gz")).value();
@@ -231,7 +226,7 @@ TEST(SitemapWriter, FailureInALaterPartReplacesNothing) {
     TempTree tree;
     tree.WriteFile("sitemap.xml", "old index");
     tree.WriteFile("sitemap-1.xml", "old part");
-    ListOptions options = Xml();
+    ListOptions options = XmlOptions();
     options.split = true;
     {
         // The first part (short URLs, about 4.9 MB) fits; the second (long URLs) does not.
@@ -323,7 +318,7 @@ TEST(SitemapWriter, StopRequestedBeforeCommitNamesNoFile) {
 
 TEST(SitemapWriter, NothingAddedWritesNothing) {
     TempTree tree;
-    ListOptions options = Xml();
+    ListOptions options = XmlOptions();
     options.split = true;
     EXPECT_EQ(WriteUrls(tree, "sitemap.xml", options, 0).parts, 0);
     EXPECT_THAT(tree.Names(), ::testing::IsEmpty());

@@ -29,7 +29,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::IsEmpty;
 using ::testing::Not;
 using testing::TempTree;
 
@@ -269,6 +268,13 @@ TEST(UrlList, ReportsFoldersThatCouldNotBeRead) {
 }
 #endif
 
+// 600 pages with 120-letter names: well over the writer's 64 KiB buffer.
+void WriteLongNamedPages(const TempTree& tree) {
+    for (int i = 0; i < 600; ++i) {
+        tree.WriteFile(std::string(120, 'p') + std::to_string(i) + ".htm");
+    }
+}
+
 #if !defined(_WIN32)  // POSIX only: signals
 // Installs the program's stop handlers for one test and puts the previous ones back after.
 class StopHandlers {
@@ -322,10 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(UrlListStopTest, StopLeavesTheOldListByteForByteAndNothingElse) {
     const StopCase& row = GetParam();
     TempTree tree;
-    // 600 pages with long names: well over the writer's 64 KiB buffer.
-    for (int i = 0; i < 600; ++i) {
-        tree.WriteFile(std::string(120, 'p') + std::to_string(i) + ".htm");
-    }
+    WriteLongNamedPages(tree);
     tree.WriteFile("sitemap.txt", "old list\r\n");
     const std::vector<std::string> names_before = tree.Names();
     platform::UseNamedTemporaryFiles(row.named);
@@ -351,8 +354,7 @@ TEST_P(UrlListStopTest, StopLeavesTheOldListByteForByteAndNothingElse) {
 // The same stop as the console's Ctrl+C handler records it, on every platform.
 TEST(UrlList, RecordedStopRequestLeavesTheOldListAndNothingElse) {
     TempTree tree;
-    for (int i = 0; i < 600; ++i)
-        tree.WriteFile(std::string(120, 'p') + std::to_string(i) + ".htm");
+    WriteLongNamedPages(tree);
     tree.WriteFile("sitemap.txt", "old list\r\n");
     const std::vector<std::string> names_before = tree.Names();
     int entries = 0;
@@ -414,10 +416,7 @@ TEST(UrlList, StopLeavesEveryKindOfListAsItWas) {
     };
     for (const auto& row : rows) {
         TempTree tree;
-        // 600 pages with long names: well over the writer's 64 KiB buffer at the stop.
-        for (int i = 0; i < 600; ++i) {
-            tree.WriteFile(std::string(120, 'p') + std::to_string(i) + ".htm");
-        }
+        WriteLongNamedPages(tree);
         const std::string part = PartFileName(row.file_name, 1, '/');
         tree.WriteFile(row.file_name, "old list");
         tree.WriteFile(part, "old part");
@@ -497,10 +496,7 @@ TEST(UrlList, XmlListGivesEachPageItsOwnModificationTimeAndIsValid) {
                                "</loc>"
                                "<lastmod>2000-02-29T00:00:00+00:00</lastmod></url>\n";
     EXPECT_EQ(tree.ReadFile("sitemap.xml"),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
-              "<url><loc>" +
-                  site +
+              std::string(testing::kUrlsetHead) + "<url><loc>" + site +
                   "a.htm</loc>"
                   "<lastmod>2026-12-15T08:01:18+00:00</lastmod></url>\n"
                   "<url><loc>" +

@@ -27,16 +27,8 @@
 namespace velmora {
 namespace {
 
+using testing::Describe;
 using testing::WindowTest;
-
-std::string Describe(QRect r) {
-    return QStringLiteral("%1,%2 %3x%4")
-        .arg(r.x())
-        .arg(r.y())
-        .arg(r.width())
-        .arg(r.height())
-        .toStdString();
-}
 
 // Asks the window manager to maximize `window`, as a double click on its title bar does: the
 // state changes on the manager's side and the window only hears of it afterwards.

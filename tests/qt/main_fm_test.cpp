@@ -22,6 +22,7 @@
 namespace velmora {
 namespace {
 
+using testing::Describe;
 using testing::WindowTest;
 
 struct Place {
@@ -47,10 +48,6 @@ const std::vector<Place> kPlaces = {
     {"edSite", {109, 66, 397, 22}, {109, 66, 597, 22}},
     {"edFile", {512, 66, 121, 22}, {712, 66, 121, 22}},
 };
-
-QString Describe(QRect r) {
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
 
 TEST_F(WindowTest, ControlsStandWhereDesigned) {
     auto window = OpenWindow();

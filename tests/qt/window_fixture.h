@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QRect>
 #include <QString>
 #include <memory>
 #include <ostream>
@@ -20,6 +21,16 @@ inline std::ostream& operator<<(std::ostream& out, const QString& text) {
 }
 
 namespace velmora::testing {
+
+// A rectangle as "x,y widthxheight", for checks that show all four numbers when they fail.
+inline std::string Describe(QRect r) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+}
 
 // Windows over a settings file in a fresh temporary folder, which also holds any site tree.
 class WindowTest : public ::testing::Test {

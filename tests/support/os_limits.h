@@ -63,12 +63,12 @@ class ScopedUmask {
     unsigned old_ = 0;
 };
 
-#endif  // !defined(_WIN32)
-
 // True when this process may list the folder `path` (opendir succeeds).
 bool CanListFolder(const std::string& path);
 
 // True when this process may create a file in the folder `path`.
 bool CanCreateIn(const std::string& path);
+
+#endif  // !defined(_WIN32)
 
 }  // namespace velmora::testing

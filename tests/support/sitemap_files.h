@@ -1,11 +1,26 @@
 #pragma once
 
-// Reading back the list files a test wrote: gzip, and checks with xmllint.
+// XML lists as tests make and expect them, and reading back the list files a test wrote: gzip,
+// and checks with xmllint.
 
 #include <optional>
 #include <string>
 
+#include "core/list_options.h"
+
 namespace velmora::testing {
+
+// The start of an XML list file: the XML declaration and the urlset element's start tag.
+inline constexpr const char* kUrlsetHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
+
+// The default options with the XML format.
+inline ListOptions XmlOptions() {
+    ListOptions options;
+    options.format = ListFormat::kXml;
+    return options;
+}
 
 // The uncompressed bytes of a gzip file; nullopt when it cannot be read or is not gzip.
 std::optional<std::string> ReadGzipFile(const std::string& path);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "pe_fixture.h"
-#include "velmora/version.h"
 #include "version/version_info.h"
 #include "version/version_record.h"
 
@@ -20,16 +19,9 @@ namespace velmora {
 namespace {
 
 using testing::Bytes;
+using testing::ProjectVersionText;
 using testing::WriteU16;
 using testing::WriteU32;
-
-// The version text of the project version, written out by hand from the generated constants.
-std::string ProjectVersionText() {
-    char text[64];
-    std::snprintf(text, sizeof text, "%d.%d.%.3d%.5d", kVersionMajor, kVersionPatch, kVersionMinor,
-                  kVersionBuild);
-    return text;
-}
 
 #if !defined(_WIN32)
 Bytes LoadFile(const std::string& path) {

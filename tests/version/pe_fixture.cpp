@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+
+#include "velmora/version.h"
 
 namespace velmora::testing {
 
@@ -62,6 +65,13 @@ PeLayout LayoutOf(const Bytes& bytes) {
         rva_bytes[static_cast<std::size_t>(i)] = static_cast<char>(block_rva >> (8 * i));
     layout.version_entry = Find(bytes, rva_bytes);
     return layout;
+}
+
+std::string ProjectVersionText() {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d.%d.%.3d%.5d", kVersionMajor, kVersionPatch, kVersionMinor,
+                  kVersionBuild);
+    return text;
 }
 
 }  // namespace velmora::testing

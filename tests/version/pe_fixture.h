@@ -1,7 +1,8 @@
 #pragma once
 
 // The committed PE fixtures (tests/data/pe, made by make_fixtures.sh) and a few offsets inside
-// them, found without the reader under test so that tests can corrupt exact fields.
+// them, found without the reader under test so that tests can corrupt exact fields; and the
+// version text the built programs carry.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,5 +38,9 @@ struct PeLayout {
 
 // Offsets of a fixture that has a version resource.
 PeLayout LayoutOf(const Bytes& bytes);
+
+// The version text of the project version, written out by hand from the generated constants:
+// what the programs this build links must carry.
+std::string ProjectVersionText();
 
 }  // namespace velmora::testing

@@ -2,10 +2,9 @@
 // and by the system's version API.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
-#include "velmora/version.h"
+#include "pe_fixture.h"
 #include "version/pe_version.h"
 #include "version/version_format.h"
 #include "version/version_info.h"
@@ -14,12 +13,7 @@ namespace velmora {
 namespace {
 
 #if defined(_WIN32)
-std::string ProjectVersionText() {
-    char text[64];
-    std::snprintf(text, sizeof text, "%d.%d.%.3d%.5d", kVersionMajor, kVersionPatch, kVersionMinor,
-                  kVersionBuild);
-    return text;
-}
+using testing::ProjectVersionText;
 
 // The probe is linked by this build with velmora_add_version_resource.
 TEST(VersionResource, BuiltProgramCarriesProjectVersionAndItsLinkStamp) {
