@@ -4,8 +4,8 @@
 
 namespace velmora::win32 {
 
-// The system's text for an error code (GetLastError, LSTATUS), in UTF-8 without the trailing
-// line break; "error N" when the system has none.
+// The system's text for an error code (GetLastError, LSTATUS): one UTF-8 sentence ending with
+// "."; "Windows error N." when the system has none.
 std::string SystemMessage(unsigned long code);
 
 }  // namespace velmora::win32
