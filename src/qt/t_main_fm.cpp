@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QWindow>
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,6 @@ namespace {
 constexpr QPoint kDesignPosition{kDesignLeft, kDesignTop};
 // The design's font height is in pixels at its dpi; a point is 1/72 inch.
 constexpr int kFontPointSize = -kDesignFontHeight * 72 / kDesignDpi;
-constexpr auto kEventsInterval = std::chrono::milliseconds(15);
 constexpr std::size_t kRecentBoundsKept = 4;
 constexpr int kRestoreTries = 3;
 constexpr int kRestoreChecks = 20;
@@ -99,11 +99,7 @@ void TMainFM::ConnectEvents() {
 }
 
 void TMainFM::Dispatch(void (MainFormLogic::*handler)()) {
-    ++handler_depth_;
-    RunHandler(*this, [this, handler] { (logic_.get()->*handler)(); });
-    --handler_depth_;
-    if (handler_depth_ == 0 && std::exchange(close_pending_, false)) {
-        // Queued, so that the window closes after the click that ran the handler is done.
+    if (handlers_.Run(*this, [this, handler] { (logic_.get()->*handler)(); })) {
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     }
 }
@@ -141,8 +137,7 @@ bool TMainFM::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainFM::closeEvent(QCloseEvent* event) {
-    if (handler_depth_ > 0) {
-        close_pending_ = true;
+    if (!handlers_.MayCloseNow()) {
         event->ignore();
         return;
     }
@@ -345,9 +340,9 @@ void TMainFM::SetBusyCursor(bool busy) {
 }
 
 void TMainFM::ProcessPendingEvents() {
-    if (std::chrono::steady_clock::now() - events_processed_at_ < kEventsInterval) return;
+    if (!event_pace_.Due()) return;
     QCoreApplication::processEvents();
-    events_processed_at_ = std::chrono::steady_clock::now();
+    event_pace_.Ran();
 }
 
 bool TMainFM::ConfirmWarning(const std::string& message) {

@@ -2,7 +2,6 @@
 
 #include <QTimer>
 #include <QWidget>
-#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "app/main_form_logic.h"
 #include "app/main_view.h"
 #include "app/settings_store.h"
+#include "app/window_handlers.h"
 #include "qt/main_fm_layout.h"
 
 class QLineEdit;
@@ -83,8 +83,7 @@ class TMainFM : public QWidget, public MainView {
     std::unique_ptr<SettingsStore> store_;
     MainFmWidgets ui_;
     std::unique_ptr<MainFormLogic> logic_;
-    int handler_depth_ = 0;
-    bool close_pending_ = false;
+    HandlerGate handlers_;
     bool shown_before_ = false;
     // While the settings load, the bounds come one value at a time; they are placed together
     // once all are known, so that no half-set rectangle is fitted to the screen.
@@ -101,7 +100,7 @@ class TMainFM : public QWidget, public MainView {
     int restore_tries_ = 0;
     int restore_checks_ = 0;
     QTimer restore_timer_;
-    std::chrono::steady_clock::time_point events_processed_at_{};
+    EventPace event_pace_;
 };
 
 }  // namespace velmora

@@ -19,7 +19,6 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"Norvane";
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
-constexpr auto kEventsInterval = std::chrono::milliseconds(15);
 constexpr char kWarningCaption[] = "Предупреждение";
 
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
@@ -202,10 +201,7 @@ bool TMainFM::OnSetCursor() {
 }
 
 void TMainFM::OnClose() {
-    if (handler_depth_ > 0) {
-        close_pending_ = true;
-        return;
-    }
+    if (!handlers_.MayCloseNow()) return;
     Dispatch(&MainFormLogic::FormClose);
     DestroyWindow(window_);
 }
@@ -216,11 +212,8 @@ void TMainFM::OnDestroy() {
 }
 
 void TMainFM::Dispatch(void (MainFormLogic::*handler)()) {
-    ++handler_depth_;
-    RunHandler(*this, [this, handler] { (logic_.get()->*handler)(); });
-    --handler_depth_;
-    if (handler_depth_ == 0 && std::exchange(close_pending_, false) && window_ != nullptr) {
-        // Posted, so that the window closes after the click that ran the handler is done.
+    if (handlers_.Run(*this, [this, handler] { (logic_.get()->*handler)(); }) &&
+        window_ != nullptr) {
         PostMessageW(window_, WM_CLOSE, 0, 0);
     }
 }
@@ -285,9 +278,9 @@ void TMainFM::RefreshCursor() const {
 }
 
 void TMainFM::ProcessPendingEvents() {
-    if (std::chrono::steady_clock::now() - events_processed_at_ < kEventsInterval) return;
+    if (!event_pace_.Due()) return;
     RunPendingMessages(window_);
-    events_processed_at_ = std::chrono::steady_clock::now();
+    event_pace_.Ran();
 }
 
 bool TMainFM::ConfirmWarning(const std::string& message) {

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "app/main_form_logic.h"
 #include "app/main_view.h"
 #include "app/settings_store.h"
+#include "app/window_handlers.h"
 #include "win32/main_fm_controls.h"
 
 namespace velmora::win32 {
@@ -88,12 +88,11 @@ class TMainFM : public MainView {
     std::function<void()> on_destroyed_;
     std::optional<WindowBounds> bounds_before_show_;
     HWND last_focus_ = nullptr;
-    int handler_depth_ = 0;
+    HandlerGate handlers_;
     int busy_depth_ = 0;
     int quiet_depth_ = 0;  // > 0 while the window changes its own controls
-    bool close_pending_ = false;
     bool shown_ = false;
-    std::chrono::steady_clock::time_point events_processed_at_{};
+    EventPace event_pace_;
 };
 
 }  // namespace velmora::win32
