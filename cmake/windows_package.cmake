@@ -30,8 +30,8 @@ if(VELMORA_MAKENSIS)
     set(CPACK_NSIS_DISPLAY_NAME "Velmora")
     set(CPACK_NSIS_PACKAGE_NAME "Velmora")
     set(CPACK_NSIS_INSTALLED_ICON_NAME "velmora.exe")
-    set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/src/win32/icons/velmora.ico)
-    set(CPACK_NSIS_MUI_UNIICON ${CMAKE_BINARY_DIR}/src/win32/icons/velmora.ico)
+    set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/src/gui/win32/icons/velmora.ico)
+    set(CPACK_NSIS_MUI_UNIICON ${CMAKE_BINARY_DIR}/src/gui/win32/icons/velmora.ico)
     set(CPACK_NSIS_MENU_LINKS "velmora.exe" "Norvane")
     # Settings live under HKEY_CURRENT_USER\Software\Kestrune\Velmora and stay, as the user's
     # own data, when the program is removed.

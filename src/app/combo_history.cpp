@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/caseless_text.h"
+#include "text/caseless_text.h"
 
 namespace velmora {
 

@@ -4,7 +4,7 @@ namespace velmora {
 
 bool ConfirmWarning(MainView& view, std::string_view format,
                     std::initializer_list<FormatArg> args) {
-    return view.ConfirmWarning(FormatMessage(format, args));
+    return view.ConfirmWarning(FillTemplate(format, args));
 }
 
 }  // namespace velmora

@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "app/main_view.h"
-#include "core/text.h"
+#include "text/text.h"
 
 namespace velmora {
 
-// Fills `format` with `args` (%s, %d, %.Nd as FormatMessage) and asks the user through the
+// Fills `format` with `args` (%s, %d, %.Nd as FillTemplate) and asks the user through the
 // view's warning box (caption "Предупреждение", OK and Cancel). True only for OK.
 bool ConfirmWarning(MainView& view, std::string_view format, std::initializer_list<FormatArg> args);
 

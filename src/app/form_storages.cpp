@@ -42,13 +42,6 @@ StoredProperty FieldProperty(MainView& view, const char* name, Field field) {
 
 }  // namespace
 
-std::string ProfileSection(std::string_view profile_name) {
-    std::string section(kPartSection);
-    section += '\\';
-    section += profile_name;
-    return section;
-}
-
 std::vector<StoredProperty> MainFormProperties(MainView& view) {
     std::vector<StoredProperty> properties;
     properties.push_back(BoundsProperty(view, "<P>.Height", &WindowBounds::height));
@@ -60,29 +53,29 @@ std::vector<StoredProperty> MainFormProperties(MainView& view) {
     // The index comes before the items, so at start-up it meets an empty list and selects
     // nothing; psFileAfterLoadProps then selects the first profile.
     properties.push_back(NumberProperty(
-        "pnTop.cbPart.<P>.ItemIndex", [&view] { return static_cast<long long>(view.PartIndex()); },
+        kProfileIndexName, [&view] { return static_cast<long long>(view.PartIndex()); },
         [&view](long long stored) {
             const std::optional<int> index = ToInt(stored);
             if (index) view.SetPartIndex(*index);
         }));
     properties.push_back(TextListProperty(
-        "pnTop.cbPart.<P>.Items", [&view] { return view.PartItems(); },
+        kProfileItemsName, [&view] { return view.PartItems(); },
         [&view](const std::vector<std::string>& items) { view.SetPartItems(items); }));
     return properties;
 }
 
 std::vector<StoredProperty> FieldProperties(MainView& view) {
     std::vector<StoredProperty> properties;
-    properties.push_back(FieldProperty(view, "pnTop.edExt.<P>.Text", Field::kExt));
-    properties.push_back(FieldProperty(view, "pnTop.edFile.<P>.Text", Field::kFile));
-    properties.push_back(FieldProperty(view, "pnTop.edPath.<P>.Text", Field::kPath));
-    properties.push_back(FieldProperty(view, "pnTop.edSite.<P>.Text", Field::kSite));
+    properties.push_back(FieldProperty(view, kExtName, Field::kExt));
+    properties.push_back(FieldProperty(view, kFileName, Field::kFile));
+    properties.push_back(FieldProperty(view, kPathName, Field::kPath));
+    properties.push_back(FieldProperty(view, kSiteName, Field::kSite));
     return properties;
 }
 
 void FillEmptyFieldDefaults(MainView& view) {
-    if (view.FieldText(Field::kExt).empty()) view.SetFieldText(Field::kExt, "htm");
-    if (view.FieldText(Field::kFile).empty()) view.SetFieldText(Field::kFile, "sitemap.txt");
+    if (view.FieldText(Field::kExt).empty()) view.SetFieldText(Field::kExt, kDefaultExtension);
+    if (view.FieldText(Field::kFile).empty()) view.SetFieldText(Field::kFile, kDefaultFileName);
 }
 
 }  // namespace velmora

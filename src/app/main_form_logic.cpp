@@ -11,11 +11,11 @@
 #include "app/combo_history.h"
 #include "app/form_storages.h"
 #include "app/profile_commands.h"
-#include "app/property_storage.h"
-#include "app/storage_manager.h"
 #include "app/view_run_reporter.h"
-#include "core/run_command.h"
-#include "core/run_interrupted.h"
+#include "platform/run_interrupted.h"
+#include "run/run_command.h"
+#include "settings/property_storage.h"
+#include "settings/storage_manager.h"
 #include "version/version_info.h"
 
 namespace velmora {

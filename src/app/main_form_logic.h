@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/main_view.h"
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 
 namespace velmora {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/caseless_text.h"
 #include "app/confirm_warning.h"
 #include "app/form_storages.h"
-#include "core/profile_name.h"
+#include "app/profile_name.h"
+#include "text/caseless_text.h"
 
 namespace velmora {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/main_view.h"
-#include "app/property_storage.h"
-#include "app/storage_manager.h"
+#include "settings/property_storage.h"
+#include "settings/storage_manager.h"
 
 namespace velmora {
 

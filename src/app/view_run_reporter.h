@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/main_view.h"
-#include "core/run_command.h"
+#include "run/run_command.h"
 
 namespace velmora {
 

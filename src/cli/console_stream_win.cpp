@@ -7,8 +7,8 @@
 #include <string>
 
 #include "cli/console_stream.h"
-#include "core/platform_win.h"
-#include "core/utf16.h"
+#include "platform/utf16.h"
+#include "platform/windows_error.h"
 
 namespace velmora::cli {
 namespace {
@@ -21,7 +21,7 @@ std::error_code WriteToConsole(HANDLE console, std::string_view text) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));
         DWORD written = 0;
         if (!::WriteConsoleW(console, wide.data() + done, chunk, &written, nullptr)) {
-            return platform::LastError();
+            return platform::WindowsError(::GetLastError());
         }
         if (written == 0) return std::make_error_code(std::errc::io_error);
         done += written;
@@ -49,7 +49,7 @@ class ByteWriter {
             const DWORD chunk =
                 static_cast<DWORD>(std::min<std::size_t>(bytes_.size() - done, 1 << 20));
             if (!::WriteFile(file_, bytes_.data() + done, chunk, &written, nullptr)) {
-                return platform::LastError();
+                return platform::WindowsError(::GetLastError());
             }
             done += written;
         }

@@ -9,17 +9,17 @@
 #include <system_error>
 #include <utility>
 
-#include "app/saved_profiles.h"
 #include "cli/output_buffer.h"
 #include "cli/stream_reporter.h"
 #include "cli/usage.h"
-#include "core/atomic_file.h"
-#include "core/list_file.h"
-#include "core/list_options.h"
-#include "core/platform.h"
-#include "core/run_command.h"
-#include "core/run_interrupted.h"
-#include "core/text.h"
+#include "list/atomic_file.h"
+#include "list/list_file.h"
+#include "list/list_options.h"
+#include "platform/run_interrupted.h"
+#include "platform/stop_request.h"
+#include "run/run_command.h"
+#include "settings/saved_profiles.h"
+#include "text/text.h"
 #include "version/version_info.h"
 
 namespace velmora::cli {
@@ -78,7 +78,10 @@ std::vector<std::string> ReversedForParser(const std::vector<std::string>& args)
 
 // What the command line asks.
 struct Request {
-    RunInputs inputs{.folder = {}, .extension = "htm", .site_url = {}, .file_name = "sitemap.txt"};
+    RunInputs inputs{.folder = {},
+                     .extension = kDefaultExtension,
+                     .site_url = {},
+                     .file_name = kDefaultFileName};
     ListOptions options;
     std::string format = "txt";
     std::string profile;
@@ -163,7 +166,7 @@ bool ApplyProfile(const Environment& environment, const Parsed& parsed, Request&
     const std::optional<SavedProfile> profile = FindSavedProfile(*store, request.profile);
     if (!profile) {
         const std::vector<SavedProfile> known = ReadSavedProfiles(*store);
-        err << FormatMessage("Ошибка: профиль «%s» не найден", {request.profile})
+        err << FillTemplate("Ошибка: профиль «%s» не найден", {request.profile})
             << (known.empty() ? std::string(": сохранённых профилей нет.")
                               : ". Сохранённые профили: " + JoinNames(known) + ".")
             << '\n';

@@ -4,10 +4,10 @@
 
 #include "cli/console_stream.h"
 #include "cli/list_command.h"
-#include "core/platform.h"
+#include "platform/stop_request.h"
 
 #if defined(_WIN32)
-#include "core/utf16.h"
+#include "platform/utf16.h"
 
 // Wide arguments: the narrow ones would pass through the ANSI code page and lose every letter
 // it lacks.

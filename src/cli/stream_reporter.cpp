@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/text.h"
+#include "text/text.h"
 
 namespace velmora::cli {
 namespace {
@@ -50,8 +50,8 @@ void StreamReporter::ShowProgress(const WalkProgress& progress) {
     const auto now = std::chrono::steady_clock::now();
     if (now < next_redraw_) return;
     next_redraw_ = now + kRedrawInterval;
-    const std::string line = FormatMessage("Прочитано папок: %d, найдено страниц: %d",
-                                           {progress.folders_read, progress.pages_found});
+    const std::string line = FillTemplate("Прочитано папок: %d, найдено страниц: %d",
+                                          {progress.folders_read, progress.pages_found});
     // Counts only grow, so the new line covers the last one.
     err_ << '\r' << line << std::flush;
     progress_width_ = ScreenWidth(line);

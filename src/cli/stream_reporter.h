@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/run_command.h"
+#include "run/run_command.h"
 
 namespace velmora::cli {
 

@@ -5,9 +5,9 @@
 #include "cli/output_buffer.h"
 
 #if defined(VELMORA_CLI_PROFILES) && defined(_WIN32)
-#include "win32/registry_store.h"
+#include "settings/registry/registry_store.h"
 #elif defined(VELMORA_CLI_PROFILES)
-#include "qt/qsettings_store.h"
+#include "settings/qsettings/qsettings_store.h"
 #endif
 
 namespace velmora::cli {

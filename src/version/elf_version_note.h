@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "version/version_record.h"
+#include "version/file_version.h"
 
 namespace velmora {
 

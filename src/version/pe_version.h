@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "version/version_record.h"
+#include "version/file_version.h"
 
 namespace velmora {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "version/version_record.h"
+#include "version/file_version.h"
 
 namespace velmora {
 

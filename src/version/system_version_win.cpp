@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/utf16.h"
+#include "platform/utf16.h"
 #include "version/system_version.h"
 
 namespace velmora {

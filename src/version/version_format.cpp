@@ -1,6 +1,6 @@
 #include "version/version_format.h"
 
-#include "core/text.h"
+#include "text/text.h"
 
 namespace velmora {
 namespace {
@@ -21,8 +21,8 @@ int Bits(std::uint32_t value, int low, int count) {
 std::string FormatFileVersion(const FileVersion& version) {
     // The second printed number is the third version field: this is how the version line has
     // always shown versions, so 3.2.5.17 reads "3.5.00200017".
-    return FormatMessage("%d.%d.%.3d%.5d", {Bits(version.ms, 16, 16), Bits(version.ls, 16, 16),
-                                            Bits(version.ms, 0, 16), Bits(version.ls, 0, 16)});
+    return FillTemplate("%d.%d.%.3d%.5d", {Bits(version.ms, 16, 16), Bits(version.ls, 16, 16),
+                                           Bits(version.ms, 0, 16), Bits(version.ls, 0, 16)});
 }
 
 std::optional<BuildDateTime> DecodeDosDateTime(std::uint32_t stamp) {
@@ -41,7 +41,7 @@ std::optional<BuildDateTime> DecodeDosDateTime(std::uint32_t stamp) {
 }
 
 std::string FormatBuildDate(const BuildDateTime& date) {
-    return FormatMessage("%.2d.%.2d.%.4d", {date.day, date.month, date.year});
+    return FillTemplate("%.2d.%.2d.%.4d", {date.day, date.month, date.year});
 }
 
 }  // namespace velmora

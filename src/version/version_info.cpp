@@ -1,6 +1,6 @@
 #include "version/version_info.h"
 
-#include "core/platform.h"
+#include "platform/queries.h"
 #include "version/system_version.h"
 #include "version/version_record.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/main_form_logic.h"
 #include "app/support/fake_main_view.h"
-#include "app/support/memory_settings_store.h"
+#include "settings/support/memory_settings_store.h"
 
 namespace velmora::testing {
 

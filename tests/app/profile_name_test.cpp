@@ -1,4 +1,4 @@
-#include "core/profile_name.h"
+#include "app/profile_name.h"
 
 #include <gtest/gtest.h>
 

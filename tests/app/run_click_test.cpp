@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/main_form_logic.h"
-#include "core/platform.h"
 #include "logic_fixture.h"
+#include "platform/stop_request.h"
 #include "support/temp_tree.h"
 
 namespace velmora::testing {

@@ -11,9 +11,9 @@
 #include <system_error>
 #include <vector>
 
-#include "app/support/memory_settings_store.h"
 #include "cli/output_buffer.h"
-#include "core/platform.h"
+#include "platform/paths.h"
+#include "settings/support/memory_settings_store.h"
 #include "support/os_limits.h"
 #include "support/sitemap_files.h"
 #include "support/temp_tree.h"

@@ -5,7 +5,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 
-#include "core/utf16.h"
+#include "platform/utf16.h"
 #else
 #include <fcntl.h>
 #include <signal.h>
@@ -34,14 +34,14 @@ extern char** environ;
 
 #if defined(VELMORA_TEST_PROFILES) || defined(VELMORA_TEST_REGISTRY_PROFILES)
 #include "app/main_form_logic.h"
+#include "app/profile_name.h"
 #include "app/support/fake_main_view.h"
-#include "core/profile_name.h"
 #endif
 #if defined(VELMORA_TEST_PROFILES)
-#include "qt/qsettings_store.h"
+#include "settings/qsettings/qsettings_store.h"
 #endif
 #if defined(VELMORA_TEST_REGISTRY_PROFILES)
-#include "win32/registry_store.h"
+#include "settings/registry/registry_store.h"
 #endif
 #include "support/temp_tree.h"
 

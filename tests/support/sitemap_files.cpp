@@ -7,7 +7,7 @@
 #include <memory>
 
 #if defined(_WIN32)
-#include "core/utf16.h"
+#include "platform/utf16.h"
 #else
 #include <sys/wait.h>
 #endif

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/list_options.h"
+#include "list/list_options.h"
 
 namespace velmora::testing {
 

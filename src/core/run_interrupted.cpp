@@ -1,8 +1,0 @@
-#include "core/run_interrupted.h"
-
-namespace velmora {
-
-RunInterrupted::RunInterrupted(platform::StopRequest request)
-    : std::runtime_error("Работа прервана: файл списка не изменён."), request_(request) {}
-
-}  // namespace velmora

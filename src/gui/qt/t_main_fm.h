@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main_form_logic.h"
+#include "app/main_view.h"
+#include "app/window_handlers.h"
+#include "gui/qt/main_fm_layout.h"
+#include "settings/settings_store.h"
+
+class QLineEdit;
+
+namespace velmora {
+
+// The program's one window. It forwards every event to MainFormLogic, each through RunHandler
+// so that no exception reaches Qt's event loop, and shows what the logic tells it.
+class TMainFM : public QWidget, public MainView {
+    Q_OBJECT
+
+  public:
+    // Builds the window, hidden, at its designed place and size, and runs FormCreate. `store`
+    // holds the settings loaded when the window is first shown and saved when it closes. The
+    // focus starts on btRun, the first control of the tab order.
+    explicit TMainFM(std::unique_ptr<SettingsStore> store, QWidget* parent = nullptr);
+    // Runs FormDestroy, which saves any storage still unsaved since its last load.
+    ~TMainFM() override;
+    TMainFM(const TMainFM&) = delete;
+    TMainFM& operator=(const TMainFM&) = delete;
+
+    std::string FieldText(Field field) const override;
+    void SetFieldText(Field field, const std::string& text) override;
+    // The selection in edPath, or the one it had when the user last left it: clicking Save
+    // moves the focus away and Qt drops the selection, but it names the profile all the same.
+    std::string SelectedPathText() const override;
+    std::string PartText() const override;
+    void SetPartText(const std::string& text) override;
+    std::vector<std::string> PartItems() const override;
+    void SetPartItems(const std::vector<std::string>& items) override;
+    int PartIndex() const override;
+    void SetPartIndex(int index) override;
+    // Left and top place the frame, width and height the client area; in the normal state's
+    // bounds while the window is maximized or minimized.
+    WindowBounds Bounds() const override;
+    // Places the window on the nearest screen, never larger than its available area.
+    void SetBounds(const WindowBounds& bounds) override;
+    // The first show loads the settings before the window reaches the window manager, so the
+    // stored place is where the frame goes (later the frame's size is not yet known).
+    void setVisible(bool visible) override;
+    void AddLogLine(const std::string& line) override;
+    void SetBusyCursor(bool busy) override;
+    // Runs pending events only when some 15 ms have passed since it last did, so that a walk
+    // calling it for every directory entry stays fast.
+    void ProcessPendingEvents() override;
+    bool ConfirmWarning(const std::string& message) override;
+    void ShowErrorReport(const std::string& message) override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // A close requested while a handler runs (from inside its event processing) waits until
+    // the outermost handler has returned, so a run is never cut short.
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void Dispatch(void (MainFormLogic::*handler)());
+    void ApplyBounds(const WindowBounds& bounds);
+    void KeepNormalBounds();
+    void RememberNormalBounds(const QRect& bounds);
+    void ForgetBoundsOfAMaximize();
+    void RestoreNormalPlace();
+    void OnPartTextEdited(const QString& text);
+    void ConnectEvents();
+    QLineEdit* FieldEdit(Field field) const;
+
+    std::unique_ptr<SettingsStore> store_;
+    MainFmWidgets ui_;
+    std::unique_ptr<MainFormLogic> logic_;
+    HandlerGate handlers_;
+    bool shown_before_ = false;
+    // While the settings load, the bounds come one value at a time; they are placed together
+    // once all are known, so that no half-set rectangle is fitted to the screen.
+    std::optional<WindowBounds> loading_bounds_;
+    QString left_path_selection_;
+    // The frame's place and the client size in the normal state, kept here because Qt's own
+    // normal geometry is wrong for a window that was maximized before it was first framed.
+    QRect normal_bounds_;
+    // The last few normal bounds, newest last, to look back past the steps of a maximize.
+    std::deque<QRect> recent_normal_bounds_;
+    // Where the frame goes back to after un-maximizing, and how often it may still be put
+    // there: the frame's size changes with the state, and the first move may use the old one.
+    QPoint restoring_to_;
+    int restore_tries_ = 0;
+    int restore_checks_ = 0;
+    QTimer restore_timer_;
+    EventPace event_pace_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,202 @@
+#include "gui/win32/main_fm_controls.h"
+
+#include <commctrl.h>
+
+#include "gui/win32/resource.h"
+#include "platform/utf16.h"
+
+namespace velmora::win32 {
+namespace {
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+
+struct WindowKind {
+    const wchar_t* class_name;
+    DWORD style;
+    DWORD ex_style;
+};
+
+WindowKind KindOf(const ControlDesign& design) {
+    switch (design.kind) {
+        case ControlKind::kListBox:
+            // No LBS_SORT: the log keeps its lines in the order they came.
+            return {L"LISTBOX", kChild | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+                    WS_EX_CLIENTEDGE};
+        case ControlKind::kBevel:
+            return {L"STATIC", kChild | SS_OWNERDRAW, 0};
+        case ControlKind::kLabel:
+            // One line, right-aligned, clipped rather than wrapped when the font runs wide.
+            return {L"STATIC", kChild | SS_RIGHT | SS_CENTERIMAGE | SS_NOPREFIX, 0};
+        case ControlKind::kButton:
+            return {L"BUTTON", kChild | BS_PUSHBUTTON | (design.text.empty() ? BS_ICON : 0), 0};
+        case ControlKind::kComboBox:
+            // No CBS_SORT: the profile commands alone decide the order of the names.
+            return {L"COMBOBOX", kChild | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 0};
+        case ControlKind::kEdit:
+            return {L"EDIT", kChild | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+        case ControlKind::kPanel:
+            break;
+    }
+    return {nullptr, 0, 0};
+}
+
+int IconResource(std::string_view image) {
+    if (image == "run") return IDI_RUN;
+    if (image == "save") return IDI_SAVE;
+    if (image == "delete") return IDI_DELETE;
+    return 0;
+}
+
+UniqueHfont CreateFace(const wchar_t* face, int height) {
+    return UniqueHfont(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                   DEFAULT_PITCH | FF_SWISS, face));
+}
+
+std::wstring RealizedFace(HFONT font) {
+    HDC screen = GetDC(nullptr);
+    if (screen == nullptr) return {};
+    HGDIOBJ old = SelectObject(screen, font);
+    wchar_t face[LF_FACESIZE] = {};
+    const int length = GetTextFaceW(screen, LF_FACESIZE, face);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return std::wstring(face, length > 0 ? static_cast<std::size_t>(length) - 1 : 0);
+}
+
+RECT ClientRect(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return client;
+}
+
+}  // namespace
+
+MainFmControls::MainFmControls(HWND parent, HINSTANCE instance, UINT dpi)
+    : parent_(parent), instance_(instance), dpi_(dpi) {
+    for (std::size_t i = 0; i < kCount; ++i) {
+        const ControlDesign& design = kMainFmControls[i];
+        const WindowKind kind = KindOf(design);
+        if (kind.class_name == nullptr) continue;
+        const DWORD tab_stop = design.focus_order >= 0 ? WS_TABSTOP : 0;
+        controls_[i] = CreateWindowExW(
+            kind.ex_style, kind.class_name, ToWide(design.text).c_str(), kind.style | tab_stop, 0,
+            0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FIRST_CONTROL + i)),
+            instance, nullptr);
+    }
+    // IsDialogMessage moves the focus in the order of the children, so the order of the
+    // children is made the design's Tab round.
+    HWND previous = HWND_TOP;
+    for (int order = 0; order < static_cast<int>(kCount); ++order) {
+        for (std::size_t i = 0; i < kCount; ++i) {
+            if (kMainFmControls[i].focus_order != order || controls_[i] == nullptr) continue;
+            SetWindowPos(controls_[i], previous, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            previous = controls_[i];
+        }
+    }
+    if (HWND combo = Control("cbPart")) {
+        SendMessageW(combo, CB_SETMINVISIBLE, kProfileDropDownCount, 0);
+    }
+    ApplyFontAndImages();
+    const RECT client = ClientRect(parent_);
+    Arrange(client.right, client.bottom);
+}
+
+HWND MainFmControls::Control(std::string_view name) const {
+    const ControlDesign* design = FindControlDesign(name);
+    return design != nullptr ? controls_[static_cast<std::size_t>(design - kMainFmControls)]
+                             : nullptr;
+}
+
+std::size_t MainFmControls::IndexOfId(int id) const {
+    const int index = id - IDC_FIRST_CONTROL;
+    if (index < 0 || index >= static_cast<int>(kCount)) return kCount;
+    return static_cast<std::size_t>(index);
+}
+
+void MainFmControls::Arrange(int client_width, int client_height) const {
+    const int dpi = static_cast<int>(dpi_);
+    HDWP batch = BeginDeferWindowPos(static_cast<int>(kCount));
+    for (std::size_t i = 0; i < kCount; ++i) {
+        if (controls_[i] == nullptr) continue;
+        const ControlDesign& design = kMainFmControls[i];
+        const DesignRect rect = ArrangeControl(design, client_width, client_height, dpi);
+        int height = rect.height;
+        // A drop-down combo box's own height includes its list.
+        if (design.kind == ControlKind::kComboBox) {
+            height += kProfileDropDownCount * ScaleToDpi(kLogItemHeight, dpi);
+        }
+        if (batch != nullptr) {
+            batch = DeferWindowPos(batch, controls_[i], nullptr, rect.left, rect.top, rect.width,
+                                   height, SWP_NOZORDER | SWP_NOACTIVATE);
+        } else {
+            SetWindowPos(controls_[i], nullptr, rect.left, rect.top, rect.width, height,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    if (batch != nullptr) EndDeferWindowPos(batch);
+}
+
+void MainFmControls::SetDpi(UINT dpi) {
+    dpi_ = dpi;
+    ApplyFontAndImages();
+}
+
+void MainFmControls::ApplyFontAndImages() {
+    const int dpi = static_cast<int>(dpi_);
+    UniqueHfont font = CreateDesignFont(ScaleToDpi(kDesignFontHeight, dpi));
+    const int image_size = ScaleToDpi(kButtonImageSize, dpi);
+    std::array<UniqueHicon, kCount> images;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        HWND control = controls_[i];
+        if (control == nullptr) continue;
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+        const ControlDesign& design = kMainFmControls[i];
+        if (design.kind == ControlKind::kListBox) {
+            SendMessageW(control, LB_SETITEMHEIGHT, 0,
+                         MAKELPARAM(ScaleToDpi(kLogItemHeight, dpi), 0));
+        }
+        if (design.kind == ControlKind::kComboBox) {
+            // The selection field's height, without the box's own borders.
+            const int field = ScaleToDpi(design.rect.height, dpi) -
+                              2 * GetSystemMetrics(SM_CYEDGE) - 2 * GetSystemMetrics(SM_CYBORDER);
+            SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+        }
+        if (const int resource = IconResource(design.image); resource != 0) {
+            images[i].reset(
+                static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(resource), IMAGE_ICON,
+                                              image_size, image_size, LR_DEFAULTCOLOR)));
+            SendMessageW(control, BM_SETIMAGE, IMAGE_ICON,
+                         reinterpret_cast<LPARAM>(images[i].get()));
+        }
+    }
+    // The controls now use the new font and images, so the old ones can go.
+    font_ = std::move(font);
+    images_ = std::move(images);
+}
+
+UniqueHfont CreateDesignFont(int height) {
+    const std::wstring design_face = ToWide(kDesignFontName);
+    UniqueHfont font = CreateFace(design_face.c_str(), height);
+    if (CompareStringOrdinal(RealizedFace(font.get()).c_str(), -1, design_face.c_str(), -1, TRUE) ==
+        CSTR_EQUAL) {
+        return font;
+    }
+    // Windows always has Tahoma; Wine may not. What it takes instead runs wider, and the
+    // labels' fixed widths were made for Tahoma, so a condensed face is taken where one exists.
+    UniqueHfont narrow = CreateFace(kNarrowFallbackFace, height);
+    if (CompareStringOrdinal(RealizedFace(narrow.get()).c_str(), -1, kNarrowFallbackFace, -1,
+                             TRUE) == CSTR_EQUAL) {
+        return narrow;
+    }
+    return font;
+}
+
+void MainFmControls::DrawBevel(const DRAWITEMSTRUCT& item) {
+    RECT rect = item.rcItem;
+    FillRect(item.hDC, &rect, GetSysColorBrush(COLOR_BTNFACE));
+    DrawEdge(item.hDC, &rect, EDGE_ETCHED, BF_TOP);
+}
+
+}  // namespace velmora::win32

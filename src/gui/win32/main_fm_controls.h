@@ -1,0 +1,58 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "app/main_fm_design.h"
+#include "gui/win32/win_handles.h"
+
+namespace velmora::win32 {
+
+// Face taken when the system has no Tahoma (Wine without the Windows fonts).
+inline constexpr wchar_t kNarrowFallbackFace[] = L"DejaVu Sans Condensed";
+
+// The design's font, Tahoma at `height` pixels (negative: character height), or the narrow
+// fallback face when the system would put another face in Tahoma's place.
+UniqueHfont CreateDesignFont(int height);
+
+// The main window's controls, built from the design table: one child window per table entry
+// (the top panel is only a region of the client area, so it has none), each with the id
+// IDC_FIRST_CONTROL + its table index, the design's font, text and image, and with the Tab
+// key's round of the table. The controls belong to the parent window; the font and images
+// belong to this object, which must outlive the controls' use of them.
+class MainFmControls {
+  public:
+    static constexpr std::size_t kCount = std::size(kMainFmControls);
+
+    // Creates the controls as children of `parent`, placed for its current client area.
+    MainFmControls(HWND parent, HINSTANCE instance, UINT dpi);
+
+    // The control of table entry `name`; nullptr for the panel or an unknown name.
+    HWND Control(std::string_view name) const;
+    // The table index of the control with id `id`; kCount when none.
+    std::size_t IndexOfId(int id) const;
+
+    // Places every control for a client area of client_width x client_height.
+    void Arrange(int client_width, int client_height) const;
+    // Takes the font and images for `dpi`; Arrange follows.
+    void SetDpi(UINT dpi);
+
+    // Draws the bevel, an owner-drawn control: its top line only, etched.
+    static void DrawBevel(const DRAWITEMSTRUCT& item);
+
+  private:
+    void ApplyFontAndImages();
+
+    HWND parent_;
+    HINSTANCE instance_;
+    UINT dpi_;
+    std::array<HWND, kCount> controls_{};
+    UniqueHfont font_;
+    std::array<UniqueHicon, kCount> images_;
+};
+
+}  // namespace velmora::win32

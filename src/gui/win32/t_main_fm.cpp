@@ -1,0 +1,296 @@
+#include "gui/win32/t_main_fm.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "app/main_fm_design.h"
+#include "gui/win32/dpi.h"
+#include "gui/win32/message_boxes.h"
+#include "gui/win32/message_loop.h"
+#include "gui/win32/resource.h"
+#include "gui/win32/window_placement.h"
+#include "gui/win32/window_text.h"
+#include "platform/utf16.h"
+#include "platform/windows_error.h"
+
+namespace velmora::win32 {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"Norvane";
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
+constexpr char kWarningCaption[] = "Предупреждение";
+
+void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXW window_class{};
+    if (GetClassInfoExW(instance, kWindowClass, &window_class)) return;
+    window_class.cbSize = sizeof(window_class);
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = instance;
+    window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_VELMORA));
+    window_class.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_VELMORA),
+                                                         IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                         GetSystemMetrics(SM_CYSMICON), 0));
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    window_class.lpszClassName = kWindowClass;
+    if (RegisterClassExW(&window_class) == 0) {
+        throw std::runtime_error("Не удалось зарегистрировать класс окна: " +
+                                 platform::SystemMessage(GetLastError()));
+    }
+}
+
+}  // namespace
+
+TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, HINSTANCE instance)
+    : store_(std::move(store)), logic_(std::make_unique<MainFormLogic>(*this, *store_)) {
+    RegisterWindowClass(instance, &TMainFM::WindowProcedure);
+    const SIZE size = WindowSizeForClient(kDesignClientWidth, kDesignClientHeight, kWindowStyle,
+                                          kWindowExStyle, kDesignDpi);
+    window_ = CreateWindowExW(kWindowExStyle, kWindowClass, ToWide(kMainFmCaption).c_str(),
+                              kWindowStyle, kDesignLeft, kDesignTop, size.cx, size.cy, nullptr,
+                              nullptr, instance, this);
+    if (window_ == nullptr) {
+        throw std::runtime_error("Не удалось создать окно: " +
+                                 platform::SystemMessage(GetLastError()));
+    }
+    RECT rect{};
+    GetWindowRect(window_, &rect);
+    bounds_before_show_ =
+        WindowBounds{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0};
+    Dispatch(&MainFormLogic::FormCreate);
+}
+
+TMainFM::~TMainFM() {
+    if (window_ != nullptr) DestroyWindow(window_);
+}
+
+LRESULT CALLBACK TMainFM::WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+        auto* self = static_cast<TMainFM*>(create->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<TMainFM*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+    try {
+        return self->HandleMessage(message, wparam, lparam);
+    } catch (const std::exception& error) {
+        // Handlers report their own errors; this keeps anything else from unwinding through
+        // Windows, which cannot pass it on.
+        self->ShowErrorReport(error.what());
+    } catch (...) {
+        self->ShowErrorReport("Unknown error");
+    }
+    return 0;
+}
+
+LRESULT TMainFM::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_CREATE:
+            OnCreate();
+            return 0;
+        case WM_SIZE:
+            if (controls_ && wparam != SIZE_MINIMIZED) {
+                controls_->Arrange(LOWORD(lparam), HIWORD(lparam));
+            }
+            return 0;
+        case WM_DPICHANGED:
+            OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+            return 0;
+        case WM_COMMAND:
+            OnCommand(LOWORD(wparam), HIWORD(wparam));
+            return 0;
+        case WM_DRAWITEM:
+            MainFmControls::DrawBevel(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+            return TRUE;
+        case WM_SETCURSOR:
+            if (OnSetCursor()) return TRUE;
+            break;
+        case WM_ACTIVATE:
+            // A plain window forgets its focused control when it loses activation.
+            if (LOWORD(wparam) == WA_INACTIVE) last_focus_ = GetFocus();
+            break;
+        case WM_SETFOCUS:
+            SetFocus(last_focus_ != nullptr && IsChild(window_, last_focus_) ? last_focus_
+                                                                             : Control("btRun"));
+            return 0;
+        case WM_CLOSE:
+            OnClose();
+            return 0;
+        case WM_DESTROY:
+            OnDestroy();
+            return 0;
+        case WM_NCDESTROY:
+            SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+            window_ = nullptr;
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+void TMainFM::OnCreate() {
+    const UINT dpi = WindowDpi(window_);
+    controls_ = std::make_unique<MainFmControls>(window_, GetModuleHandleW(nullptr), dpi);
+    if (dpi != static_cast<UINT>(kDesignDpi)) {
+        const SIZE size =
+            WindowSizeForClient(ScaleToDpi(kDesignClientWidth, static_cast<int>(dpi)),
+                                ScaleToDpi(kDesignClientHeight, static_cast<int>(dpi)),
+                                kWindowStyle, kWindowExStyle, dpi);
+        SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void TMainFM::OnCommand(int id, int code) {
+    if (quiet_depth_ > 0 || !controls_) return;
+    const std::size_t index = controls_->IndexOfId(id);
+    if (index >= MainFmControls::kCount) return;
+    const std::string_view name = kMainFmControls[index].name;
+    if (code == BN_CLICKED && name == "btRun") Dispatch(&MainFormLogic::btRunClick);
+    if (code == BN_CLICKED && name == "btSave") Dispatch(&MainFormLogic::btSaveClick);
+    if (code == BN_CLICKED && name == "btDelete") Dispatch(&MainFormLogic::btDeleteClick);
+    if (code == CBN_EDITCHANGE && name == "cbPart") OnPartEdited();
+    if (code == CBN_SELCHANGE && name == "cbPart") OnPartPicked();
+}
+
+void TMainFM::OnPartEdited() {
+    // A typed text is no longer the picked item. Dropping the selection empties the box's
+    // text, so the text and the caret are put back.
+    HWND combo = Control("cbPart");
+    if (SendMessageW(combo, CB_GETCURSEL, 0, 0) != CB_ERR) {
+        const std::wstring text = WindowText(combo);
+        const LRESULT selection = SendMessageW(combo, CB_GETEDITSEL, 0, 0);
+        ++quiet_depth_;
+        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        SetWindowTextW(combo, text.c_str());
+        SendMessageW(combo, CB_SETEDITSEL, 0, selection);
+        --quiet_depth_;
+    }
+    Dispatch(&MainFormLogic::cbPartChange);
+}
+
+void TMainFM::OnPartPicked() {
+    // The box shows the picked item's text only after this notification; the logic reads it
+    // now.
+    HWND combo = Control("cbPart");
+    const LRESULT index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (index != CB_ERR) {
+        ++quiet_depth_;
+        SetWindowTextW(combo, ComboItem(combo, static_cast<int>(index)).c_str());
+        --quiet_depth_;
+    }
+    Dispatch(&MainFormLogic::cbPartChange);
+}
+
+void TMainFM::OnDpiChanged(UINT dpi, const RECT& suggested) {
+    controls_->SetDpi(dpi);
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    GetClientRect(window_, &client);
+    controls_->Arrange(client.right, client.bottom);
+}
+
+bool TMainFM::OnSetCursor() {
+    if (busy_depth_ == 0) return false;
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    return true;
+}
+
+void TMainFM::OnClose() {
+    if (!handlers_.MayCloseNow()) return;
+    Dispatch(&MainFormLogic::FormClose);
+    DestroyWindow(window_);
+}
+
+void TMainFM::OnDestroy() {
+    Dispatch(&MainFormLogic::FormDestroy);
+    if (on_destroyed_) on_destroyed_();
+}
+
+void TMainFM::Dispatch(void (MainFormLogic::*handler)()) {
+    if (handlers_.Run(*this, [this, handler] { (logic_.get()->*handler)(); }) &&
+        window_ != nullptr) {
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+    }
+}
+
+void TMainFM::Show() {
+    if (shown_) return;
+    Dispatch(&MainFormLogic::FormShow);
+    shown_ = true;
+    if (bounds_before_show_) SetBounds(*std::exchange(bounds_before_show_, std::nullopt));
+    UpdateWindow(window_);
+}
+
+HWND TMainFM::Control(std::string_view name) const {
+    return controls_ ? controls_->Control(name) : nullptr;
+}
+
+WindowBounds TMainFM::Bounds() const {
+    if (bounds_before_show_) return *bounds_before_show_;
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    GetWindowPlacement(window_, &placement);
+    return BoundsFromPlacement(placement);
+}
+
+void TMainFM::SetBounds(const WindowBounds& bounds) {
+    if (bounds_before_show_) {
+        bounds_before_show_ = bounds;
+        return;
+    }
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    GetWindowPlacement(window_, &placement);
+    placement = PlacementWithBounds(placement, bounds);
+    BringOntoMonitor(placement);
+    SetWindowPlacement(window_, &placement);
+}
+
+void TMainFM::SetBusyCursor(bool busy) {
+    if (busy) {
+        ++busy_depth_;
+    } else if (busy_depth_ > 0) {
+        --busy_depth_;
+    }
+    RefreshCursor();
+}
+
+void TMainFM::RefreshCursor() const {
+    if (busy_depth_ > 0) {
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        return;
+    }
+    // Let the window under the pointer choose its cursor again, as a mouse move would.
+    POINT point{};
+    HWND under = GetCursorPos(&point) ? WindowFromPoint(point) : nullptr;
+    if (under != nullptr && (under == window_ || IsChild(window_, under))) {
+        const LRESULT hit = SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y));
+        SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
+                     MAKELPARAM(hit, WM_MOUSEMOVE));
+    } else {
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    }
+}
+
+void TMainFM::ProcessPendingEvents() {
+    if (!event_pace_.Due()) return;
+    RunPendingMessages(window_);
+    event_pace_.Ran();
+}
+
+bool TMainFM::ConfirmWarning(const std::string& message) {
+    return MessageBoxes::Show(window_, message, kWarningCaption, MB_OKCANCEL | MB_ICONWARNING) ==
+           IDOK;
+}
+
+void TMainFM::ShowErrorReport(const std::string& message) {
+    MessageBoxes::Show(window_, message, kMainFmCaption, MB_OK | MB_ICONERROR);
+}
+
+}  // namespace velmora::win32

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/main_form_logic.h"
+#include "app/main_view.h"
+#include "app/window_handlers.h"
+#include "gui/win32/main_fm_controls.h"
+#include "settings/settings_store.h"
+
+namespace velmora::win32 {
+
+// The program's one window on Windows. Its window procedure forwards each event to
+// MainFormLogic through RunHandler, so no exception reaches Windows, and the window shows what
+// the logic tells it.
+class TMainFM : public MainView {
+  public:
+    // Creates the window, hidden, at its design place with the design's client area for its
+    // dpi, and runs FormCreate. `store` holds the settings loaded by Show and saved when the
+    // window closes. Throws std::runtime_error when Windows cannot create the window.
+    explicit TMainFM(std::unique_ptr<SettingsStore> store,
+                     HINSTANCE instance = GetModuleHandleW(nullptr));
+    // Destroys the window if it still exists, which runs FormDestroy.
+    ~TMainFM() override;
+    TMainFM(const TMainFM&) = delete;
+    TMainFM& operator=(const TMainFM&) = delete;
+
+    // Loads the settings (FormShow), then shows the window with the stored placement.
+    void Show();
+    // Called once the window is destroyed, after FormDestroy (the program ends its loop here).
+    void OnDestroyed(std::function<void()> callback) { on_destroyed_ = std::move(callback); }
+
+    // The window, or nullptr once destroyed.
+    HWND Handle() const { return window_; }
+    // The control named in the design table, e.g. "btRun"; nullptr when there is none.
+    HWND Control(std::string_view name) const;
+
+    std::string FieldText(Field field) const override;
+    void SetFieldText(Field field, const std::string& text) override;
+    std::string SelectedPathText() const override;
+    std::string PartText() const override;
+    void SetPartText(const std::string& text) override;
+    std::vector<std::string> PartItems() const override;
+    void SetPartItems(const std::vector<std::string>& items) override;
+    int PartIndex() const override;
+    void SetPartIndex(int index) override;
+    // The normal bounds as GetWindowPlacement gives them (outer size) and the window state.
+    WindowBounds Bounds() const override;
+    // Applied with SetWindowPlacement; bounds entirely off every monitor come back onto the
+    // nearest one. Before Show the bounds are kept and applied when the window is shown.
+    void SetBounds(const WindowBounds& bounds) override;
+    void AddLogLine(const std::string& line) override;
+    // Counts nested calls; the wait cursor shows until the outermost run ends.
+    void SetBusyCursor(bool busy) override;
+    // Runs pending messages only when some 15 ms have passed since it last did, so that a walk
+    // calling it for every directory entry stays fast.
+    void ProcessPendingEvents() override;
+    bool ConfirmWarning(const std::string& message) override;
+    void ShowErrorReport(const std::string& message) override;
+
+  private:
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam,
+                                            LPARAM lparam);
+    LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+    void OnCreate();
+    void OnCommand(int id, int code);
+    void OnPartEdited();
+    void OnPartPicked();
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
+    bool OnSetCursor();
+    void OnClose();
+    void OnDestroy();
+    void Dispatch(void (MainFormLogic::*handler)());
+    HWND FieldEdit(Field field) const;
+    void RefreshCursor() const;
+
+    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<MainFormLogic> logic_;
+    HWND window_ = nullptr;
+    std::unique_ptr<MainFmControls> controls_;
+    std::function<void()> on_destroyed_;
+    std::optional<WindowBounds> bounds_before_show_;
+    HWND last_focus_ = nullptr;
+    HandlerGate handlers_;
+    int busy_depth_ = 0;
+    int quiet_depth_ = 0;  // > 0 while the window changes its own controls
+    bool shown_ = false;
+    EventPace event_pace_;
+};
+
+}  // namespace velmora::win32

@@ -1,0 +1,101 @@
+#include <string>
+#include <vector>
+
+#include "gui/win32/t_main_fm.h"
+#include "gui/win32/window_text.h"
+#include "platform/utf16.h"
+
+// The parts of MainView that read and set the controls: the four fields, the profile box and
+// the log. Changes made from here raise no event back into the logic.
+
+namespace velmora::win32 {
+
+HWND TMainFM::FieldEdit(Field field) const {
+    switch (field) {
+        case Field::kPath:
+            return Control("edPath");
+        case Field::kExt:
+            return Control("edExt");
+        case Field::kSite:
+            return Control("edSite");
+        case Field::kFile:
+            return Control("edFile");
+    }
+    return Control("edPath");
+}
+
+std::string TMainFM::FieldText(Field field) const { return FromWide(WindowText(FieldEdit(field))); }
+
+void TMainFM::SetFieldText(Field field, const std::string& text) {
+    ++quiet_depth_;
+    SetWindowTextW(FieldEdit(field), ToWide(text).c_str());
+    --quiet_depth_;
+}
+
+std::string TMainFM::SelectedPathText() const {
+    HWND edit = Control("edPath");
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::wstring text = WindowText(edit);
+    if (start >= end || end > text.size()) return {};
+    return FromWide(std::wstring_view(text).substr(start, end - start));
+}
+
+std::string TMainFM::PartText() const { return FromWide(WindowText(Control("cbPart"))); }
+
+void TMainFM::SetPartText(const std::string& text) {
+    HWND combo = Control("cbPart");
+    ++quiet_depth_;
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SetWindowTextW(combo, ToWide(text).c_str());
+    --quiet_depth_;
+}
+
+std::vector<std::string> TMainFM::PartItems() const {
+    HWND combo = Control("cbPart");
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    std::vector<std::string> items;
+    for (int i = 0; i < count; ++i) items.push_back(FromWide(ComboItem(combo, i)));
+    return items;
+}
+
+void TMainFM::SetPartItems(const std::vector<std::string>& items) {
+    HWND combo = Control("cbPart");
+    const std::wstring text = WindowText(combo);
+    ++quiet_depth_;
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    for (const std::string& item : items) {
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(item).c_str()));
+    }
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SetWindowTextW(combo, text.c_str());
+    --quiet_depth_;
+}
+
+int TMainFM::PartIndex() const {
+    const LRESULT index = SendMessageW(Control("cbPart"), CB_GETCURSEL, 0, 0);
+    return index == CB_ERR ? -1 : static_cast<int>(index);
+}
+
+void TMainFM::SetPartIndex(int index) {
+    HWND combo = Control("cbPart");
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    ++quiet_depth_;
+    if (index >= 0 && index < count) {
+        // CB_SETCURSEL also puts the item's text into the box.
+        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    } else {
+        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        SetWindowTextW(combo, L"");
+    }
+    --quiet_depth_;
+}
+
+void TMainFM::AddLogLine(const std::string& line) {
+    // LB_ADDSTRING on a list box without LBS_SORT appends, and neither selects nor scrolls.
+    SendMessageW(Control("lbResult"), LB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(ToWide(line).c_str()));
+}
+
+}  // namespace velmora::win32

@@ -1,0 +1,133 @@
+#include "list/atomic_file.h"
+
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "platform/new_file.h"
+#include "platform/paths.h"
+
+namespace velmora {
+namespace {
+
+// Big enough that a list of many URLs takes few system calls, small enough to stay cheap.
+constexpr std::size_t kBufferBytes = 64 * 1024;
+
+// Short, so that it fits wherever the file's own name fits (a name may be 255 bytes long);
+// the leading "." keeps a search running at the same time from listing a half-written file.
+constexpr std::string_view kTemporaryPrefix = ".velmora-";
+
+// Splits a full path after its last separator: the folder (separator kept) and the name.
+std::pair<std::string, std::string> SplitFolder(const std::string& path) {
+    std::size_t name_start = path.size();
+    while (name_start > 0 && !platform::IsPathSeparator(path[name_start - 1])) --name_start;
+    return {path.substr(0, name_start), path.substr(name_start)};
+}
+
+}  // namespace
+
+WriteError::WriteError(const std::string& path, const std::string& reason)
+    : std::runtime_error("Не удалось записать файл «" + path + "»: " + reason), path_(path) {}
+
+class AtomicFileWriter::Impl {
+  public:
+    Impl(const platform::Directory& folder, const std::string& folder_path,
+         const std::string& relative)
+        : path_(folder_path + relative) {
+        Check(platform::FindReplaceTarget(folder, folder_path, relative, target_));
+        RefuseOddLinks();
+        // Errors from here on concern the file actually written: a link's target.
+        path_ = target_.path;
+        Check(file_.Create(target_.folder, kTemporaryPrefix));
+        // At once, not at the end: a private old list is never readable by others through
+        // its half-written successor.
+        Check(file_.CopyPermissionsFrom(target_.folder, target_.name));
+        buffer_.reserve(kBufferBytes);
+    }
+
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    void Write(std::string_view bytes) {
+        if (buffer_.size() + bytes.size() > kBufferBytes) Flush();
+        if (bytes.size() >= kBufferBytes) {
+            Check(file_.WriteAll(bytes));
+        } else {
+            buffer_.append(bytes);
+        }
+    }
+
+    void Finish() {
+        if (finished_) return;
+        Flush();
+        Check(file_.Sync());
+        finished_ = true;
+    }
+
+    void Commit() {
+        if (committed_) return;
+        Finish();
+        Check(file_.Publish(target_.name));
+        committed_ = true;
+    }
+
+  private:
+    void RefuseOddLinks() const {
+        using platform::TargetKind;
+        if (target_.kind == TargetKind::kDanglingLink) {
+            throw WriteError(path_,
+                             "ссылка указывает на отсутствующий файл «" + target_.path + "»");
+        }
+        if (target_.kind == TargetKind::kLinkToOther) {
+            throw WriteError(path_, "ссылка указывает не на обычный файл «" + target_.path + "»");
+        }
+    }
+
+    void Flush() {
+        Check(file_.WriteAll(buffer_));
+        buffer_.clear();
+    }
+
+    void Check(const std::error_code& error) const {
+        if (error) throw WriteError(path_, error.message());
+    }
+
+    std::string path_;  // named in messages
+    platform::ReplaceTarget target_;
+    platform::NewFile file_;  // discards itself unless published
+    std::string buffer_;
+    bool finished_ = false;
+    bool committed_ = false;
+};
+
+namespace {
+
+platform::Directory OpenFolderOf(const std::string& target) {
+    const std::string folder_path = SplitFolder(target).first;
+    platform::Directory folder;
+    if (const std::error_code error = folder.Open(folder_path.empty() ? "." : folder_path)) {
+        throw WriteError(target, error.message());
+    }
+    return folder;
+}
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(std::string target) {
+    const auto [folder_path, name] = SplitFolder(target);
+    impl_ = std::make_unique<Impl>(OpenFolderOf(target), folder_path, name);
+}
+
+AtomicFileWriter::AtomicFileWriter(const platform::Directory& folder,
+                                   const std::string& folder_path, const std::string& relative)
+    : impl_(std::make_unique<Impl>(folder, folder_path, relative)) {}
+
+AtomicFileWriter::~AtomicFileWriter() = default;
+
+void AtomicFileWriter::Write(std::string_view bytes) { impl_->Write(bytes); }
+
+void AtomicFileWriter::Finish() { impl_->Finish(); }
+
+void AtomicFileWriter::Commit() { impl_->Commit(); }
+
+}  // namespace velmora

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "list/list_options.h"
+#include "platform/directory.h"
+
+namespace velmora {
+
+// Seconds since 1970-01-01 UTC.
+using UnixTime = std::int64_t;
+
+// W3C Datetime with its zone, in UTC: "2026-12-15T08:01:18+00:00".
+// Times outside the years 0000-9999 are written as 1970-01-01T00:00:00+00:00.
+std::string W3cDateTime(UnixTime time);
+void AppendW3cDateTime(std::string& out, UnixTime time);
+
+// `name` with "-N" before its extension (from the first "." of the last name, so
+// "sitemap.xml.gz" gives "sitemap-2.xml.gz"); `separator` separates folders in `name`.
+std::string PartFileName(std::string_view name, int part, char separator);
+
+struct ListSummary {
+    long long urls = 0;           // URLs written, over all parts
+    long long largest_urls = 0;   // the most URLs in one file
+    long long largest_bytes = 0;  // the most bytes (before compression) in one file
+    int parts = 0;                // files the URLs went into (the index not counted)
+    bool OverLimits() const {
+        return largest_urls > kMaxUrlsPerList || largest_bytes > kMaxBytesPerList;
+    }
+};
+
+// Streams URLs into the list file `file_name` of an open folder in the chosen format; with
+// `split`, into parts that each stay within the limits search engines read, and for XML an
+// index in `file_name` that lists the parts by their URLs below the site URL. Every file goes
+// through AtomicFileWriter. Nothing is created before the first URL, and nothing replaces an
+// old file before Commit(), which completes every file, the index included, before it names
+// the first one: parts first, the index last. Failures throw WriteError.
+class ListWriter {
+  public:
+    // The files go into the open folder `folder`, whose path `folder_path` (ends with a
+    // separator) names them in messages; `folder` must stay open until Commit() returns.
+    // `site_url` is already encoded for the list; `separator` separates folders in file_name.
+    ListWriter(const platform::Directory& folder, std::string folder_path, std::string file_name,
+               std::string site_url, char separator, const ListOptions& options);
+    ~ListWriter();
+    ListWriter(const ListWriter&) = delete;
+    ListWriter& operator=(const ListWriter&) = delete;
+
+    // `url` must be ASCII-safe for XML already; it is XML-escaped here.
+    void Add(std::string_view url, std::optional<UnixTime> modified);
+    // Throws RunInterrupted, naming nothing, when a stop was requested before the first name.
+    ListSummary Commit();
+
+  private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,80 @@
+#pragma once
+
+// New files that get their final name only when complete, and the lookup of what a name
+// to be replaced is.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "platform/directory.h"
+
+namespace velmora::platform {
+
+// What a file to be replaced turned out to be.
+enum class TargetKind {
+    kAbsent,         // no such name yet: a new file is created
+    kRegular,        // a regular file
+    kLinkToRegular,  // a symbolic link (chain) that ends at a regular file
+    kDanglingLink,   // a link whose target does not exist
+    kLinkToOther,    // a link to a folder, a device, ...: not replaced
+    kOther,          // a folder, a device, ...: not replaced
+};
+
+// Where a new version of a file goes. For a link to a regular file this is the final target,
+// so the target is replaced and the link stays.
+struct ReplaceTarget {
+    TargetKind kind = TargetKind::kAbsent;
+    Directory folder;  // the folder that holds `name`
+    std::string name;  // one name, no separators
+    std::string path;  // for messages: the file finally written (for a link, its target)
+};
+
+// Looks up `relative` (a file name, possibly below existing subfolders) in the open folder
+// `folder`, whose own path for messages is `folder_path` (ends with a separator). Links are
+// followed up to the system's limit. Errors: the system's, for a folder on the way that cannot
+// be opened or a link that cannot be read; dangling and odd targets are kinds, not errors.
+std::error_code FindReplaceTarget(const Directory& folder, const std::string& folder_path,
+                                  const std::string& relative, ReplaceTarget& target);
+
+// A new file in a folder that gets its final name only when it is complete. Where the system
+// allows it (Linux O_TMPFILE) the file has no name at all until then, so a run cut short by
+// anything, a power cut included, leaves nothing behind; elsewhere it has a short temporary
+// name. The destructor discards an unpublished file. Every call returns the system's error.
+class NewFile {
+  public:
+    NewFile();
+    ~NewFile();
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    // Creates the file in the open folder `folder` (which must stay open until Publish or
+    // Discard), with the permissions a newly created file gets (0666 less the umask). When it
+    // needs a name, it is `temporary_prefix` + six random characters.
+    std::error_code Create(const Directory& folder, std::string_view temporary_prefix);
+
+    std::error_code WriteAll(std::string_view bytes);
+    // Gives the file the permission bits (and, where allowed, the owner) of the regular file
+    // `name` in `folder`; nothing happens when it is missing or not a regular file.
+    std::error_code CopyPermissionsFrom(const Directory& folder, const std::string& name);
+    std::error_code Sync();
+    // Closes the complete file and gives it the name `name` in its folder, replacing a file of
+    // that name in one step. On failure the file is discarded.
+    std::error_code Publish(const std::string& name);
+    // Closes the file and removes its temporary name, if it has one; never fails.
+    void Discard() noexcept;
+
+    // The temporary name in the folder; empty while the file has none.
+    const std::string& temporary_name() const;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Makes NewFile use named temporary files even where unnamed ones work (true), or return to
+// the default (false). For tests of the fallback; a no-op where files always have a name.
+void UseNamedTemporaryFiles(bool named) noexcept;
+
+}  // namespace velmora::platform

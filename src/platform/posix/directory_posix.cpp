@@ -1,0 +1,238 @@
+// POSIX (Linux) side of platform.h: open folders and the directory reader.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "platform/posix/posix_state.h"
+
+namespace velmora::platform {
+namespace {
+
+// Large enough that a directory of a few hundred entries takes one system call; readers are
+// reused along the walk's path, so a deep tree does not allocate one buffer per folder.
+constexpr std::size_t kReadBufferBytes = 32 * 1024;
+
+// A folder used only as the base of other calls needs no read permission.
+#ifdef O_PATH
+constexpr int kBaseFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kBaseFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+constexpr int kReadFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+void CloseDescriptor(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+std::optional<std::int64_t> ModificationTimeAt(int folder, const char* name) {
+    struct stat info {};
+    if (::fstatat(folder, name, &info, 0) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec);
+}
+
+OpenStatus StatusOfOpen(int fd) {
+    if (fd >= 0) return OpenStatus::kOpened;
+    return errno == EMFILE || errno == ENFILE ? OpenStatus::kNoHandles : OpenStatus::kFailed;
+}
+
+}  // namespace
+
+// ---- Directory ----
+
+Directory::Directory() = default;
+
+Directory::~Directory() { Close(); }
+
+Directory::Directory(Directory&& other) noexcept : state_(std::move(other.state_)) {}
+
+Directory& Directory::operator=(Directory&& other) noexcept {
+    if (this != &other) {
+        Close();
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+std::error_code Directory::Open(const std::string& path) {
+    Close();
+    const int fd = ::open(path.c_str(), kBaseFlags);
+    if (fd < 0) return LastError();
+    state_ = std::make_unique<State>(State{fd});
+    return {};
+}
+
+std::error_code Directory::OpenBelow(const Directory& base, const std::string& relative) {
+    const int fd = ::openat(DescriptorOf(base), relative.c_str(), kBaseFlags);
+    if (fd < 0) return LastError();
+    Close();
+    state_ = std::make_unique<State>(State{fd});
+    return {};
+}
+
+void Directory::Close() {
+    if (state_) CloseDescriptor(state_->fd);
+    state_.reset();
+}
+
+bool Directory::is_open() const { return DescriptorOf(*this) >= 0; }
+
+// ---- DirectoryReader ----
+
+struct DirectoryReader::State {
+    int fd = -1;
+    bool failed = false;
+    std::error_code error;
+    bool at_end = false;
+    std::optional<DirectoryId> id;
+    std::unique_ptr<std::byte[]> buffer;
+    std::size_t filled = 0;
+    std::size_t offset = 0;
+
+    OpenStatus Start(int new_fd) {
+        const OpenStatus status = StatusOfOpen(new_fd);
+        if (status != OpenStatus::kOpened) error = LastError();
+        failed = false;
+        at_end = false;
+        filled = 0;
+        offset = 0;
+        id.reset();
+        if (status != OpenStatus::kOpened) return status;
+        fd = new_fd;
+        return status;
+    }
+};
+
+DirectoryReader::DirectoryReader() : state_(std::make_unique<State>()) {}
+
+DirectoryReader::~DirectoryReader() {
+    if (state_) Close();
+}
+
+DirectoryReader::DirectoryReader(DirectoryReader&&) noexcept = default;
+
+DirectoryReader& DirectoryReader::operator=(DirectoryReader&& other) noexcept {
+    if (this != &other) {
+        if (state_) Close();
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+bool DirectoryReader::Open(const std::string& path) {
+    Close();
+    return state_->Start(::open(path.c_str(), kReadFlags)) == OpenStatus::kOpened;
+}
+
+bool DirectoryReader::Open(const Directory& folder) {
+    Close();
+    return state_->Start(::openat(DescriptorOf(folder), ".", kReadFlags)) == OpenStatus::kOpened;
+}
+
+OpenStatus DirectoryReader::OpenChild(const DirectoryReader& parent, const char* name) {
+    Close();
+    return state_->Start(::openat(parent.state_->fd, name, kReadFlags));
+}
+
+OpenStatus DirectoryReader::OpenParent(const DirectoryReader& child) {
+    Close();
+    return state_->Start(::openat(child.state_->fd, "..", kReadFlags));
+}
+
+void DirectoryReader::Close() { CloseDescriptor(state_->fd); }
+
+void DirectoryReader::CloseAndRelease() {
+    Close();
+    state_->buffer.reset();
+}
+
+bool DirectoryReader::is_open() const { return state_->fd >= 0; }
+
+bool DirectoryReader::failed() const { return state_->failed; }
+
+std::error_code DirectoryReader::error() const { return state_->error; }
+
+bool DirectoryReader::Next(DirectoryEntry& entry) {
+    State& s = *state_;
+    if (s.fd < 0 || s.at_end || s.failed) return false;
+    if (s.offset >= s.filled) {
+        // Allocated at the first read: a folder opened only to reach its entries needs none.
+        if (!s.buffer) s.buffer = std::make_unique_for_overwrite<std::byte[]>(kReadBufferBytes);
+        ssize_t read = 0;
+        do {
+            read = ::getdents64(s.fd, s.buffer.get(), kReadBufferBytes);
+        } while (read < 0 && errno == EINTR);
+        if (read <= 0) {
+            if (read < 0) s.error = LastError();
+            (read == 0 ? s.at_end : s.failed) = true;
+            return false;
+        }
+        s.filled = static_cast<std::size_t>(read);
+        s.offset = 0;
+    }
+    // The kernel aligns every record for struct dirent64.
+    const auto* record = reinterpret_cast<const struct dirent64*>(s.buffer.get() + s.offset);
+    s.offset += record->d_reclen;
+    entry.name = std::string_view(record->d_name);
+    switch (record->d_type) {
+        case DT_DIR:
+            entry.type = EntryType::kDirectory;
+            break;
+        case DT_LNK:
+        case DT_UNKNOWN:
+            entry.type = EntryType::kUnresolved;
+            break;
+        default:
+            entry.type = EntryType::kFile;
+            break;
+    }
+    return true;
+}
+
+EntryType DirectoryReader::Resolve(const char* name) const {
+    struct stat info {};
+    if (::fstatat(state_->fd, name, &info, 0) != 0) return EntryType::kMissing;
+    return S_ISDIR(info.st_mode) ? EntryType::kDirectory : EntryType::kFile;
+}
+
+std::optional<std::int64_t> DirectoryReader::ModificationTime(const char* name) const {
+    return ModificationTimeAt(state_->fd, name);
+}
+
+struct KeptFolder::State {
+    int fd = -1;
+};
+
+KeptFolder::KeptFolder() : state_(std::make_unique<State>()) {}
+
+KeptFolder::~KeptFolder() { CloseDescriptor(state_->fd); }
+
+std::optional<std::int64_t> KeptFolder::ModificationTime(const char* name) const {
+    return ModificationTimeAt(state_->fd, name);
+}
+
+std::unique_ptr<KeptFolder> DirectoryReader::Keep() const {
+    const int fd = ::fcntl(state_->fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    auto kept = std::make_unique<KeptFolder>();
+    kept->state().fd = fd;
+    return kept;
+}
+
+std::optional<DirectoryId> DirectoryReader::Id() {
+    State& s = *state_;
+    if (!s.id && s.fd >= 0) {
+        struct stat info {};
+        if (::fstat(s.fd, &info) == 0) {
+            s.id = DirectoryId{static_cast<std::uint64_t>(info.st_dev),
+                               static_cast<std::uint64_t>(info.st_ino)};
+        }
+    }
+    return s.id;
+}
+
+}  // namespace velmora::platform

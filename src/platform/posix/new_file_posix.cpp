@@ -1,0 +1,282 @@
+// POSIX (Linux) side of platform.h: a new file that replaces its target in one step, and the
+// lookup of that target through links.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <utility>
+
+#include "platform/new_file.h"
+#include "platform/posix/posix_state.h"
+
+namespace velmora::platform {
+namespace {
+
+// Not for secrecy: O_EXCL (or linkat's refusal to replace) makes the name safe; the characters
+// only avoid collisions.
+std::string RandomSuffix() {
+    static std::atomic<std::uint64_t> counter{0};
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t state = static_cast<std::uint64_t>(now.tv_nsec) ^
+                          (static_cast<std::uint64_t>(now.tv_sec) << 20) ^
+                          (static_cast<std::uint64_t>(::getpid()) << 40) ^
+                          (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL);
+    static constexpr std::string_view kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string suffix(6, 'x');
+    for (char& c : suffix) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        c = kAlphabet[state % kAlphabet.size()];
+    }
+    return suffix;
+}
+
+constexpr int kAttempts = 100;
+
+// Links followed in a row before the lookup gives up, as the kernel does.
+constexpr int kMaxLinkHops = 40;
+
+// Errors by which a file system says it cannot make unnamed files; anything else (no space,
+// no permission) would hit a named file too and is reported as it is.
+bool UnnamedFilesUnsupported(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT;
+}
+
+std::atomic<bool> named_files_only{false};
+
+std::string ProcPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+}  // namespace
+
+void UseNamedTemporaryFiles(bool named) noexcept { named_files_only.store(named); }
+
+// ---- NewFile ----
+
+struct NewFile::State {
+    int folder_fd = -1;  // our own copy, so the folder outlives whoever opened it
+    int fd = -1;
+    std::string prefix;
+    std::string name;  // the temporary name, empty while the file has none
+
+    ~State() {
+        if (fd >= 0) ::close(fd);
+        if (folder_fd >= 0) ::close(folder_fd);
+    }
+
+    // Gives the file a temporary name; used for a file made without one.
+    std::error_code LinkUnnamed() {
+        const std::string source = ProcPathOf(fd);
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            std::string candidate = prefix + RandomSuffix();
+            if (::linkat(AT_FDCWD, source.c_str(), folder_fd, candidate.c_str(),
+                         AT_SYMLINK_FOLLOW) == 0) {
+                name = std::move(candidate);
+                return {};
+            }
+            if (errno != EEXIST) return LastError();
+        }
+        return std::make_error_code(std::errc::file_exists);
+    }
+
+    std::error_code CreateNamed() {
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            std::string candidate = prefix + RandomSuffix();
+            // 0666 lets the umask (and a default ACL) shape the mode as for any new file.
+            const int new_fd = ::openat(folder_fd, candidate.c_str(),
+                                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (new_fd >= 0) {
+                fd = new_fd;
+                name = std::move(candidate);
+                return {};
+            }
+            if (errno != EEXIST) return LastError();
+        }
+        return std::make_error_code(std::errc::file_exists);
+    }
+};
+
+NewFile::NewFile() : state_(std::make_unique<State>()) {}
+
+NewFile::~NewFile() { Discard(); }
+
+std::error_code NewFile::Create(const Directory& folder, std::string_view temporary_prefix) {
+    Discard();
+    State& s = *state_;
+    s.prefix = std::string(temporary_prefix);
+    s.folder_fd = ::fcntl(DescriptorOf(folder), F_DUPFD_CLOEXEC, 0);
+    if (s.folder_fd < 0) return LastError();
+#ifdef O_TMPFILE
+    // The name is given through /proc at the end, so without /proc a named file is used.
+    if (!named_files_only.load(std::memory_order_relaxed) && ::access("/proc/self/fd", X_OK) == 0) {
+        s.fd = ::openat(s.folder_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (s.fd >= 0) return {};
+        if (!UnnamedFilesUnsupported(errno)) return LastError();
+    }
+#endif
+    return s.CreateNamed();
+}
+
+std::error_code NewFile::WriteAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(state_->fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return LastError();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+std::error_code NewFile::CopyPermissionsFrom(const Directory& folder, const std::string& name) {
+    struct stat info {};
+    if (::fstatat(DescriptorOf(folder), name.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) {
+        return {};
+    }
+    // Only root may give a file away; for anyone else the new file stays theirs.
+    if (::fchown(state_->fd, info.st_uid, info.st_gid) != 0 && errno != EPERM) {
+        return LastError();
+    }
+    if (::fchmod(state_->fd, info.st_mode & 07777) != 0) return LastError();
+    return {};
+}
+
+std::error_code NewFile::Sync() {
+    return ::fsync(state_->fd) == 0 ? std::error_code{} : LastError();
+}
+
+std::error_code NewFile::Publish(const std::string& name) {
+    State& s = *state_;
+    std::error_code error;
+    if (s.name.empty()) error = s.LinkUnnamed();
+    if (!error) {
+        const int fd = std::exchange(s.fd, -1);
+        // Linux releases the descriptor even when close reports an error: never retried.
+        if (::close(fd) != 0) error = LastError();
+    }
+    if (!error && ::renameat(s.folder_fd, s.name.c_str(), s.folder_fd, name.c_str()) != 0) {
+        error = LastError();
+    }
+    if (error) {
+        Discard();
+        return error;
+    }
+    s.name.clear();  // the file now has its own name: nothing to discard
+    Discard();
+    return {};
+}
+
+void NewFile::Discard() noexcept {
+    State& s = *state_;
+    if (s.fd >= 0) ::close(std::exchange(s.fd, -1));
+    if (!s.name.empty()) ::unlinkat(s.folder_fd, s.name.c_str(), 0);
+    s.name.clear();
+    if (s.folder_fd >= 0) ::close(std::exchange(s.folder_fd, -1));
+}
+
+const std::string& NewFile::temporary_name() const { return state_->name; }
+
+// ---- FindReplaceTarget ----
+
+namespace {
+
+// Splits "a/b/name" into "a/b" and "name"; the folder part is empty for a plain name.
+std::pair<std::string, std::string> SplitLast(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {{}, path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::string FolderPart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::error_code ReadLink(int folder_fd, const std::string& name, std::string& text) {
+    std::string buffer(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlinkat(folder_fd, name.c_str(), buffer.data(), buffer.size());
+        if (length < 0) return LastError();
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            text.assign(buffer.data(), static_cast<std::size_t>(length));
+            return {};
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool IsMissingPath(int error) { return error == ENOENT || error == ENOTDIR; }
+
+// Moves `target` one link further: to the folder and name the link `target.name` points at.
+// Sets `ended` and `target.kind` when the chain ends here (dangling, or a folder).
+std::error_code FollowLink(ReplaceTarget& target, bool& ended) {
+    std::string text;
+    if (std::error_code error = ReadLink(DescriptorOf(target.folder), target.name, text)) {
+        return error;
+    }
+    target.path = text.starts_with('/') ? text : FolderPart(target.path) + text;
+    auto [folder_part, name] = SplitLast(text);
+    if (name.empty() || name == "." || name == "..") {
+        // A link to a folder by a folder-like name ("dir/", "..").
+        struct stat info {};
+        const bool exists = ::fstatat(DescriptorOf(target.folder), text.c_str(), &info, 0) == 0;
+        target.kind = exists ? TargetKind::kLinkToOther : TargetKind::kDanglingLink;
+        ended = true;
+        return {};
+    }
+    if (!folder_part.empty()) {
+        Directory next;
+        if (std::error_code error = next.OpenBelow(target.folder, folder_part)) {
+            if (!IsMissingPath(error.value())) return error;
+            target.kind = TargetKind::kDanglingLink;
+            ended = true;
+            return {};
+        }
+        target.folder = std::move(next);
+    }
+    target.name = std::move(name);
+    return {};
+}
+
+}  // namespace
+
+std::error_code FindReplaceTarget(const Directory& folder, const std::string& folder_path,
+                                  const std::string& relative, ReplaceTarget& target) {
+    auto [folder_part, name] = SplitLast(relative);
+    if (std::error_code error =
+            target.folder.OpenBelow(folder, folder_part.empty() ? "." : folder_part)) {
+        return error;
+    }
+    target.name = std::move(name);
+    target.path = folder_path + relative;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        const bool through_link = hop > 0;
+        struct stat info {};
+        if (::fstatat(DescriptorOf(target.folder), target.name.c_str(), &info,
+                      AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) return LastError();
+            target.kind = through_link ? TargetKind::kDanglingLink : TargetKind::kAbsent;
+            return {};
+        }
+        if (S_ISREG(info.st_mode)) {
+            target.kind = through_link ? TargetKind::kLinkToRegular : TargetKind::kRegular;
+            return {};
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            target.kind = through_link ? TargetKind::kLinkToOther : TargetKind::kOther;
+            return {};
+        }
+        bool ended = false;
+        if (std::error_code error = FollowLink(target, ended)) return error;
+        if (ended) return {};
+    }
+    return {ELOOP, std::system_category()};
+}
+
+}  // namespace velmora::platform

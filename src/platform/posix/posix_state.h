@@ -1,0 +1,23 @@
+#pragma once
+
+// Shared by the *_posix.cpp files only: the POSIX state behind platform.h's classes.
+
+#include <cerrno>
+#include <system_error>
+
+#include "platform/directory.h"
+
+namespace velmora::platform {
+
+struct Directory::State {
+    int fd = -1;  // O_PATH where the system has it: the folder is only a base for other calls
+};
+
+// The descriptor of an open folder, -1 when it is closed.
+inline int DescriptorOf(const Directory& folder) {
+    return folder.state() != nullptr ? folder.state()->fd : -1;
+}
+
+inline std::error_code LastError() { return {errno, std::system_category()}; }
+
+}  // namespace velmora::platform

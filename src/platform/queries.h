@@ -1,0 +1,36 @@
+#pragma once
+
+// Simple questions to the system about one file or the process, answered by the
+// platform halves (posix/, win/).
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::platform {
+
+// True when `path` names an existing directory; symbolic links are followed.
+bool DirectoryExists(const std::string& path);
+
+// Full path of the running executable's file; empty when it cannot be found.
+std::string ExecutablePath();
+
+// Last modification time of `path` (links followed), as local calendar time; nullopt when the
+// file cannot be queried.
+struct LocalTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+std::optional<LocalTime> FileModificationTime(const std::string& path);
+
+// The bytes of the regular file `path` (links followed); nullopt when it cannot be opened or
+// read, is not a regular file, or holds more than `max_bytes`.
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
+                                                       std::uint64_t max_bytes);
+
+// How many directories one walk should hold open at once: the open-file limit less a margin for
+// the rest of the program (at least 16, at most 1024).
+std::size_t MaxOpenDirectories();
+
+}  // namespace velmora::platform

@@ -1,0 +1,27 @@
+// The recorded stop request of platform.h, the same on every platform: one lock-free atomic,
+// so that a signal handler (or Windows' console-control thread) may set it.
+
+#include "platform/stop_request.h"
+
+#include <atomic>
+
+namespace velmora::platform {
+namespace {
+
+std::atomic<StopRequest> pending_request{StopRequest::kNone};
+static_assert(std::atomic<StopRequest>::is_always_lock_free);
+
+}  // namespace
+
+StopRequest PendingStopRequest() noexcept {
+    return pending_request.load(std::memory_order_relaxed);
+}
+
+void RequestStop(StopRequest request) noexcept {
+    StopRequest none = StopRequest::kNone;
+    pending_request.compare_exchange_strong(none, request, std::memory_order_relaxed);
+}
+
+void ClearStopRequest() noexcept { pending_request.store(StopRequest::kNone); }
+
+}  // namespace velmora::platform

@@ -1,0 +1,31 @@
+#pragma once
+
+// Requests from outside (signals, console events, the end of a session) to stop a run.
+
+namespace velmora::platform {
+
+// Why the program was asked to stop: Ctrl+C (SIGINT), a closed terminal (SIGHUP), or a request
+// to end (SIGTERM; on Windows the console's close, log-off or shut-down events; a session end).
+enum class StopRequest { kNone, kInterrupt, kHangUp, kTerminate };
+
+// Turns the requests above into a recorded StopRequest instead of the process's end, so a run
+// can stop cleanly; a second request of the same kind ends the process as usual. Also makes
+// the file-size limit a write error ("File too large") instead of a silent end (SIGXFSZ
+// ignored). Call once, early in main().
+void InstallStopHandlers();
+
+// The first request recorded since the start (or the last ClearStopRequest); cheap enough to
+// ask for every directory entry. Safe to call from any thread.
+StopRequest PendingStopRequest() noexcept;
+
+// Records a request as the handlers do (a window's session end uses it; so do tests). The first
+// request wins. Safe in a signal handler.
+void RequestStop(StopRequest request) noexcept;
+
+// Forgets a recorded request.
+void ClearStopRequest() noexcept;
+
+// The exit status a shell expects after the request (128 + the signal's number on POSIX).
+int StopExitStatus(StopRequest request);
+
+}  // namespace velmora::platform

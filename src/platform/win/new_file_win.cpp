@@ -1,0 +1,268 @@
+// Windows side of platform.h: a new file that replaces its target in one step (MoveFileExW),
+// and the lookup of that target through links.
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <utility>
+
+#include "platform/new_file.h"
+#include "platform/utf16.h"
+#include "platform/win/win_state.h"
+#include "platform/windows_path.h"
+
+namespace velmora::platform {
+namespace {
+
+constexpr int kAttempts = 100;
+
+// Attributes an old list passes on to the new one at once. Read-only comes last, in Publish:
+// the new file is still being written until then.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Not for secrecy: CREATE_NEW makes the name safe; the characters only avoid collisions.
+std::string RandomSuffix() {
+    static std::atomic<std::uint64_t> counter{0};
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    std::uint64_t state = static_cast<std::uint64_t>(now.QuadPart) ^
+                          (std::uint64_t{::GetCurrentProcessId()} << 40) ^
+                          (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL);
+    static constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string suffix(6, 'x');
+    for (char& c : suffix) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        c = kAlphabet[static_cast<std::size_t>(state % kAlphabet.size())];
+    }
+    return suffix;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+// Every file has a name on Windows: nothing to switch.
+void UseNamedTemporaryFiles(bool /*named*/) noexcept {}
+
+// ---- NewFile ----
+
+struct NewFile::State {
+    std::wstring folder;  // "\\?\" form, ends with "\"
+    UniqueHandle file;
+    std::string name;                          // the temporary name, empty while there is none
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;  // given to the file so far
+    bool read_only = false;                    // the old list was read-only: so is the new one
+
+    std::wstring PathOf(const std::string& file_name) const { return folder + ToWide(file_name); }
+};
+
+NewFile::NewFile() : state_(std::make_unique<State>()) {}
+
+NewFile::~NewFile() { Discard(); }
+
+std::error_code NewFile::Create(const Directory& folder, std::string_view temporary_prefix) {
+    Discard();
+    State& s = *state_;
+    s.folder = SystemPath(FullPathOf(folder));
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::string candidate = std::string(temporary_prefix) + RandomSuffix();
+        // DELETE access and FILE_SHARE_DELETE: the file is renamed while this handle is open.
+        UniqueHandle file(::CreateFileW(s.PathOf(candidate).c_str(), GENERIC_WRITE | DELETE,
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) {
+            s.file = std::move(file);
+            s.name = std::move(candidate);
+            return {};
+        }
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return WindowsError(error);
+    }
+    return WindowsError(ERROR_FILE_EXISTS);
+}
+
+std::error_code NewFile::WriteAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 24));
+        DWORD written = 0;
+        if (!::WriteFile(state_->file.get(), bytes.data(), chunk, &written, nullptr)) {
+            return LastError();
+        }
+        bytes.remove_prefix(written);
+    }
+    return {};
+}
+
+std::error_code NewFile::CopyPermissionsFrom(const Directory& folder, const std::string& name) {
+    const std::wstring model = SystemPath(FullPathOf(folder)) + ToWide(name);
+    const DWORD attributes = ::GetFileAttributesW(model.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+        return {};
+    }
+    // Set at once, so that a hidden list never shows through its half-written successor. The
+    // new file's access rights are those the folder gives every new file.
+    FILE_BASIC_INFO basic{};  // times left 0: unchanged
+    const DWORD kept = attributes & kKeptAttributes;
+    basic.FileAttributes = kept != 0 ? kept : DWORD{FILE_ATTRIBUTE_NORMAL};
+    state_->attributes = basic.FileAttributes;
+    state_->read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (!::SetFileInformationByHandle(state_->file.get(), FileBasicInfo, &basic, sizeof(basic))) {
+        return LastError();
+    }
+    return {};
+}
+
+std::error_code NewFile::Sync() {
+    return ::FlushFileBuffers(state_->file.get()) ? std::error_code{} : LastError();
+}
+
+std::error_code NewFile::Publish(const std::string& name) {
+    State& s = *state_;
+    s.file.Reset();
+    const std::wstring from = s.PathOf(s.name);
+    const std::wstring to = s.PathOf(name);
+    // A folder in the list's place is never replaced, whatever the file system allows.
+    const DWORD old_attributes = ::GetFileAttributesW(to.c_str());
+    const bool old_exists = old_attributes != INVALID_FILE_ATTRIBUTES;
+    if (old_exists && (old_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        Discard();
+        return WindowsError(kErrorDirectoryNotSupported);
+    }
+    // A read-only list is replaced and stays read-only, as on other systems: the attribute
+    // moves from the old file to the new one around the rename.
+    const bool old_read_only = old_exists && (old_attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    std::error_code error;
+    if (s.read_only &&
+        !::SetFileAttributesW(from.c_str(), s.attributes | FILE_ATTRIBUTE_READONLY)) {
+        error = LastError();
+    }
+    if (!error && old_read_only &&
+        !::SetFileAttributesW(to.c_str(), old_attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
+        error = LastError();
+    }
+    // A plain rename over the old list: it fails cleanly on a list that another program holds
+    // open without sharing deletion, leaving both files as they were. (ReplaceFileW would also
+    // carry over the old list's access rights, but a failed one can leave a backup file behind.)
+    if (!error && !::MoveFileExW(from.c_str(), to.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = LastError();
+        if (old_read_only) ::SetFileAttributesW(to.c_str(), old_attributes);
+    }
+    if (error) {
+        Discard();
+        return error;
+    }
+    s.name.clear();  // the file now has its own name: nothing to discard
+    return {};
+}
+
+void NewFile::Discard() noexcept {
+    State& s = *state_;
+    s.file.Reset();
+    if (!s.name.empty()) {
+        const std::wstring path = s.PathOf(s.name);
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // read-only files stay
+        ::DeleteFileW(path.c_str());
+    }
+    s.name.clear();
+}
+
+const std::string& NewFile::temporary_name() const { return state_->name; }
+
+// ---- FindReplaceTarget ----
+
+namespace {
+
+// The final place a link leads to, as an open folder and a name.
+std::error_code FollowToFinalPath(HANDLE handle, ReplaceTarget& target) {
+    std::wstring final_path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFinalPathNameByHandleW(
+            handle, final_path.data(), static_cast<DWORD>(final_path.size()), VOLUME_NAME_DOS);
+        if (length == 0) return LastError();
+        if (length < final_path.size()) {
+            final_path.resize(length);
+            break;
+        }
+        final_path.resize(length);
+    }
+    const std::string display = windows_path::DisplayPath(FromWide(final_path));
+    const std::size_t slash = display.rfind('\\');
+    if (slash == std::string::npos) return WindowsError(ERROR_INVALID_NAME);
+    if (std::error_code error = target.folder.Open(display.substr(0, slash + 1))) return error;
+    target.name = display.substr(slash + 1);
+    target.path = display;
+    return {};
+}
+
+}  // namespace
+
+std::error_code FindReplaceTarget(const Directory& folder, const std::string& folder_path,
+                                  const std::string& relative, ReplaceTarget& target) {
+    std::size_t name_start = relative.size();
+    while (name_start > 0 && !IsSeparator(relative[name_start - 1])) --name_start;
+    // Each name is checked before the system sees it: with "\\?\" paths a device name such as
+    // NUL.txt would become a real file that other programs cannot open.
+    for (std::size_t start = 0; start <= relative.size();) {
+        std::size_t end = start;
+        while (end < relative.size() && !IsSeparator(relative[end])) ++end;
+        if (std::error_code error = windows_path::CheckFileName(
+                std::string_view(relative).substr(start, end - start))) {
+            return error;
+        }
+        start = end + 1;
+    }
+    const std::string folder_part = relative.substr(0, name_start);
+    if (std::error_code error =
+            target.folder.OpenBelow(folder, folder_part.empty() ? "." : folder_part)) {
+        return error;
+    }
+    target.name = relative.substr(name_start);
+    target.path = folder_path + relative;
+    for (char& c : target.path) {
+        if (c == '/') c = '\\';
+    }
+
+    const std::wstring path = SystemPath(FullPathOf(target.folder)) + ToWide(target.name);
+    WIN32_FIND_DATAW data{};
+    const HANDLE find =
+        ::FindFirstFileExW(path.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) return WindowsError(error);
+        target.kind = TargetKind::kAbsent;
+        return {};
+    }
+    ::FindClose(find);
+    const bool is_link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                         (data.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+                          data.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
+    if (!is_link) {
+        const bool regular =
+            (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+        target.kind = regular ? TargetKind::kRegular : TargetKind::kOther;
+        return {};
+    }
+    const UniqueHandle final_file = OpenForAttributes(path);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!final_file || !::GetFileInformationByHandle(final_file.get(), &info)) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+            return WindowsError(error);
+        }
+        target.kind = TargetKind::kDanglingLink;
+        return {};
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        target.kind = TargetKind::kLinkToOther;
+        return {};
+    }
+    target.kind = TargetKind::kLinkToRegular;
+    return FollowToFinalPath(final_file.get(), target);
+}
+
+}  // namespace velmora::platform

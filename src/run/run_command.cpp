@@ -1,0 +1,122 @@
+#include "run/run_command.h"
+
+#include "platform/paths.h"
+#include "platform/queries.h"
+#include "run/url_list.h"
+#include "text/text.h"
+#include "url/site_url_check.h"
+
+namespace velmora {
+namespace {
+
+// Shows the busy cursor for its lifetime, so every way out of a run restores the default one.
+class BusyCursor {
+  public:
+    explicit BusyCursor(RunReporter& reporter) : reporter_(reporter) {
+        reporter_.SetBusyCursor(true);
+    }
+    ~BusyCursor() { reporter_.SetBusyCursor(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+  private:
+    RunReporter& reporter_;
+};
+
+std::string WithTrailing(std::string text, char last) {
+    if (text.back() != last) text.push_back(last);
+    return text;
+}
+
+// The path with the platform's separators only: "/" typed on Windows is accepted and shown as
+// "\\".
+std::string NativeSeparators(std::string path) {
+    for (char& c : path) {
+        if (platform::IsPathSeparator(c)) c = platform::kPathSeparator;
+    }
+    return path;
+}
+
+// The folder ends with a separator, as the result line shows it.
+std::string NativeFolder(std::string folder) {
+    return WithTrailing(NativeSeparators(std::move(folder)), platform::kPathSeparator);
+}
+
+// An extension typed as a file pattern (".htm", "*.htm") matches nothing: say so.
+bool LooksLikeAPattern(std::string_view extension) {
+    return extension.front() == '.' || extension.find_first_of("*?") != std::string_view::npos;
+}
+
+void ReportUnreadableFolders(const UrlListResult& result, RunReporter& reporter) {
+    if (result.folders_unreadable == 0) return;
+    for (const UnreadableFolder& folder : result.unreadable) {
+        reporter.AddLogLine(FillTemplate("Предупреждение: не удалось прочитать папку «%s»: %s.",
+                                         {folder.path, folder.reason}));
+    }
+    const auto named = static_cast<long long>(result.unreadable.size());
+    if (result.folders_unreadable > named) {
+        reporter.AddLogLine(
+            FillTemplate("Предупреждение: и ещё папок, которые не удалось прочитать: %d.",
+                         {result.folders_unreadable - named}));
+    }
+    reporter.AddLogLine(FillTemplate("Предупреждение: не удалось прочитать папок: %d.",
+                                     {result.folders_unreadable}));
+}
+
+}  // namespace
+
+RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const ListOptions& options) {
+    const auto refuse = [&reporter](const char* line) {
+        reporter.AddLogLine(line);
+        return RunSummary{};
+    };
+    std::string folder = Trim(inputs.folder);
+    if (folder.empty()) return refuse("Ошибка: не указана локальная папка.");
+    folder = NativeFolder(std::move(folder));
+    if (!platform::DirectoryExists(folder)) return refuse("Ошибка: локальная папка отсутствует.");
+    const std::string extension = Trim(inputs.extension);
+    if (extension.empty()) return refuse("Ошибка: не указано расширение страниц.");
+    std::string site_url = Trim(inputs.site_url);
+    if (site_url.empty()) return refuse("Ошибка: не указан URL сайта.");
+    site_url = WithTrailing(std::move(site_url), '/');
+    const std::string file_name = NativeSeparators(Trim(inputs.file_name));
+    if (file_name.empty()) return refuse("Ошибка: не указано имя файла.");
+
+    if (LooksLikeAPattern(extension)) {
+        reporter.AddLogLine(FillTemplate(
+            "Предупреждение: расширение страниц «%s» пишется без точки и без знаков * и ? "
+            "(например, htm): с ним не совпадёт ни один файл.",
+            {extension}));
+    }
+    for (const std::string& warning : SiteUrlWarnings(site_url)) reporter.AddLogLine(warning);
+    reporter.AddLogLine("...");
+    const BusyCursor busy(reporter);
+    WalkProgress progress;
+    const UrlListResult result = BuildUrlList(
+        folder, extension, site_url, file_name, options,
+        [&reporter, &progress] {
+            reporter.ProcessPendingEvents();
+            reporter.ShowProgress(progress);
+        },
+        &progress);
+    reporter.AddLogLine(FillTemplate("Папка «%s», обработано файлов: %d.", {folder, result.count}));
+    ReportUnreadableFolders(result, reporter);
+    if (result.list.OverLimits()) {
+        reporter.AddLogLine(FillTemplate(
+            "Предупреждение: в файле списка %d адресов, %d байт; поисковые системы читают из "
+            "одного файла не больше 50000 адресов и 50 МБ (52428800 байт). Разбить список на "
+            "части: velmora-list --split.",
+            {result.list.largest_urls, result.list.largest_bytes}));
+    }
+    if (result.count == 0 && options.stream == nullptr &&
+        platform::FileModificationTime(folder + file_name).has_value()) {
+        reporter.AddLogLine(FillTemplate(
+            "Предупреждение: страниц не найдено, файл списка «%s» от прошлого запуска оставлен "
+            "как был.",
+            {folder + file_name}));
+    }
+    return RunSummary{
+        .listed = true, .count = result.count, .folders_unreadable = result.folders_unreadable};
+}
+
+}  // namespace velmora

@@ -1,0 +1,177 @@
+#include "run/url_list.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "list/list_file.h"
+#include "list/list_writer_thread.h"
+#include "platform/directory.h"
+#include "platform/paths.h"
+#include "platform/run_interrupted.h"
+#include "text/text.h"
+#include "url/path_to_url.h"
+#include "url/url_encoding.h"
+
+namespace velmora {
+namespace {
+
+// Separates folders in the paths the walk gives and in list file names.
+constexpr char kSeparator = platform::kPathSeparator;
+
+// A page found by the walk, kept for --sort.
+struct KeptPage {
+    std::string relative_path;
+    std::optional<UnixTime> modified;
+};
+
+// Turns relative paths into URLs and hands them to the writer.
+class UrlMaker {
+  public:
+    UrlMaker(std::string site_url, const ListOptions& options)
+        : site_url_(std::move(site_url)),
+          options_(options),
+          non_ascii_(options.ascii || options.format == ListFormat::kXml ? NonAscii::kEncode
+                                                                         : NonAscii::kKeep) {}
+
+    const std::string& Make(std::string_view relative_path) {
+        url_ = site_url_;
+        AppendPathSegments(url_, WithoutIndexName(relative_path), kSeparator, non_ascii_);
+        return url_;
+    }
+
+  private:
+    // "docs/index.htm" -> "docs/" and "index.htm" -> "" when index.htm is the index name.
+    std::string_view WithoutIndexName(std::string_view relative_path) const {
+        if (options_.index_name.empty()) return relative_path;
+        const std::size_t slash = relative_path.rfind(kSeparator);
+        const std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
+        if (!EqualsIgnoreAsciiCase(relative_path.substr(name_start), options_.index_name)) {
+            return relative_path;
+        }
+        return relative_path.substr(0, name_start);
+    }
+
+    std::string site_url_;
+    const ListOptions& options_;
+    NonAscii non_ascii_;
+    std::string url_;
+};
+
+bool NeedsModificationTime(const ListOptions& options) {
+    return options.format == ListFormat::kXml && options.lastmod;
+}
+
+std::string_view NameOf(std::string_view relative_path) {
+    const std::size_t slash = relative_path.rfind(kSeparator);
+    return slash == std::string_view::npos ? relative_path : relative_path.substr(slash + 1);
+}
+
+// Hands each entry to the writer, on a second thread where compressing or asking times is
+// worth one (see ListWriterThread).
+class EntrySink {
+  public:
+    EntrySink(ListWriter& writer, std::string_view file_name, const ListOptions& options)
+        : writer_(writer) {
+        const bool with_time = NeedsModificationTime(options);
+        if (ListWriterThread::Worthwhile() && (with_time || IsGzipName(file_name))) {
+            thread_.emplace(writer);
+            // Where the folder read gives the times already, asking them here costs nothing.
+            times_on_thread_ = with_time && !platform::kReadGivesTimes;
+        }
+    }
+
+    // Whether the page's time is better asked on the thread: give it with AddAskingTime.
+    bool AsksTimeLater() const { return times_on_thread_ && !thread_->AsksItself(); }
+
+    void Add(std::string_view url, std::optional<UnixTime> modified) {
+        if (thread_) {
+            thread_->Add(url, modified);
+        } else {
+            writer_.Add(url, modified);
+        }
+    }
+
+    void AddAskingTime(std::string_view url, std::shared_ptr<const platform::KeptFolder> folder,
+                       std::string_view name) {
+        thread_->AddAskingTime(url, std::move(folder), name);
+    }
+
+    ListSummary Commit() {
+        if (thread_) thread_->Finish();
+        return writer_.Commit();
+    }
+
+  private:
+    ListWriter& writer_;
+    std::optional<ListWriterThread> thread_;
+    bool times_on_thread_ = false;
+};
+
+}  // namespace
+
+UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
+                           std::string_view site_url, std::string_view file_name,
+                           const ListOptions& options, const PendingEvents& pending_events,
+                           WalkProgress* progress) {
+    UrlListResult result;
+    const NonAscii non_ascii =
+        options.ascii || options.format == ListFormat::kXml ? NonAscii::kEncode : NonAscii::kKeep;
+    const std::string list_site_url = EncodeSiteUrl(site_url, non_ascii);
+    // Opened once: the walk and the files stay in this folder even if it is renamed meanwhile.
+    platform::Directory root;
+    root.Open(folder);  // when it fails, the walk counts the folder as unreadable
+    // Nothing is created before the first page, so a search that finds none leaves an old
+    // list untouched.
+    ListWriter writer(root, folder, std::string(file_name), list_site_url, kSeparator, options);
+    EntrySink entries(writer, file_name, options);
+    UrlMaker urls(list_site_url, options);
+    const bool with_time = NeedsModificationTime(options);
+    std::vector<KeptPage> kept;
+    const FoundPageSink take_page = [&](const FoundPage& page) {
+        const std::string_view relative = BelowFolder(folder, page.path());
+        if (!options.sort && with_time && entries.AsksTimeLater()) {
+            if (std::shared_ptr<const platform::KeptFolder> kept_folder = page.Folder()) {
+                entries.AddAskingTime(urls.Make(relative), std::move(kept_folder),
+                                      NameOf(relative));
+                return;
+            }
+        }
+        const std::optional<UnixTime> modified = with_time ? page.ModificationTime() : std::nullopt;
+        if (options.sort) {
+            kept.push_back({std::string(relative), modified});
+        } else {
+            entries.Add(urls.Make(relative), modified);
+        }
+    };
+    SearchStats stats = FindPageFiles(root, folder, extension, options.patterns, take_page,
+                                      pending_events, progress);
+    result.folders_unreadable = stats.folders_unreadable;
+    result.unreadable = std::move(stats.unreadable);
+    if (options.sort) {
+        std::sort(kept.begin(), kept.end(), [](const KeptPage& a, const KeptPage& b) {
+            // std::string compares bytes as unsigned char: plain byte order.
+            return a.relative_path < b.relative_path;
+        });
+        for (const KeptPage& page : kept) {
+            ThrowIfStopRequested();  // writing a large sorted list takes a while too
+            entries.Add(urls.Make(page.relative_path), page.modified);
+        }
+    }
+    result.list = entries.Commit();  // names nothing once a stop is requested
+    result.count = result.list.urls;
+    return result;
+}
+
+UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
+                           std::string_view patterns, std::string_view site_url,
+                           std::string_view file_name, const PendingEvents& pending_events) {
+    ListOptions options;
+    options.patterns = std::string(patterns);
+    return BuildUrlList(folder, extension, site_url, file_name, options, pending_events);
+}
+
+}  // namespace velmora

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "list/list_options.h"
+#include "list/list_writer.h"
+#include "walk/page_search.h"
+
+namespace velmora {
+
+struct UrlListResult {
+    long long count = 0;                       // URLs written (0: no file was created or touched)
+    long long folders_unreadable = 0;          // from the search
+    std::vector<UnreadableFolder> unreadable;  // the first of them, named
+    ListSummary list;                          // how the URLs went into files
+};
+
+// Searches `folder` (ends with the path separator) for pages not excluded by options.patterns
+// and writes their URLs to folder + file_name as `options` asks (default: one URL a line, each
+// ending with CR LF, UTF-8 without a byte-order mark, in the order found). Every file, each
+// part and the index included, goes through AtomicFileWriter: it gets its name only when the
+// whole list is complete, and a link's target is replaced. The folder is opened once: the walk
+// and the files stay in it even if it is renamed meanwhile. With no page found nothing is
+// written. Control bytes and bytes that are not UTF-8 in `site_url` are percent-encoded.
+// Throws WriteError when a file cannot be written and RunInterrupted when a stop is requested
+// before the files are named; either way the old files stay as they were.
+UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
+                           std::string_view site_url, std::string_view file_name,
+                           const ListOptions& options, const PendingEvents& pending_events = {},
+                           WalkProgress* progress = nullptr);
+
+// The window's list: text, the given patterns, file-system order.
+UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
+                           std::string_view patterns, std::string_view site_url,
+                           std::string_view file_name, const PendingEvents& pending_events = {});
+
+}  // namespace velmora

@@ -1,0 +1,52 @@
+#pragma once
+
+// Where and under which names the window keeps its settings: read by the window's storages
+// and by velmora-list alike, so both always agree.
+
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// The program's settings root: organisation and application (QSettings files them as
+// <configuration folder>/Kestrune/Velmora.ini), and the same as a registry path below
+// HKEY_CURRENT_USER.
+inline constexpr char kOrganizationName[] = "Kestrune";
+inline constexpr char kApplicationName[] = "Velmora";
+inline constexpr char kSettingsPath[] = "Software\\Kestrune\\Velmora";
+
+// Section of the window storage psFile: the window's bounds and the profile list.
+inline constexpr std::string_view kMainFormSection = "MainForm";
+// Section of the field storage psProp before any profile is chosen; profiles live below it.
+inline constexpr std::string_view kPartSection = "Part";
+
+// "Part\" + name: the section of one profile. An empty name gives "Part\", never "Part".
+std::string ProfileSection(std::string_view profile_name);
+
+// The profile list and its selected index in the MainForm section.
+inline constexpr char kProfileItemsName[] = "pnTop.cbPart.<P>.Items";
+inline constexpr char kProfileIndexName[] = "pnTop.cbPart.<P>.ItemIndex";
+
+// The four field values in a profile's section.
+inline constexpr char kPathName[] = "pnTop.edPath.<P>.Text";
+inline constexpr char kExtName[] = "pnTop.edExt.<P>.Text";
+inline constexpr char kSiteName[] = "pnTop.edSite.<P>.Text";
+inline constexpr char kFileName[] = "pnTop.edFile.<P>.Text";
+
+// What a field holds when a profile is loaded with it empty.
+inline constexpr char kDefaultExtension[] = "htm";
+inline constexpr char kDefaultFileName[] = "sitemap.txt";
+
+// The four field values of one profile, as the window shows them.
+struct ProfileFields {
+    std::string folder;     // edPath
+    std::string extension;  // edExt
+    std::string site_url;   // edSite
+    std::string file_name;  // edFile
+};
+
+// Fills an empty extension with kDefaultExtension and an empty file name with
+// kDefaultFileName, as the window does after loading a profile.
+void FillEmptyDefaults(ProfileFields& fields);
+
+}  // namespace velmora

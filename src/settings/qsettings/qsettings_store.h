@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include "settings/settings_store.h"
+
+namespace velmora {
+
+// The settings store on Linux: one INI file written through QSettings, readable and editable
+// by a person. A section is a group, "Part\shop" the group "shop" inside "Part"; values are
+// plain QSettings values (texts, numbers, lists of texts), so a value read back may come as a
+// text where a number or a list was written, and the reading property decides its kind. Files
+// of earlier versions, whose values carry kind tags, are read as well and rewritten plainly at
+// the first write. Each call opens the file afresh and finishes with it, so nothing is held
+// open between commands. Needs only Qt Core.
+class QSettingsStore : public SettingsStore {
+  public:
+    // The current user's file, <configuration folder>/Kestrune/Velmora.ini.
+    QSettingsStore();
+    // The INI file at `file_name`, which need not exist yet.
+    explicit QSettingsStore(QString file_name);
+
+    // The INI file this store reads and writes.
+    const QString& FileName() const { return file_name_; }
+
+    // The section's values in no particular order. Reads as empty when the file is missing,
+    // unreadable or malformed.
+    SettingsSection ReadSection(const std::string& section) override;
+    // Throws std::runtime_error naming the file when it cannot be written.
+    void ReplaceSection(const std::string& section, const SettingsSection& values) override;
+    // Throws std::runtime_error naming the file when it cannot be written.
+    void DeleteSection(const std::string& section) override;
+
+  private:
+    QString file_name_;
+};
+
+}  // namespace velmora

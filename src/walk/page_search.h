@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/directory.h"
+
+namespace velmora {
+
+// Lets the window process its pending events; called after every directory entry. Must be
+// cheap when nothing is pending. May be empty.
+using PendingEvents = std::function<void()>;
+
+// Receives the full path of each matching file, in the order found.
+using PageSink = std::function<void(const std::string& path)>;
+
+// A page the walk has just found, valid only during the call that hands it over.
+class FoundPage {
+  public:
+    virtual ~FoundPage() = default;
+    // folder + relative path, as PageSink receives it.
+    virtual const std::string& path() const = 0;
+    // Last modification of the page, links followed, in seconds since 1970-01-01 UTC; asked
+    // of the system only when called, relative to the open folder (no path lookup). nullopt
+    // when the system cannot tell (the page vanished).
+    virtual std::optional<std::int64_t> ModificationTime() const = 0;
+    // The page's folder, kept open as long as the pointer is held, to ask the time later or on
+    // another thread (KeptFolder::ModificationTime with the page's name). The same pointer for
+    // every page of the folder; nullptr when the system has no handle left.
+    virtual std::shared_ptr<const platform::KeptFolder> Folder() const = 0;
+};
+using FoundPageSink = std::function<void(const FoundPage& page)>;
+
+// A folder the walk could not read, with the system's reason.
+struct UnreadableFolder {
+    std::string path;    // ends with the separator
+    std::string reason;  // the system's message
+};
+
+struct SearchStats {
+    long long folders_unreadable = 0;          // folders (the root included) that could not be read
+    std::vector<UnreadableFolder> unreadable;  // the first kNamedUnreadableFolders of them
+};
+
+// How many unreadable folders a walk names; the rest are only counted.
+inline constexpr std::size_t kNamedUnreadableFolders = 10;
+
+// How far a walk has got, updated as it goes (for a progress line).
+struct WalkProgress {
+    long long folders_read = 0;
+    long long pages_found = 0;
+};
+
+// Walks `folder` (must end with the path separator) depth-first in the order the file system
+// gives, to any depth. Skips names that begin with "." or match `patterns` (a skipped folder is
+// not entered); passes each file whose extension, upper-cased ASCII, equals "." + upper-cased
+// `extension` to `sink` as folder + relative path. Directory links are followed, except into a
+// folder already on the current path; dangling links are ignored. A folder that cannot be read
+// (the root included) is counted and the first of them named with the system's reason, never
+// fatal. Memory grows only with the entries of folders that had to be closed early for lack of
+// descriptors. When folder reads are slow (a cold disk), helper threads read the folders the
+// walk reaches next (see ReadAhead); all results still come from this thread, in this order.
+// Throws RunInterrupted (before the next entry) once a stop is requested; exceptions from
+// `sink` or `pending_events` end the walk and propagate.
+SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
+                          std::string_view patterns, const PageSink& sink,
+                          const PendingEvents& pending_events = {});
+
+// The same walk over the open folder `root`, whose path `folder` starts every reported path,
+// handing each page over with what more can be asked of it: the folder is walked even when it
+// is renamed or moved meanwhile. `progress`, when given, is kept up to date while the walk
+// runs.
+SearchStats FindPageFiles(const platform::Directory& root, const std::string& folder,
+                          std::string_view extension, std::string_view patterns,
+                          const FoundPageSink& sink, const PendingEvents& pending_events = {},
+                          WalkProgress* progress = nullptr);
+
+// The list form: appends the found paths to `list`.
+SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
+                          std::vector<std::string>& list, std::string_view patterns,
+                          const PendingEvents& pending_events = {});
+
+}  // namespace velmora

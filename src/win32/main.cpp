@@ -1,8 +1,0 @@
-#include <windows.h>
-
-#include "win32/application.h"
-
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*command_line*/,
-                    int /*show*/) {
-    return velmora::win32::RunApplication(instance);
-}

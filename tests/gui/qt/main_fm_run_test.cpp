@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "gui/qt/stop_watcher.h"
+#include "platform/stop_request.h"
+#include "window_fixture.h"
+
+namespace velmora {
+namespace {
+
+using testing::WindowTest;
+
+// A window over a small site, with the profile "site" typed and the fields filled in as a
+// user would; the page extension and the list name keep their defaults.
+class RunTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        tree_.WriteFile("site/index.htm");
+        tree_.WriteFile("site/docs/about.htm");
+        tree_.WriteFile("site/page100.htm");
+        tree_.WriteFile("site/logo.png");
+        window_ = OpenWindow();
+        QTest::keyClicks(Child<QComboBox>(*window_, "cbPart")->lineEdit(), "site");
+        QTest::keyClicks(Child<QLineEdit>(*window_, "edPath"), QString::fromStdString(Folder()));
+        QTest::keyClicks(Child<QLineEdit>(*window_, "edSite"), "https://example.org");
+    }
+
+    std::string Folder() const { return tree_.Path("site/"); }
+    std::string ResultLine(int count) const {
+        return "Папка «" + Folder() + "», обработано файлов: " + std::to_string(count) + ".";
+    }
+    void ClickRun() { QTest::mouseClick(Child<QPushButton>(*window_, "btRun"), Qt::LeftButton); }
+    // btRun clicked again from inside the next run, while it processes pending events.
+    void QueueClickDuringRun() {
+        QMetaObject::invokeMethod(Child<QPushButton>(*window_, "btRun"), &QPushButton::click,
+                                  Qt::QueuedConnection);
+    }
+    // The log after the version line.
+    std::vector<std::string> RunLines() const {
+        std::vector<std::string> lines = LogLines(*window_);
+        lines.erase(lines.begin());
+        return lines;
+    }
+    std::vector<std::string> ListedUrls() const {
+        std::vector<std::string> urls;
+        const std::string text = tree_.ReadFile("site/sitemap.txt").value_or("");
+        for (std::string::size_type start = 0; start < text.size();) {
+            const std::string::size_type end = text.find("\r\n", start);
+            if (end == std::string::npos) {
+                ADD_FAILURE() << "last line without CR LF";
+                break;
+            }
+            urls.push_back(text.substr(start, end - start));
+            start = end + 2;
+        }
+        std::sort(urls.begin(), urls.end());
+        return urls;
+    }
+
+    const std::vector<std::string> kUrls = {"https://example.org/docs/about.htm",
+                                            "https://example.org/index.htm"};
+    std::unique_ptr<TMainFM> window_;
+};
+
+TEST_F(RunTest, ClickOnRunWritesTheListAndLogsTheResult) {
+    ClickRun();
+    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", ResultLine(2)}));
+    EXPECT_EQ(ListedUrls(), kUrls);
+    EXPECT_EQ(window_->PartItems(), std::vector<std::string>{"site"});
+    EXPECT_EQ(window_->PartIndex(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(MessageBoxes::TakeAnswered().empty());
+}
+
+TEST_F(RunTest, WriteFailureIsReportedAndTheWindowStaysUsable) {
+    window_->SetFieldText(Field::kFile, "missing/list.txt");
+    ClickRun();
+    const std::vector<MessageBoxes::Answered> boxes = MessageBoxes::TakeAnswered();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].caption, "Norvane");
+    EXPECT_TRUE(boxes[0].text.contains("missing/list.txt")) << boxes[0].text;
+    EXPECT_EQ(RunLines(), std::vector<std::string>{"..."});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The profile saved its fields before the run failed; the next run uses them again.
+    window_->SetFieldText(Field::kFile, "sitemap.txt");
+    QTest::mouseClick(Child<QPushButton>(*window_, "btSave"), Qt::LeftButton);
+    ClickRun();
+    EXPECT_EQ(RunLines().back(), ResultLine(2));
+    EXPECT_EQ(ListedUrls(), kUrls);
+}
+
+TEST_F(RunTest, SecondClickDuringARunRunsNestedAndBothFinish) {
+    QueueClickDuringRun();
+    ClickRun();
+    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", "...", ResultLine(2), ResultLine(2)}));
+    EXPECT_EQ(ListedUrls(), kUrls);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(RunTest, CloseDuringARunWaitsForTheRunToFinish) {
+    QMetaObject::invokeMethod(window_.get(), &QWidget::close, Qt::QueuedConnection);
+    ClickRun();
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", ResultLine(2)}));
+    EXPECT_EQ(ListedUrls(), kUrls);
+
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window_->isVisible());
+    const SettingsSection main_form = Store().ReadSection("MainForm");
+    EXPECT_NE(
+        std::find_if(main_form.begin(), main_form.end(),
+                     [](const auto& value) { return value.first == "pnTop.cbPart.<P>.Items"; }),
+        main_form.end());
+}
+
+TEST_F(RunTest, StopRequestEndsTheRunKeepsTheOldListAndClosesTheWindow) {
+    tree_.WriteFile("site/sitemap.txt", "old list\r\n");
+    const StopWatcher watcher(*window_, std::chrono::milliseconds(1));
+    platform::RequestStop(platform::StopRequest::kTerminate);  // as SIGTERM or a session end
+    ClickRun();
+    EXPECT_EQ(RunLines(),
+              (std::vector<std::string>{"...", "Работа прервана: файл списка не изменён."}));
+    EXPECT_EQ(tree_.ReadFile("site/sitemap.txt"), "old list\r\n");
+    EXPECT_TRUE(MessageBoxes::TakeAnswered().empty());  // no box waits for an answer
+
+    for (int i = 0; i < 100 && window_->isVisible(); ++i) QTest::qWait(5);
+    platform::ClearStopRequest();
+    EXPECT_FALSE(window_->isVisible());
+    const SettingsSection part = Store().ReadSection("Part\\site");
+    EXPECT_FALSE(part.empty());  // the window closed as usual and saved the profile
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/utf16.h"
+#include "window_fixture.h"
+
+namespace velmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small site in a fresh folder of the Windows temporary folder, removed at the end.
+class SiteFolder {
+  public:
+    SiteFolder()
+        : root_(fs::temp_directory_path() /
+                (L"velmora-window-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                 std::to_wstring(next_++))) {
+        fs::remove_all(root_);
+        fs::create_directories(root_ / L"Каталог");
+        std::ofstream(root_ / L"index.htm") << "<p>";
+        std::ofstream(root_ / L"Каталог" / L"Boots.htm") << "<p>";
+    }
+    ~SiteFolder() {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    SiteFolder(const SiteFolder&) = delete;
+    SiteFolder& operator=(const SiteFolder&) = delete;
+
+    std::string Path() const { return FromWide(root_.wstring()); }
+    const fs::path& root() const { return root_; }
+    std::string Read(const wchar_t* name) const {
+        std::ifstream file(root_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+
+  private:
+    static inline int next_ = 0;
+    fs::path root_;
+};
+
+// A hidden window that notes the cursor each time a message posted to it is run, to see what
+// the user sees while a run lets pending messages through.
+class CursorProbe {
+  public:
+    CursorProbe() {
+        WNDCLASSW window_class{};
+        window_class.lpfnWndProc = &CursorProbe::Procedure;
+        window_class.hInstance = GetModuleHandleW(nullptr);
+        window_class.lpszClassName = L"VelmoraCursorProbe";
+        RegisterClassW(&window_class);
+        window_ = CreateWindowExW(0, L"VelmoraCursorProbe", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    ~CursorProbe() { DestroyWindow(window_); }
+    CursorProbe(const CursorProbe&) = delete;
+    CursorProbe& operator=(const CursorProbe&) = delete;
+
+    void Post() const { PostMessageW(window_, kProbe, 0, 0); }
+    static std::vector<HCURSOR>& Seen() {
+        static std::vector<HCURSOR> seen;
+        return seen;
+    }
+
+  private:
+    static constexpr UINT kProbe = WM_APP + 1;
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+        if (message == kProbe) {
+            Seen().push_back(GetCursor());
+            return 0;
+        }
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+    HWND window_ = nullptr;
+};
+
+class WindowRunTest : public WindowTest {
+  protected:
+    // A window with the profile "site" over `site_`'s folder, ready to run.
+    std::unique_ptr<win32::TMainFM> ReadyForm() const {
+        auto form = MakeForm();
+        Type(form->Control("cbPart"), "site");
+        Type(form->Control("edPath"), site_.Path());
+        Type(form->Control("edSite"), "https://example.org");
+        return form;
+    }
+    static int Count(const std::vector<std::string>& lines, const std::string& line) {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+
+    SiteFolder site_;
+};
+
+TEST_F(WindowRunTest, RunWritesTheListAndReportsIt) {
+    const auto form = ReadyForm();
+    Click(form->Control("btRun"));
+
+    const std::vector<std::string> log = LogLines(*form);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[1], "...");
+    EXPECT_EQ(log[2], "Папка «" + site_.Path() + "\\», обработано файлов: 2.");
+    const std::string list = site_.Read(L"sitemap.txt");
+    EXPECT_NE(list.find("https://example.org/index.htm\r\n"), std::string::npos) << list;
+    EXPECT_NE(list.find("https://example.org/Каталог/Boots.htm\r\n"), std::string::npos) << list;
+    EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+    EXPECT_EQ(ReadRaw("Part\\site", "pnTop.edPath.<P>.Text").type, static_cast<DWORD>(REG_SZ));
+}
+
+TEST_F(WindowRunTest, SecondClickRunsNestedAndCloseWaitsForTheOuterRun) {
+    const auto form = ReadyForm();
+    HWND run = form->Control("btRun");
+    CursorProbe probe;
+    // Waiting when the run starts, so they are let through by its first look at pending
+    // messages: a second click, the probe and a close.
+    PostMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(run), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(run));
+    probe.Post();
+    PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    CursorProbe::Seen().clear();
+    SendMessageW(run, BM_CLICK, 0, 0);
+
+    // Both runs are done and the window still exists: its close was put off.
+    ASSERT_NE(form->Handle(), nullptr);
+    const std::vector<std::string> log = LogLines(*form);
+    EXPECT_EQ(Count(log, "..."), 2);
+    EXPECT_EQ(Count(log, "Папка «" + site_.Path() + "\\», обработано файлов: 2."), 2);
+    ASSERT_EQ(CursorProbe::Seen().size(), 1u);
+    EXPECT_EQ(CursorProbe::Seen()[0], LoadCursorW(nullptr, IDC_WAIT));
+    EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+
+    Pump();
+    EXPECT_EQ(form->Handle(), nullptr);
+    // Closing saved the profile list, as a close at any other time does.
+    EXPECT_EQ(ReadRaw("MainForm", "pnTop.cbPart.<P>.Items").type, static_cast<DWORD>(REG_MULTI_SZ));
+}
+
+TEST_F(WindowRunTest, AFailedRunIsReportedAndRestoresTheCursor) {
+    // A name Windows refuses: the list cannot be written.
+    const auto form = ReadyForm();
+    Type(form->Control("edFile"), "a?b.txt");
+    Click(form->Control("btRun"));
+
+    const auto boxes = win32::MessageBoxes::TakeAnswered();
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(LogLines(*form));
+    EXPECT_EQ(boxes[0].caption, "Norvane");
+    EXPECT_NE(boxes[0].text.find("a?b.txt"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+    // Still usable: a new profile with another list file runs. (Running "site" again would
+    // load its stored fields, the refused name included.)
+    Type(form->Control("cbPart"), "site2");
+    Type(form->Control("edFile"), "pages.txt");
+    Click(form->Control("btRun"));
+    EXPECT_NE(site_.Read(L"pages.txt").find("index.htm"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmora::testing

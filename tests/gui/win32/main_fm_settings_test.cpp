@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gui/win32/window_placement.h"
+#include "window_fixture.h"
+
+namespace velmora::testing {
+namespace {
+
+std::vector<BYTE> Utf16Bytes(const std::wstring& text) {
+    std::vector<BYTE> bytes(text.size() * sizeof(wchar_t));
+    std::memcpy(bytes.data(), text.data(), bytes.size());
+    return bytes;
+}
+
+// A wide literal with its inner NULs, without the final one.
+template <std::size_t N>
+std::wstring Wide(const wchar_t (&text)[N]) {
+    return std::wstring(text, N - 1);
+}
+
+std::vector<BYTE> DwordBytes(DWORD value) {
+    std::vector<BYTE> bytes(sizeof(value));
+    std::memcpy(bytes.data(), &value, sizeof(value));
+    return bytes;
+}
+
+TEST_F(WindowTest, ProfilesFieldsAndPlacementSurviveARestart) {
+    {
+        const auto form = MakeForm();
+        Type(form->Control("edPath"), "C:\\Sites\\Мой.Сайт");
+        Type(form->Control("edSite"), "https://example.org/");
+        Click(form->Control("btSave"));
+        Type(form->Control("edPath"), "C:\\Other");
+        Click(form->Control("btSave"));
+        SetWindowPos(form->Handle(), nullptr, 300, 200, 700, 650, SWP_NOZORDER);
+        Close(*form);
+        EXPECT_EQ(form->Handle(), nullptr);
+    }
+
+    // What another program reading the registry finds.
+    const RawValue items = ReadRaw("MainForm", "pnTop.cbPart.<P>.Items");
+    EXPECT_EQ(items.type, static_cast<DWORD>(REG_MULTI_SZ));
+    EXPECT_EQ(items.data, Utf16Bytes(Wide(L"'c-sites-Мой-Сайт\0'c-other\0\0")));
+    const RawValue width = ReadRaw("MainForm", "<P>.Width");
+    EXPECT_EQ(width.type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(width.data, DwordBytes(700));
+    const RawValue site = ReadRaw("Part\\c-sites-Мой-Сайт", "pnTop.edSite.<P>.Text");
+    EXPECT_EQ(site.type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(site.data, Utf16Bytes(Wide(L"https://example.org/\0")));
+
+    const auto form = MakeForm();
+    RECT outer{};
+    GetWindowRect(form->Handle(), &outer);
+    EXPECT_EQ(outer.left, 300);
+    EXPECT_EQ(outer.top, 200);
+    EXPECT_EQ(outer.right - outer.left, 700);
+    EXPECT_EQ(outer.bottom - outer.top, 650);
+    // The first profile is selected at start and its fields come back.
+    EXPECT_EQ(Text(form->Control("cbPart")), "c-sites-Мой-Сайт");
+    EXPECT_EQ(Text(form->Control("edPath")), "C:\\Sites\\Мой.Сайт");
+    EXPECT_EQ(Text(form->Control("edSite")), "https://example.org/");
+    EXPECT_EQ(Text(form->Control("edExt")), "htm");
+    EXPECT_EQ(SendMessageW(form->Control("cbPart"), CB_GETCOUNT, 0, 0), 2);
+}
+
+TEST_F(WindowTest, WindowStateComesBackWithItsNormalBounds) {
+    struct Case {
+        int show;
+        DWORD stored_state;
+    };
+    const Case cases[] = {{SW_SHOWNORMAL, 0}, {SW_MINIMIZE, 1}, {SW_MAXIMIZE, 2}};
+    for (const Case& c : cases) {
+        {
+            const auto form = MakeForm();
+            SetWindowPos(form->Handle(), nullptr, 250, 150, 640, 620, SWP_NOZORDER);
+            ShowWindow(form->Handle(), c.show);
+            Pump();
+            Close(*form);
+        }
+        EXPECT_EQ(ReadRaw("MainForm", "<P>.WindowState").data, DwordBytes(c.stored_state))
+            << c.show;
+        const auto form = MakeForm();
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof(placement);
+        GetWindowPlacement(form->Handle(), &placement);
+        const WindowBounds bounds = win32::BoundsFromPlacement(placement);
+        EXPECT_EQ(bounds.state, static_cast<int>(c.stored_state)) << c.show;
+        EXPECT_EQ(bounds.left, 250) << c.show;
+        EXPECT_EQ(bounds.width, 640) << c.show;
+        EXPECT_EQ(IsZoomed(form->Handle()) != 0, c.stored_state == 2) << c.show;
+        EXPECT_EQ(IsIconic(form->Handle()) != 0, c.stored_state == 1) << c.show;
+        Close(*form);
+    }
+}
+
+TEST_F(WindowTest, PlacementOffEveryMonitorIsBroughtBack) {
+    WriteRaw("MainForm", "<P>.Left", REG_DWORD, DwordBytes(static_cast<DWORD>(-20000)));
+    WriteRaw("MainForm", "<P>.Top", REG_DWORD, DwordBytes(30000));
+    WriteRaw("MainForm", "<P>.Width", REG_DWORD, DwordBytes(640));
+    WriteRaw("MainForm", "<P>.Height", REG_DWORD, DwordBytes(600));
+    const auto form = MakeForm();
+    RECT outer{};
+    GetWindowRect(form->Handle(), &outer);
+    EXPECT_NE(MonitorFromRect(&outer, MONITOR_DEFAULTTONULL), nullptr)
+        << outer.left << ", " << outer.top;
+    EXPECT_EQ(outer.right - outer.left, 640);
+}
+
+TEST(WindowPlacement, MoveIntoAreaKeepsWhatFitsAndShrinksWhatDoesNot) {
+    const RECT area{0, 0, 1000, 800};
+    struct Case {
+        RECT window;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {{100, 100, 300, 300}, {100, 100, 300, 300}},
+        {{-5000, -5000, -4800, -4700}, {0, 0, 200, 300}},
+        {{5000, 900, 5200, 1000}, {800, 700, 1000, 800}},
+        {{-10, 50, 1990, 150}, {0, 50, 1000, 150}},
+    };
+    for (const Case& c : cases) {
+        const RECT moved = win32::MoveIntoArea(c.window, area);
+        EXPECT_TRUE(EqualRect(&moved, &c.expected))
+            << moved.left << "," << moved.top << "," << moved.right << "," << moved.bottom;
+    }
+}
+
+TEST_F(WindowTest, StoredValuesOfTheWrongTypeAreIgnored) {
+    // The registry keeps kinds: a number stored as text or as binary data was not written by
+    // the program, and neither counts.
+    WriteRaw("MainForm", "<P>.Left", REG_SZ, Utf16Bytes(Wide(L"300\0")));
+    WriteRaw("MainForm", "<P>.Top", REG_BINARY, DwordBytes(300));
+    WriteRaw("Part", "pnTop.edPath.<P>.Text", REG_DWORD, DwordBytes(7));
+    WriteRaw("Part", "pnTop.edSite.<P>.Text", REG_SZ, Utf16Bytes(Wide(L"https://x/\0")));
+    const auto form = MakeForm();
+    RECT outer{};
+    GetWindowRect(form->Handle(), &outer);
+    EXPECT_EQ(outer.left, kDesignLeft);
+    EXPECT_EQ(outer.top, kDesignTop);
+    EXPECT_EQ(Text(form->Control("edPath")), "");
+    EXPECT_EQ(Text(form->Control("edSite")), "https://x/");
+}
+
+}  // namespace
+}  // namespace velmora::testing

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_fm_design.h"
+#include "gui/win32/message_boxes.h"
+#include "gui/win32/t_main_fm.h"
+#include "settings/registry/registry_fixture.h"
+
+namespace velmora::testing {
+
+// Real windows of the program over a scratch registry key. Message boxes are answered in
+// advance (OK unless a test says otherwise), so no test waits for a person.
+class WindowTest : public ::testing::Test {
+  protected:
+    WindowTest();
+    ~WindowTest() override;
+
+    // A new window over the scratch key, created (FormCreate ran) and, unless `show` is false,
+    // shown (the settings loaded).
+    std::unique_ptr<win32::TMainFM> MakeForm(bool show = true) const;
+    // Closes the window as the user would (WM_CLOSE) and runs what that leaves pending.
+    static void Close(win32::TMainFM& form);
+    // Runs the messages waiting for this thread.
+    static void Pump();
+
+    static std::string Text(HWND window);
+    // Types `text` over a control's text as the user would: the control notifies its parent.
+    static void Type(HWND window, const std::string& text);
+    // Presses a button as the user would.
+    static void Click(HWND button);
+    // The rectangle of a child window inside its parent's client area.
+    static DesignRect PlaceOf(HWND child);
+    static SIZE ClientSize(HWND window);
+    static std::vector<std::string> LogLines(const win32::TMainFM& form);
+
+    // The raw registry value `name` of `section` below the scratch key.
+    struct RawValue {
+        DWORD type = REG_NONE;
+        std::vector<BYTE> data;
+    };
+    RawValue ReadRaw(const std::string& section, const std::string& name) const;
+    void WriteRaw(const std::string& section, const std::string& name, DWORD type,
+                  const std::vector<BYTE>& data) const;
+
+    ScratchRegistryKey key_;
+};
+
+}  // namespace velmora::testing

@@ -1,0 +1,330 @@
+#include "list/list_writer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+
+#include "list/atomic_file.h"
+#include "platform/directory.h"
+#include "platform/new_file.h"
+#include "platform/run_interrupted.h"
+#include "platform/stop_request.h"
+#include "support/os_limits.h"
+#include "support/sitemap_files.h"
+#include "support/temp_tree.h"
+
+namespace velmora {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::kUrlsetHead;
+using ::testing::Not;
+using testing::TempTree;
+using testing::XmlOptions;
+
+constexpr const char* kSite = "https://example.org/";
+
+TEST(ListWriter, W3cDateTimeIsUtcWithItsZone) {
+    EXPECT_EQ(W3cDateTime(0), "1970-01-01T00:00:00+00:00");
+    EXPECT_EQ(W3cDateTime(1797321678), "2026-12-15T08:01:18+00:00");
+    EXPECT_EQ(W3cDateTime(951782400), "2000-02-29T00:00:00+00:00");
+    EXPECT_EQ(W3cDateTime(-1), "1969-12-31T23:59:59+00:00");
+}
+
+TEST(ListWriter, PartNamesPutTheNumberBeforeTheWholeExtension) {
+    const struct {
+        const char* name;
+        const char* part;
+    } rows[] = {
+        {"sitemap.xml", "sitemap-2.xml"},
+        {"sitemap.xml.gz", "sitemap-2.xml.gz"},
+        {"list", "list-2"},
+        {"sub/list.txt", "sub/list-2.txt"},
+        {"sub.d/list", "sub.d/list-2"},
+        {".hidden", ".hidden-2"},
+        {".hidden.txt", ".hidden-2.txt"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(PartFileName(row.name, 2, '/'), row.part) << row.name;
+}
+
+// The tree's root, open as a run opens it.
+platform::Directory OpenRoot(const TempTree& tree) {
+    platform::Directory root;
+    EXPECT_FALSE(root.Open(tree.root()));
+    return root;
+}
+
+std::string Url(long long n) { return std::string(kSite) + "p" + std::to_string(n) + ".htm"; }
+
+ListSummary WriteUrls(const TempTree& tree, const std::string& name, const ListOptions& options,
+                      long long count, std::size_t padding = 0) {
+    const platform::Directory root = OpenRoot(tree);
+    ListWriter writer(root, tree.root(), name, kSite, '/', options);
+    const std::string pad(padding, 'x');
+    for (long long i = 1; i <= count; ++i) writer.Add(Url(i) + pad, 1797321678 + i);
+    return writer.Commit();
+}
+
+long long CountOf(const std::string& text, std::string_view needle) {
+    long long count = 0;
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(ListWriter, XmlListIsAValidUrlsetWithEscapedLocAndLastmod) {
+    TempTree tree;
+    const platform::Directory root = OpenRoot(tree);
+    {
+        ListWriter writer(root, tree.root(), "sitemap.xml", kSite, '/', XmlOptions());
+        writer.Add("https://example.org/a.htm?x=1&y='2'", 1797321678);
+        writer.Add("https://example.org/b.htm", std::nullopt);  // time unknown: no lastmod
+        EXPECT_EQ(writer.Commit().urls, 2);
+    }
+    EXPECT_EQ(tree.ReadFile("sitemap.xml"),
+              std::string(kUrlsetHead) +
+                  "<url><loc>https://example.org/a.htm?x=1&amp;y=&apos;2&apos;</loc>"
+                  "<lastmod>2026-12-15T08:01:18+00:00</lastmod></url>\n"
+                  "<url><loc>https://example.org/b.htm</loc></url>\n"
+                  "</urlset>\n");
+#if !defined(_WIN32)  // xmllint runs on Linux
+    const testing::CommandOutput check = testing::ValidateUrlset(tree.Path("sitemap.xml"));
+    EXPECT_EQ(check.status, 0) << check.output;
+#endif
+}
+
+TEST(ListWriter, NoLastmodLeavesItOut) {
+    TempTree tree;
+    ListOptions options = XmlOptions();
+    options.lastmod = false;
+    WriteUrls(tree, "sitemap.xml", options, 3);
+    EXPECT_THAT(tree.ReadFile("sitemap.xml").value(), Not(HasSubstr("lastmod")));
+#if !defined(_WIN32)  // xmllint runs on Linux
+    EXPECT_EQ(testing::ValidateUrlset(tree.Path("sitemap.xml")).status, 0);
+#endif
+}
+
+TEST(ListWriter, GzNamesAreCompressedInBothFormats) {
+    for (const ListFormat format : {ListFormat::kText, ListFormat::kXml}) {
+        TempTree tree;
+        ListOptions options;
+        options.format = format;
+        WriteUrls(tree, "plain", options, 500);
+        WriteUrls(tree, "packed.GZ", options, 500);
+        const std::optional<std::string> unpacked = testing::ReadGzipFile(tree.Path("packed.GZ"));
+        ASSERT_TRUE(unpacked.has_value());
+        EXPECT_EQ(unpacked, tree.ReadFile("plain"));
+        EXPECT_LT(tree.ReadFile("packed.GZ")->size(), unpacked->size() / 4);
+    }
+}
+
+TEST(ListWriter, OverFiftyThousandUrlsOneFileIsFlaggedNotCut) {
+    TempTree tree;
+    const ListSummary summary = WriteUrls(tree, "sitemap.txt", {}, kMaxUrlsPerList + 1);
+    EXPECT_TRUE(summary.OverLimits());
+    EXPECT_EQ(summary.largest_urls, kMaxUrlsPerList + 1);
+    EXPECT_EQ(CountOf(tree.ReadFile("sitemap.txt").value(), "\r\n"), kMaxUrlsPerList + 1);
+    EXPECT_THAT(tree.Names(), ElementsAre("sitemap.txt"));
+}
+
+TEST(ListWriter, SplitXmlAtFiftyThousandAndOneUrlsGivesTwoValidPartsAndAnIndex) {
+    TempTree tree;
+    ListOptions options = XmlOptions();
+    options.split = true;
+    const ListSummary summary = WriteUrls(tree, "sitemap.xml", options, kMaxUrlsPerList + 1);
+    EXPECT_FALSE(summary.OverLimits());
+    EXPECT_EQ(summary.parts, 2);
+    EXPECT_EQ(summary.urls, kMaxUrlsPerList + 1);
+    EXPECT_THAT(tree.Names(), ElementsAre("sitemap-1.xml", "sitemap-2.xml", "sitemap.xml"));
+    EXPECT_EQ(CountOf(tree.ReadFile("sitemap-1.xml").value(), "<url>"), kMaxUrlsPerList);
+    EXPECT_THAT(tree.ReadFile("sitemap-2.xml").value(), HasSubstr("<loc>" + Url(50001) + "<"));
+#if !defined(_WIN32)  // xmllint runs on Linux
+    for (const char* part : {"sitemap-1.xml", "sitemap-2.xml"}) {
+        const testing::CommandOutput check = testing::ValidateUrlset(tree.Path(part));
+        EXPECT_EQ(check.status, 0) << part << check.output;
+    }
+#endif
+    // The index: a sitemapindex in the sitemaps.org namespace naming each part's URL and the
+    // newest page time in it.
+    const std::string index = tree.ReadFile("sitemap.xml").value();
+    EXPECT_EQ(index,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
+              "<sitemap><loc>https://example.org/sitemap-1.xml</loc>"
+              "<lastmod>" +
+                  W3cDateTime(1797321678 + 50000) +
+                  "</lastmod></sitemap>\n"
+                  "<sitemap><loc>https://example.org/sitemap-2.xml</loc>"
+                  "<lastmod>" +
+                  W3cDateTime(1797321678 + 50001) +
+                  "</lastmod></sitemap>\n"
+                  "</sitemapindex>\n");
+#if !defined(_WIN32)  // xmllint runs on Linux
+    const testing::CommandOutput locs =
+        testing::XPath(tree.Path("sitemap.xml"),
+                       "count(/*[local-name()='sitemapindex' and "
+                       "namespace-uri()='http://www.sitemaps.org/schemas/sitemap/0.9']"
+                       "/*[local-name()='sitemap']/*[local-name()='loc'])");
+    EXPECT_EQ(locs.status, 0) << locs.output;
+    EXPECT_EQ(locs.output, "2\n");
+#endif
+}
+
+TEST(ListWriter, OverFiftyMegabytesIsFlaggedOrSplitWithinTheLimit) {
+    // 2,000-byte URLs: the byte limit comes long before the URL limit.
+    const long long count = kMaxBytesPerList / 2000 + 100;
+    {
+        TempTree tree;
+        const ListSummary summary = WriteUrls(tree, "sitemap.txt", {}, count, 1975);
+        EXPECT_TRUE(summary.OverLimits());
+        EXPECT_GT(summary.largest_bytes, kMaxBytesPerList);
+        EXPECT_EQ(summary.largest_urls, count);
+    }
+    {
+        TempTree tree;
+        ListOptions options;
+        options.split = true;
+        const ListSummary summary = WriteUrls(tree, "sitemap.txt", options, count, 1975);
+        EXPECT_FALSE(summary.OverLimits());
+        EXPECT_EQ(summary.parts, 2);
+        EXPECT_THAT(tree.Names(), ElementsAre("sitemap-1.txt", "sitemap-2.txt"));  // no index
+        long long lines = 0;
+        for (const char* part : {"sitemap-1.txt", "sitemap-2.txt"}) {
+            const std::string text = tree.ReadFile(part).value();
+            EXPECT_LE(static_cast<long long>(text.size()), kMaxBytesPerList) << part;
+            lines += CountOf(text, "\r\n");
+        }
+        EXPECT_EQ(lines, count);
+    }
+}
+
+TEST(ListWriter, IndexNeverNamesAPartLeftFromALongerRun) {
+    TempTree tree;
+    tree.WriteFile("sitemap-3.xml", "stale part");
+    ListOptions options = XmlOptions();
+    options.split = true;
+    WriteUrls(tree, "sitemap.xml", options, kMaxUrlsPerList + 1);
+    EXPECT_THAT(tree.ReadFile("sitemap.xml").value(), Not(HasSubstr("sitemap-3")));
+    EXPECT_EQ(tree.ReadFile("sitemap-3.xml"), "stale part");  // not ours to delete
+}
+
+TEST(ListWriter, PartsInASubfolderAreNamedByTheirUrlBelowTheSite) {
+    TempTree tree;
+    tree.MakeDir("maps");
+    ListOptions options = XmlOptions();
+    options.split = true;
+    WriteUrls(tree, "maps/site map.xml.gz", options, 2);
+    const std::string index = testing::ReadGzipFile(tree.Path("maps/site map.xml.gz")).value();
+    EXPECT_THAT(index, HasSubstr("<loc>https://example.org/maps/site%20map-1.xml.gz</loc>"));
+    EXPECT_TRUE(testing::ReadGzipFile(tree.Path("maps/site map-1.xml.gz")).has_value());
+}
+
+#if !defined(_WIN32)  // POSIX only: the file-size limit
+TEST(ListWriter, FailureInALaterPartReplacesNothing) {
+    TempTree tree;
+    tree.WriteFile("sitemap.xml", "old index");
+    tree.WriteFile("sitemap-1.xml", "old part");
+    ListOptions options = XmlOptions();
+    options.split = true;
+    {
+        // The first part (short URLs, about 4.9 MB) fits; the second (long URLs) does not.
+        testing::ScopedFileSizeLimit limit(5500 * 1024);
+        const platform::Directory root = OpenRoot(tree);
+        ListWriter writer(root, tree.root(), "sitemap.xml", kSite, '/', options);
+        for (long long i = 1; i <= kMaxUrlsPerList; ++i) writer.Add(Url(i), 1797321678);
+        EXPECT_THROW(
+            {
+                for (long long i = 1; i <= kMaxUrlsPerList; ++i) {
+                    writer.Add(Url(i) + std::string(200, 'x'), 1797321678);
+                }
+                writer.Commit();
+            },
+            WriteError);
+    }
+    // Compared as booleans: a failure should not print megabytes.
+    EXPECT_TRUE(tree.ReadFile("sitemap.xml") == "old index");
+    EXPECT_TRUE(tree.ReadFile("sitemap-1.xml") == "old part");
+    EXPECT_THAT(tree.Names(), ElementsAre("sitemap-1.xml", "sitemap.xml"));
+}
+
+TEST(ListWriter, FailureInTheLastWriteOfTheLastPartReplacesNothing) {
+    TempTree tree;
+    tree.WriteFile("sitemap.txt", "old list");
+    tree.WriteFile("sitemap-1.txt", "old part");
+    ListOptions options;
+    options.split = true;
+    constexpr long long kLimit = 1024 * 1024;
+    {
+        testing::ScopedFileSizeLimit limit(kLimit);
+        const platform::Directory root = OpenRoot(tree);
+        ListWriter writer(root, tree.root(), "sitemap.txt", kSite, '/', options);
+        for (long long i = 0; i < kMaxUrlsPerList; ++i) writer.Add("u", std::nullopt);
+        // The second part: 1,048 lines of 1,000 bytes, then one that ends a byte past the
+        // limit. Written lines stay buffered, so the limit is reached only when the part is
+        // completed, after the first part is complete too.
+        for (int i = 0; i < 1048; ++i) writer.Add(std::string(998, 'u'), std::nullopt);
+        writer.Add(std::string(kLimit - 1048 * 1000 + 1 - 2, 'u'), std::nullopt);
+        EXPECT_THROW(writer.Commit(), WriteError);
+    }
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list");
+    EXPECT_EQ(tree.ReadFile("sitemap-1.txt"), "old part");
+    EXPECT_THAT(tree.Names(), ElementsAre("sitemap-1.txt", "sitemap.txt"));
+}
+#endif
+
+// Forgets a stop request when the test ends, whatever happened.
+struct ClearedStopRequest {
+    ~ClearedStopRequest() { platform::ClearStopRequest(); }
+};
+
+TEST(ListWriter, StopRequestedBeforeCommitNamesNoFile) {
+    const struct {
+        const char* name;
+        ListFormat format;
+        bool split;
+        bool named;  // named temporary files instead of unnamed ones
+    } rows[] = {
+        {"sitemap.txt", ListFormat::kText, false, false},
+        {"sitemap.xml", ListFormat::kXml, true, false},
+        {"sitemap.xml.gz", ListFormat::kXml, true, true},
+        {"sitemap.txt.gz", ListFormat::kText, true, true},
+    };
+    for (const auto& row : rows) {
+        TempTree tree;
+        const std::string part = PartFileName(row.name, 1, '/');
+        tree.WriteFile(row.name, "old list");
+        tree.WriteFile(part, "old part");
+        ListOptions options;
+        options.format = row.format;
+        options.split = row.split;
+        platform::UseNamedTemporaryFiles(row.named);
+        {
+            const ClearedStopRequest cleared;
+            const platform::Directory root = OpenRoot(tree);
+            ListWriter writer(root, tree.root(), row.name, kSite, '/', options);
+            // Two parts when split: the first one complete before the request.
+            for (long long i = 1; i <= kMaxUrlsPerList + 1; ++i) writer.Add(Url(i), 1797321678);
+            platform::RequestStop(platform::StopRequest::kTerminate);
+            EXPECT_THROW(writer.Commit(), RunInterrupted) << row.name;
+        }
+        platform::UseNamedTemporaryFiles(false);
+        EXPECT_EQ(tree.ReadFile(row.name), "old list") << row.name;
+        EXPECT_EQ(tree.ReadFile(part), "old part") << row.name;
+        EXPECT_THAT(tree.Names(), ::testing::UnorderedElementsAre(row.name, part)) << row.name;
+    }
+}
+
+TEST(ListWriter, NothingAddedWritesNothing) {
+    TempTree tree;
+    ListOptions options = XmlOptions();
+    options.split = true;
+    EXPECT_EQ(WriteUrls(tree, "sitemap.xml", options, 0).parts, 0);
+    EXPECT_THAT(tree.Names(), ::testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,532 @@
+#include "run/url_list.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "list/atomic_file.h"
+#include "list/list_file.h"
+#include "platform/new_file.h"
+#include "platform/run_interrupted.h"
+#include "platform/stop_request.h"
+#include "run/run_command.h"
+#include "support/os_limits.h"
+#include "support/sitemap_files.h"
+#include "support/temp_tree.h"
+#include "url/path_to_url.h"
+
+namespace velmora {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testing::TempTree;
+
+// Ten pages spread over the tree, found in whatever order the file system gives.
+void WriteTenPages(const TempTree& tree) {
+    for (const char* page :
+         {"index.htm", "about.HTM", "Папка/страница.htm", "docs/a.htm", "docs/b.htm",
+          "docs/deep/c.htm", "docs/deep/d.htm", "e f.htm", "x/y/z/w.htm", "last.htm"}) {
+        tree.WriteFile(page, "<html></html>");
+    }
+    tree.WriteFile("style.css");
+    tree.WriteFile("_vti_cnf/index.htm");
+}
+
+std::vector<std::string> SplitCrLf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find("\r\n"); end != std::string::npos;
+         end = text.find("\r\n", start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    EXPECT_EQ(start, text.size()) << "text after the last CR LF";
+    return lines;
+}
+
+TEST(UrlList, WritesOneUrlPerLineEachEndingWithCrLf) {
+    TempTree tree;
+    WriteTenPages(tree);
+    const UrlListResult result =
+        BuildUrlList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "sitemap.txt");
+    EXPECT_EQ(result.count, 10);
+    EXPECT_EQ(result.folders_unreadable, 0);
+
+    const std::optional<std::string> bytes = tree.ReadFile("sitemap.txt");
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_NE(bytes->substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(bytes->find("\n\r"), std::string::npos);  // no blank lines
+    std::vector<std::string> expected;
+    FindPageFiles(tree.root(), "htm", expected, ExclusionPatterns);
+    for (std::string& path : expected) path = PathToUrl(tree.root(), "http://s.org/", path);
+    EXPECT_EQ(SplitCrLf(*bytes), expected);
+    EXPECT_THAT(expected, ::testing::Contains("http://s.org/Папка/страница.htm"));
+    EXPECT_THAT(expected, ::testing::Contains("http://s.org/docs/deep/c.htm"));
+}
+
+TEST(UrlList, ListFileIsExactlyTheUrlBytes) {
+    TempTree tree;
+    tree.WriteFile("docs/Über.htm");
+    BuildUrlList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "list.txt");
+    EXPECT_EQ(tree.ReadFile("list.txt"),
+              "http://s.org/docs/\xC3\x9C"
+              "ber.htm\r\n");
+}
+
+TEST(UrlList, NoPageLeavesTheOldListUntouched) {
+    TempTree tree;
+    tree.WriteFile("readme.txt");
+    tree.WriteFile("sitemap.txt", "old list\r\n");
+    // Whole seconds: every file system keeps them exactly.
+    const auto old_time = std::chrono::floor<std::chrono::seconds>(
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+    std::filesystem::last_write_time(tree.Path("sitemap.txt"), old_time);
+
+    const UrlListResult result =
+        BuildUrlList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "sitemap.txt");
+    EXPECT_EQ(result.count, 0);
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(std::filesystem::last_write_time(tree.Path("sitemap.txt")), old_time);
+    EXPECT_THAT(tree.Names(), ElementsAre("readme.txt", "sitemap.txt"));
+}
+
+TEST(UrlList, NoPageCreatesNoFile) {
+    TempTree tree;
+    tree.WriteFile("readme.txt");
+    EXPECT_EQ(BuildUrlList(tree.root(), "htm", "", "http://s.org/", "sitemap.txt").count, 0);
+    EXPECT_THAT(tree.Names(), ElementsAre("readme.txt"));
+}
+
+#if !defined(_WIN32)  // POSIX only: permission bits
+TEST(UrlList, ReplacesTheOldListAndKeepsItsPermissions) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("sitemap.txt", "a much longer old list that must not leave a tail\r\n");
+    tree.SetMode("sitemap.txt", 0640);
+    BuildUrlList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "sitemap.txt");
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "http://s.org/a.htm\r\n");
+    EXPECT_EQ(tree.Mode("sitemap.txt"), 0640U);
+    EXPECT_THAT(tree.Names(), ElementsAre("a.htm", "sitemap.txt"));
+}
+#endif
+
+TEST(UrlList, OldListWithThePageExtensionIsListedItself) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("list.htm", "old\r\n");
+    const UrlListResult result =
+        BuildUrlList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "list.htm");
+    EXPECT_EQ(result.count, 2);
+    const std::vector<std::string> lines = SplitCrLf(tree.ReadFile("list.htm").value());
+    EXPECT_THAT(lines,
+                ::testing::UnorderedElementsAre("http://s.org/a.htm", "http://s.org/list.htm"));
+}
+
+TEST(UrlList, FileNameMayReachAnExistingSubfolder) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.MakeDir("lists");
+    EXPECT_EQ(BuildUrlList(tree.root(), "htm", "", "http://s.org/", "lists/site.txt").count, 1);
+    EXPECT_EQ(tree.ReadFile("lists/site.txt"), "http://s.org/a.htm\r\n");
+    EXPECT_THAT(tree.Names("lists"), ElementsAre("site.txt"));
+}
+
+TEST(UrlList, MissingSubfolderThrowsAndCreatesNothing) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    EXPECT_THROW(BuildUrlList(tree.root(), "htm", "", "http://s.org/", "missing/site.txt"),
+                 WriteError);
+    EXPECT_THAT(tree.Names(), ElementsAre("a.htm"));
+}
+
+#if !defined(_WIN32)  // POSIX only: the file-size limit
+TEST(UrlList, FailedWriteKeepsTheOldListAndLeavesNoTemporaryFile) {
+    TempTree tree;
+    for (int i = 0; i < 200; ++i) tree.WriteFile("page" + std::to_string(i + 1) + ".htm");
+    tree.WriteFile("sitemap.txt", "old list\r\n");
+    {
+        // Far less than 200 URLs: the temporary file hits the limit while the search runs.
+        testing::ScopedFileSizeLimit limit(1024);
+        EXPECT_THROW(
+            BuildUrlList(tree.root(), "htm", "", "http://example.org/long/base/", "sitemap.txt"),
+            WriteError);
+    }
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(tree.Names().size(), 201U);
+    EXPECT_FALSE(tree.Exists(".sitemap.txt"));
+}
+#endif
+
+#if !defined(_WIN32)  // POSIX only: permission bits
+TEST(UrlList, ReadOnlyFolderThrowsAndKeepsTheOldList) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("sitemap.txt", "old list\r\n");
+    tree.SetMode("", 0555);
+    testing::ScopedPermissionChecks permission_checks;
+    ASSERT_FALSE(testing::CanCreateIn(tree.root()));
+    EXPECT_THROW(BuildUrlList(tree.root(), "htm", "", "http://s.org/", "sitemap.txt"), WriteError);
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_THAT(tree.Names(), ElementsAre("a.htm", "sitemap.txt"));
+}
+#endif
+
+#if !defined(_WIN32)  // POSIX only: permission bits
+TEST(UrlList, ReportsFoldersThatCouldNotBeRead) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("locked/b.htm");
+    tree.SetMode("locked", 0);
+    testing::ScopedPermissionChecks permission_checks;
+    const UrlListResult result = BuildUrlList(tree.root(), "htm", "", "http://s.org/", "l.txt");
+    EXPECT_EQ(result.count, 1);
+    EXPECT_EQ(result.folders_unreadable, 1);
+}
+#endif
+
+// 600 pages with 120-letter names: well over the writer's 64 KiB buffer.
+void WriteLongNamedPages(const TempTree& tree) {
+    for (int i = 0; i < 600; ++i) {
+        tree.WriteFile(std::string(120, 'p') + std::to_string(i) + ".htm");
+    }
+}
+
+#if !defined(_WIN32)  // POSIX only: signals
+// Installs the program's stop handlers for one test and puts the previous ones back after.
+class StopHandlers {
+  public:
+    StopHandlers() {
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            ::sigaction(kSignals[i], nullptr, &saved_[i]);
+        }
+        platform::InstallStopHandlers();
+    }
+    ~StopHandlers() {
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            ::sigaction(kSignals[i], &saved_[i], nullptr);
+        }
+        platform::ClearStopRequest();
+    }
+    StopHandlers(const StopHandlers&) = delete;
+    StopHandlers& operator=(const StopHandlers&) = delete;
+
+  private:
+    static constexpr std::array<int, 4> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+    std::array<struct sigaction, 4> saved_{};
+};
+
+struct StopCase {
+    int signal_number;
+    platform::StopRequest request;
+    int at_entry;  // the signal arrives after this many directory entries
+    bool named;    // named temporary files instead of unnamed ones
+};
+
+void PrintTo(const StopCase& row, std::ostream* out) {
+    *out << "signal " << row.signal_number << " after " << row.at_entry << " entries"
+         << (row.named ? ", named" : "");
+}
+
+class UrlListStopTest : public ::testing::TestWithParam<StopCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, UrlListStopTest,
+    ::testing::Values(
+        // Before the first page; after the list has been written to disk in part; at the
+        // last entry, with every URL written and only the naming left.
+        StopCase{SIGINT, platform::StopRequest::kInterrupt, 1, false},
+        StopCase{SIGTERM, platform::StopRequest::kTerminate, 500, false},
+        StopCase{SIGHUP, platform::StopRequest::kHangUp, 603, false},
+        StopCase{SIGINT, platform::StopRequest::kInterrupt, 1, true},
+        StopCase{SIGTERM, platform::StopRequest::kTerminate, 500, true},
+        StopCase{SIGHUP, platform::StopRequest::kHangUp, 603, true}));
+
+TEST_P(UrlListStopTest, StopLeavesTheOldListByteForByteAndNothingElse) {
+    const StopCase& row = GetParam();
+    TempTree tree;
+    WriteLongNamedPages(tree);
+    tree.WriteFile("sitemap.txt", "old list\r\n");
+    const std::vector<std::string> names_before = tree.Names();
+    platform::UseNamedTemporaryFiles(row.named);
+    const StopHandlers handlers;
+    int entries = 0;
+    try {
+        BuildUrlList(tree.root(), "htm", "", "http://example.org/", "sitemap.txt", [&] {
+            if (++entries == row.at_entry) ::raise(row.signal_number);
+        });
+        ADD_FAILURE() << "the run was not interrupted";
+    } catch (const RunInterrupted& interruption) {
+        EXPECT_EQ(interruption.request(), row.request);
+        EXPECT_STREQ(interruption.what(), "Работа прервана: файл списка не изменён.");
+    }
+    platform::UseNamedTemporaryFiles(false);
+    EXPECT_EQ(entries, row.at_entry);  // the walk stopped at the next entry
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(tree.Names(), names_before);
+}
+
+#endif
+
+// The same stop as the console's Ctrl+C handler records it, on every platform.
+TEST(UrlList, RecordedStopRequestLeavesTheOldListAndNothingElse) {
+    TempTree tree;
+    WriteLongNamedPages(tree);
+    tree.WriteFile("sitemap.txt", "old list\r\n");
+    const std::vector<std::string> names_before = tree.Names();
+    int entries = 0;
+    try {
+        BuildUrlList(tree.root(), "htm", "", "http://example.org/", "sitemap.txt", [&] {
+            if (++entries == 500) platform::RequestStop(platform::StopRequest::kInterrupt);
+        });
+        ADD_FAILURE() << "the run was not interrupted";
+    } catch (const RunInterrupted& interruption) {
+        EXPECT_EQ(interruption.request(), platform::StopRequest::kInterrupt);
+    }
+    platform::ClearStopRequest();
+    EXPECT_EQ(entries, 500);
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(tree.Names(), names_before);
+}
+
+#if !defined(_WIN32)  // POSIX only: the run works in the open folder; Windows opens by path
+TEST(UrlList, FolderRenamedDuringTheRunGetsTheListInItsNewPlace) {
+    for (const bool named : {false, true}) {
+        TempTree tree;
+        tree.WriteFile("site/a.htm");
+        tree.WriteFile("site/sub/b.htm");
+        tree.WriteFile("site/sitemap.txt", "old list\r\n");
+        platform::UseNamedTemporaryFiles(named);
+        bool renamed = false;
+        const UrlListResult result =
+            BuildUrlList(tree.Path("site/"), "htm", "", "http://s.org/", "sitemap.txt", [&] {
+                if (!std::exchange(renamed, true)) {
+                    std::filesystem::rename(tree.Path("site"), tree.Path("moved"));
+                }
+            });
+        platform::UseNamedTemporaryFiles(false);
+        EXPECT_EQ(result.count, 2) << named;
+        EXPECT_THAT(tree.Names(), ElementsAre("moved")) << named;
+        EXPECT_THAT(tree.Names("moved"), ElementsAre("a.htm", "sitemap.txt", "sub")) << named;
+        const std::optional<std::string> list = tree.ReadFile("moved/sitemap.txt");
+        EXPECT_THAT(list, ::testing::Optional(
+                              ::testing::AnyOf("http://s.org/a.htm\r\nhttp://s.org/sub/b.htm\r\n",
+                                               "http://s.org/sub/b.htm\r\nhttp://s.org/a.htm\r\n")))
+            << named;
+    }
+}
+#endif
+
+#if !defined(_WIN32)  // POSIX only: signals
+TEST(UrlList, StopLeavesEveryKindOfListAsItWas) {
+    const struct {
+        const char* file_name;
+        ListFormat format;
+        bool split;
+        bool sort;
+        bool named;  // named temporary files instead of unnamed ones
+    } rows[] = {
+        {"sitemap.xml", ListFormat::kXml, true, false, false},
+        {"sitemap.xml.gz", ListFormat::kXml, true, true, true},
+        {"sitemap.txt.gz", ListFormat::kText, false, true, false},
+        {"sitemap.txt", ListFormat::kText, true, false, true},
+    };
+    for (const auto& row : rows) {
+        TempTree tree;
+        WriteLongNamedPages(tree);
+        const std::string part = PartFileName(row.file_name, 1, '/');
+        tree.WriteFile(row.file_name, "old list");
+        tree.WriteFile(part, "old part");
+        const std::vector<std::string> names_before = tree.Names();
+        ListOptions options;
+        options.format = row.format;
+        options.split = row.split;
+        options.sort = row.sort;
+        options.patterns.clear();
+        platform::UseNamedTemporaryFiles(row.named);
+        {
+            const StopHandlers handlers;
+            int entries = 0;
+            EXPECT_THROW(
+                BuildUrlList(tree.root(), "htm", "http://example.org/", row.file_name, options,
+                             [&] {
+                                 if (++entries == 500) ::raise(SIGTERM);
+                             }),
+                RunInterrupted)
+                << row.file_name;
+        }
+        platform::UseNamedTemporaryFiles(false);
+        EXPECT_EQ(tree.ReadFile(row.file_name), "old list") << row.file_name;
+        EXPECT_EQ(tree.ReadFile(part), "old part") << row.file_name;
+        EXPECT_EQ(tree.Names(), names_before) << row.file_name;
+    }
+}
+
+#endif
+
+#if !defined(_WIN32)  // POSIX only: the run works in the open folder; Windows opens by path
+TEST(UrlList, FolderRenamedDuringASplitXmlRunGetsEveryFileInItsNewPlace) {
+    TempTree tree;
+    tree.WriteFile("site/a.htm");
+    tree.WriteFile("site/sub/b.htm");
+    ListOptions options;
+    options.format = ListFormat::kXml;
+    options.split = true;
+    bool renamed = false;
+    const UrlListResult result =
+        BuildUrlList(tree.Path("site/"), "htm", "http://s.org/", "sitemap.xml.gz", options, [&] {
+            if (!std::exchange(renamed, true)) {
+                std::filesystem::rename(tree.Path("site"), tree.Path("moved"));
+            }
+        });
+    EXPECT_EQ(result.count, 2);
+    EXPECT_THAT(tree.Names(), ElementsAre("moved"));
+    EXPECT_THAT(tree.Names("moved"),
+                ElementsAre("a.htm", "sitemap-1.xml.gz", "sitemap.xml.gz", "sub"));
+    EXPECT_THAT(testing::ReadGzipFile(tree.Path("moved/sitemap.xml.gz")),
+                ::testing::Optional(HasSubstr("<loc>http://s.org/sitemap-1.xml.gz</loc>")));
+    EXPECT_THAT(testing::ReadGzipFile(tree.Path("moved/sitemap-1.xml.gz")),
+                ::testing::Optional(HasSubstr("<loc>http://s.org/sub/b.htm</loc>")));
+}
+
+#endif
+
+TEST(UrlList, XmlListGivesEachPageItsOwnModificationTimeAndIsValid) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("docs/Страница 1.htm");
+    // Reached through a link: the page's own time. Where the system makes no links the other
+    // pages still tell their times.
+    const bool links = testing::SystemMakesLinks();
+    if (links) tree.MakeSymlink("linked", "docs");
+    tree.SetModificationTime("a.htm", 1797321678);
+    tree.SetModificationTime("docs/Страница 1.htm", 951782400);
+    ListOptions options;
+    options.format = ListFormat::kXml;
+    options.sort = true;
+    const UrlListResult result =
+        BuildUrlList(tree.root(), "htm", "https://пример.рф/", "sitemap.xml", options);
+    EXPECT_EQ(result.count, links ? 3 : 2);
+    const std::string site = "https://%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84/";
+    const std::string page = "%D0%A1%D1%82%D1%80%D0%B0%D0%BD%D0%B8%D1%86%D0%B0%201.htm";
+    const std::string linked = "<url><loc>" + site + "linked/" + page +
+                               "</loc>"
+                               "<lastmod>2000-02-29T00:00:00+00:00</lastmod></url>\n";
+    EXPECT_EQ(tree.ReadFile("sitemap.xml"),
+              std::string(testing::kUrlsetHead) + "<url><loc>" + site +
+                  "a.htm</loc>"
+                  "<lastmod>2026-12-15T08:01:18+00:00</lastmod></url>\n"
+                  "<url><loc>" +
+                  site + "docs/" + page +
+                  "</loc>"
+                  "<lastmod>2000-02-29T00:00:00+00:00</lastmod></url>\n" +
+                  (links ? linked : "") + "</urlset>\n");
+#if !defined(_WIN32)  // xmllint runs on Linux
+    const testing::CommandOutput check = testing::ValidateUrlset(tree.Path("sitemap.xml"));
+    EXPECT_EQ(check.status, 0) << check.output;
+#endif
+}
+
+// Many folders, each page with a time of its own, in the walk's order (no --sort): the times are
+// asked beside the walk, and each must still be its own page's, also with few descriptors left.
+TEST(UrlList, XmlListInWalkOrderGivesEveryPageItsOwnTime) {
+    TempTree tree;
+    std::map<std::string, std::string> time_of;  // URL -> its lastmod
+    for (int f = 0; f < 150; ++f) {
+        for (int p = 0; p <= f % 4; ++p) {
+            const std::string page = "f" + std::to_string(f) + "/s/p" + std::to_string(p) + ".htm";
+            const UnixTime time = 1600000000 + f * 1000 + p;
+            tree.WriteFile(page);
+            tree.SetModificationTime(page, time);
+            time_of["http://s.org/" + page] = W3cDateTime(time);
+        }
+    }
+    const struct {
+        const char* file_name;
+        unsigned long long descriptors;  // 0: as they are
+    } rows[] = {{"sitemap.xml", 0}, {"sitemap.xml.gz", 0}, {"sitemap.xml", 40}};
+    for (const auto& row : rows) {
+#if defined(_WIN32)  // Windows has no descriptor limit
+        if (row.descriptors != 0) continue;
+#endif
+        ListOptions options;
+        options.format = ListFormat::kXml;
+        options.patterns.clear();  // "f100" holds "00"
+        ListOptions text_options;
+        text_options.patterns.clear();
+        const std::string text_list = "order-" + std::string(row.file_name) + ".txt";
+        std::optional<std::string> list;
+        {
+#if !defined(_WIN32)
+            std::optional<testing::ScopedOpenFileLimit> limit;
+            if (row.descriptors != 0) limit.emplace(row.descriptors);
+#endif
+            BuildUrlList(tree.root(), "htm", "http://s.org/", row.file_name, options);
+            BuildUrlList(tree.root(), "htm", "http://s.org/", text_list, text_options);
+        }
+        list = IsGzipName(row.file_name) ? testing::ReadGzipFile(tree.Path(row.file_name))
+                                         : tree.ReadFile(row.file_name);
+        ASSERT_TRUE(list.has_value()) << row.file_name;
+        // Each <loc> with the <lastmod> after it, in the order of the file.
+        const std::regex entry("<loc>([^<]*)</loc><lastmod>([^<]*)</lastmod>");
+        std::string walk_order;
+        std::size_t checked = 0;
+        for (auto it = std::sregex_iterator(list->begin(), list->end(), entry);
+             it != std::sregex_iterator(); ++it, ++checked) {
+            EXPECT_EQ((*it)[2].str(), time_of[(*it)[1].str()]) << (*it)[1].str();
+            walk_order += (*it)[1].str() + "\r\n";
+        }
+        EXPECT_EQ(checked, time_of.size()) << row.file_name;
+        EXPECT_TRUE(walk_order == tree.ReadFile(text_list)) << row.file_name;
+    }
+}
+
+TEST(UrlList, SortIndexNameAndExclusionsShapeTheList) {
+    TempTree tree;
+    for (const char* page : {"index.htm", "news/2009/jan.htm", "docs/INDEX.HTM", "docs/b.htm",
+                             "B.htm", "top100.htm", "_vti_cnf/x.htm", ".git/y.htm"}) {
+        tree.WriteFile(page);
+    }
+    ListOptions options;
+    options.sort = true;
+    options.index_name = "Index.htm";
+    options.patterns = "|_vti_|";
+    BuildUrlList(tree.root(), "htm", "http://s.org/", "sitemap.txt", options);
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"),
+              "http://s.org/B.htm\r\n"
+              "http://s.org/docs/\r\n"
+              "http://s.org/docs/b.htm\r\n"
+              "http://s.org/\r\n"
+              "http://s.org/news/2009/jan.htm\r\n"
+              "http://s.org/top100.htm\r\n");
+    // The default patterns skip every name holding "00", folders included.
+    BuildUrlList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "default.txt");
+    const std::string defaults = tree.ReadFile("default.txt").value();
+    EXPECT_THAT(defaults, Not(HasSubstr("top100")));
+    EXPECT_THAT(defaults, Not(HasSubstr("2009")));
+}
+
+TEST(UrlList, EachPageIsOneLineWhateverTheSiteUrlHolds) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("b.htm");
+    BuildUrlList(tree.root(), "htm", "", "http://s.org/x\r\ny\xFF/", "list.txt");
+    const std::vector<std::string> lines = SplitCrLf(tree.ReadFile("list.txt").value());
+    EXPECT_THAT(lines, ::testing::UnorderedElementsAre("http://s.org/x%0D%0Ay%FF/a.htm",
+                                                       "http://s.org/x%0D%0Ay%FF/b.htm"));
+}
+
+}  // namespace
+}  // namespace velmora

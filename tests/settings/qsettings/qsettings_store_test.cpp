@@ -1,0 +1,230 @@
+#include "settings/qsettings/qsettings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/os_limits.h"
+#include "support/temp_tree.h"
+
+namespace velmora {
+namespace {
+
+using testing::TempTree;
+
+class QSettingsStoreTest : public ::testing::Test {
+  protected:
+    QSettingsStore Store() const {
+        return QSettingsStore(QString::fromStdString(tree_.Path("config/Velmora.ini")));
+    }
+    // The message ReplaceSection throws, or "" when it stores the values.
+    std::string ReplaceError(QSettingsStore store) {
+        try {
+            store.ReplaceSection("MainForm", {{"<P>.Left", 1LL}});
+        } catch (const std::runtime_error& error) {
+            return error.what();
+        }
+        return {};
+    }
+
+    TempTree tree_;
+};
+
+TEST_F(QSettingsStoreTest, ProfileNamesWithUnusualCharactersStayApart) {
+    // "%2F" and "/" or "%" and "" would meet if the escaping of group names were ambiguous.
+    const std::vector<std::string> names = {"my site",     "Мой сайт",  "a=b",   "#hash",
+                                            "semi;colon",  "[bracket]", "]x[",   "100%",
+                                            "%",           "",          "a/b",   "/lead",
+                                            "%2F",         "%25",       " pad ", "-home-me-my-site",
+                                            "@Variant(0)", "quote\"d"};
+    for (const std::string& name : names) {
+        Store().ReplaceSection("Part\\" + name, {{"pnTop.edPath.<P>.Text", name}});
+    }
+    for (const std::string& name : names) {
+        const SettingsSection expected = {{"pnTop.edPath.<P>.Text", name}};
+        EXPECT_EQ(Store().ReadSection("Part\\" + name), expected) << "profile '" << name << "'";
+    }
+}
+
+SettingsSection ByName(SettingsSection values) {
+    std::sort(values.begin(), values.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return values;
+}
+
+TEST_F(QSettingsStoreTest, ValuesComeBackWithTheirKind) {
+    const SettingsSection values = {
+        {"zeta", std::string("first by order, last by name")},
+        {"<P>.Height", 585LL},
+        {"negative", -7LL},
+        {"largest", LLONG_MAX},
+        {"digits", std::string("123")},
+        {"empty text", std::string()},
+        {"no items", std::vector<std::string>{}},
+        {"one empty item", std::vector<std::string>{""}},
+        {"one item", std::vector<std::string>{"42"}},
+        {"items", std::vector<std::string>{"a, b", "c\"d", "Сайт", "x\ny", "@Variant(1)"}},
+        {"comma", std::string("a,b")},
+        {"spaces", std::string("  padded  ")},
+        {"looks encoded", std::string("i0:5")},
+        {"name/with\\slashes%", std::string("kept")},
+        {"", std::string("nameless")},
+    };
+    Store().ReplaceSection("MainForm", values);
+    EXPECT_EQ(ByName(Store().ReadSection("MainForm")), ByName(values));
+}
+
+TEST_F(QSettingsStoreTest, ReplaceDropsTheOldValuesButKeepsSectionsBelow) {
+    Store().ReplaceSection("Part\\shop", {{"pnTop.edExt.<P>.Text", std::string("htm")}});
+    Store().ReplaceSection("Part\\shop\\old", {{"kept", 1LL}});
+    Store().ReplaceSection("Part", {{"a", 1LL}, {"b", 2LL}});
+    Store().ReplaceSection("Part", {{"c", 3LL}});
+
+    EXPECT_EQ(ByName(Store().ReadSection("Part")), (SettingsSection{{"c", 3LL}}));
+    EXPECT_EQ(Store().ReadSection("Part\\shop"),
+              (SettingsSection{{"pnTop.edExt.<P>.Text", std::string("htm")}}));
+    EXPECT_EQ(Store().ReadSection("Part\\shop\\old"), (SettingsSection{{"kept", 1LL}}));
+}
+
+TEST_F(QSettingsStoreTest, DeleteRemovesTheSectionAndEverythingBelowIt) {
+    Store().ReplaceSection("Part", {{"own", 1LL}});
+    Store().ReplaceSection("Part\\shop", {{"v", 2LL}});
+    Store().ReplaceSection("Part\\shop\\nested", {{"v", 3LL}});
+    Store().ReplaceSection("Part\\shop-2", {{"v", 4LL}});
+
+    Store().DeleteSection("Part\\shop");
+    Store().DeleteSection("Part\\never-stored");
+
+    EXPECT_TRUE(Store().ReadSection("Part\\shop").empty());
+    EXPECT_TRUE(Store().ReadSection("Part\\shop\\nested").empty());
+    EXPECT_EQ(Store().ReadSection("Part\\shop-2"), (SettingsSection{{"v", 4LL}}));
+    EXPECT_EQ(Store().ReadSection("Part"), (SettingsSection{{"own", 1LL}}));
+}
+
+TEST_F(QSettingsStoreTest, MissingFileReadsAsEmpty) {
+    EXPECT_TRUE(Store().ReadSection("MainForm").empty());
+    EXPECT_FALSE(tree_.Exists("config/Velmora.ini"));
+}
+
+TEST_F(QSettingsStoreTest, MalformedFileReadsAsEmptyAndIsReplacedAtTheNextSave) {
+    tree_.WriteFile("config/Velmora.ini",
+                    "[MainForm\n%3CP%3E.Left=i0:5\n\x01\x02=\"unterminated\n[[]]]\n");
+    EXPECT_TRUE(Store().ReadSection("MainForm").empty());
+
+    Store().ReplaceSection("MainForm", {{"<P>.Left", 7LL}});
+    EXPECT_EQ(Store().ReadSection("MainForm"), (SettingsSection{{"<P>.Left", 7LL}}));
+}
+
+TEST_F(QSettingsStoreTest, FileIsWrittenPlainlyForAPersonToRead) {
+    Store().ReplaceSection("MainForm",
+                           {{"<P>.Height", 585LL},
+                            {"pnTop.cbPart.<P>.Items", std::vector<std::string>{"shop", "blog"}}});
+    Store().ReplaceSection("Part\\shop", {{"pnTop.edPath.<P>.Text", std::string("/srv/shop")}});
+    const std::string text = tree_.ReadFile("config/Velmora.ini").value_or("");
+    for (const char* line : {"%3CP%3E.Height=585\n", "pnTop.cbPart.%3CP%3E.Items=shop, blog\n",
+                             "[Part]\nshop\\pnTop.edPath.%3CP%3E.Text=/srv/shop\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
+    }
+}
+
+TEST_F(QSettingsStoreTest, HandWrittenValuesReadAsTextsAndLists) {
+    tree_.WriteFile("config/Velmora.ini",
+                    "[MainForm]\n"
+                    "plain=just text\n"
+                    "number=585\n"
+                    "list=a, b\n"
+                    "quoted=\"a, b\"\n"
+                    "nothing=@Invalid()\n"
+                    "tag-like=s3:kept\n");
+    const SettingsSection expected = {
+        {"list", std::vector<std::string>{"a", "b"}},
+        {"nothing", std::vector<std::string>{}},
+        {"number", std::string("585")},
+        {"plain", std::string("just text")},
+        {"quoted", std::string("a, b")},
+        // A file with no format mark is an earlier version's, whose values were tagged.
+        {"tag-like", std::string("kept")},
+    };
+    EXPECT_EQ(ByName(Store().ReadSection("MainForm")), expected);
+}
+
+TEST_F(QSettingsStoreTest, TaggedFileOfAnEarlierVersionIsReadAndRewrittenPlainly) {
+    tree_.WriteFile("config/Velmora.ini",
+                    "[MainForm]\n"
+                    "%3CP%3E.Height=i0:585\n"
+                    "pnTop.cbPart.%3CP%3E.Items=\"l6:[\\\"shop\\\",\\\"s3:x\\\"]\"\n"
+                    "[Part/shop]\n"
+                    "pnTop.edExt.%3CP%3E.Text=s0:htm\n"
+                    "pnTop.edSite.%3CP%3E.Text=s3:s3://bucket\n"
+                    "odd=q1:kept as it is\n");
+    const SettingsSection main_form = {
+        {"<P>.Height", 585LL},
+        {"pnTop.cbPart.<P>.Items", std::vector<std::string>{"shop", "s3:x"}}};
+    const SettingsSection shop = {{"odd", std::string("q1:kept as it is")},
+                                  {"pnTop.edExt.<P>.Text", std::string("htm")},
+                                  {"pnTop.edSite.<P>.Text", std::string("s3://bucket")}};
+    ASSERT_EQ(ByName(Store().ReadSection("MainForm")), main_form);
+    ASSERT_EQ(ByName(Store().ReadSection("Part\\shop")), shop);
+
+    Store().ReplaceSection("Part", {{"pnTop.edPath.<P>.Text", std::string("/srv")}});
+
+    const std::string text = tree_.ReadFile("config/Velmora.ini").value_or("");
+    for (const char* tag : {"i0:", "l6:", "s0:", "s3:s3:"}) {
+        EXPECT_EQ(text.find(tag), std::string::npos) << tag << " left in:\n" << text;
+    }
+    // Read back by a later process: the file alone holds the values now.
+    const std::string copy = tree_.Path("copy.ini");
+    tree_.WriteFile("copy.ini", text);
+    QSettingsStore later(QString::fromStdString(copy));
+    EXPECT_EQ(ByName(later.ReadSection("Part\\shop")), shop);
+    EXPECT_EQ(
+        ByName(later.ReadSection("MainForm")),
+        (SettingsSection{{"<P>.Height", std::string("585")},
+                         {"pnTop.cbPart.<P>.Items", std::vector<std::string>{"shop", "s3:x"}}}));
+}
+
+TEST_F(QSettingsStoreTest, UnwritableFileThrowsNamingTheFile) {
+    struct Case {
+        const char* what;
+        std::string file;
+    };
+    tree_.MakeDir("settings-is-a-folder.ini");
+    tree_.WriteFile("regular-file");
+    const std::vector<Case> cases = {
+        {"the file is a folder", tree_.Path("settings-is-a-folder.ini")},
+        {"its folder is a regular file", tree_.Path("regular-file/Velmora.ini")},
+    };
+    for (const Case& c : cases) {
+        const std::string message = ReplaceError(QSettingsStore(QString::fromStdString(c.file)));
+        EXPECT_NE(message.find("Не удалось сохранить настройки «" + c.file + "»."),
+                  std::string::npos)
+            << c.what << ": " << message;
+    }
+}
+
+TEST_F(QSettingsStoreTest, FailedSaveLeavesThePreviousFileWhole) {
+    Store().ReplaceSection("MainForm", {{"<P>.Left", 1LL}});
+    const std::optional<std::string> before = tree_.ReadFile("config/Velmora.ini");
+    ASSERT_TRUE(before);
+    {
+        testing::ScopedPermissionChecks permission_checks;
+        tree_.SetMode("config", 0555);
+        EXPECT_NE(ReplaceError(Store()), "");
+        tree_.SetMode("config", 0755);
+    }
+    EXPECT_EQ(tree_.ReadFile("config/Velmora.ini"), before);
+    EXPECT_EQ(tree_.Names("config"), std::vector<std::string>{"Velmora.ini"});
+}
+
+TEST(QSettingsStoreDefault, LivesInTheUsersConfigurationFolder) {
+    const QString expected = qEnvironmentVariable("XDG_CONFIG_HOME") + "/Kestrune/Velmora.ini";
+    EXPECT_EQ(QSettingsStore().FileName(), expected);
+}
+
+}  // namespace
+}  // namespace velmora

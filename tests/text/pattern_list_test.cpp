@@ -1,0 +1,84 @@
+#include "text/pattern_list.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace velmora {
+namespace {
+
+TEST(PatternList, IsPatternListWhenFirstCharacterIsBar) {
+    EXPECT_TRUE(IsPatternList("|_vti_|00|"));
+    EXPECT_TRUE(IsPatternList("|"));
+    EXPECT_FALSE(IsPatternList(""));
+    EXPECT_FALSE(IsPatternList("abc|"));
+    EXPECT_FALSE(IsPatternList(" |a|"));
+}
+
+struct ItemCase {
+    std::string text;
+    int n;
+    std::string expected;
+};
+
+void PrintTo(const ItemCase& row, std::ostream* out) {
+    *out << ::testing::PrintToString(row.text) << " #" << row.n;
+}
+
+class PatternListItemTest : public ::testing::TestWithParam<ItemCase> {};
+
+TEST_P(PatternListItemTest, ReadsTheNthItemBetweenBars) {
+    EXPECT_EQ(PatternListItem(GetParam().text, GetParam().n), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PatternList, PatternListItemTest,
+    ::testing::Values(ItemCase{"|_vti_|00|", 1, "_vti_"}, ItemCase{"|_vti_|00|", 2, "00"},
+                      ItemCase{"|_vti_|00|", 3, ""}, ItemCase{"|_vti_|00|", 0, ""},
+                      ItemCase{"|_vti_|00|", -1, ""},
+                      // A last piece with no closing bar is not an item.
+                      ItemCase{"|a|b", 1, "a"}, ItemCase{"|a|b", 2, ""}, ItemCase{"|a|b", 3, ""},
+                      // Two bars in a row give the empty item that ends the list...
+                      ItemCase{"||a|", 1, ""},
+                      // ...but the walk itself goes on past it.
+                      ItemCase{"||a|", 2, "a"}, ItemCase{"|a||b|", 2, ""}, ItemCase{"abc", 1, ""},
+                      ItemCase{"", 1, ""}, ItemCase{"|", 1, ""}));
+
+struct MatchCase {
+    std::string name;
+    std::string patterns;
+    bool expected;
+};
+
+void PrintTo(const MatchCase& row, std::ostream* out) {
+    *out << ::testing::PrintToString(row.name) << " in " << ::testing::PrintToString(row.patterns);
+}
+
+class MatchesPatternListTest : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(MatchesPatternListTest, MatchesWhenNameContainsAPattern) {
+    EXPECT_EQ(MatchesPatternList(GetParam().name, GetParam().patterns), GetParam().expected)
+        << "name '" << GetParam().name << "', patterns '" << GetParam().patterns << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PatternList, MatchesPatternListTest,
+    ::testing::Values(
+        MatchCase{"_vti_cnf", "|_vti_|00|", true}, MatchCase{"x_vti_y.htm", "|_vti_|00|", true},
+        MatchCase{"page100.htm", "|_vti_|00|", true}, MatchCase{"2000.htm", "|_vti_|00|", true},
+        MatchCase{"page10.htm", "|_vti_|00|", false}, MatchCase{"_VTI_CNF", "|_vti_|00|", false},
+        MatchCase{"_vti.htm", "|_vti_|00|", false},
+        // "|a|b" holds only "a".
+        MatchCase{"xa", "|a|b", true}, MatchCase{"xb", "|a|b", false},
+        // Items after the first empty one are never read.
+        MatchCase{"a", "||a|", false}, MatchCase{"b", "|a||b|", false},
+        // A text without the leading bar is one pattern, bars included.
+        MatchCase{"xabcx", "abc", true}, MatchCase{"ab", "abc", false},
+        MatchCase{"a|b", "a|b", true}, MatchCase{"a", "a|b", false},
+        MatchCase{"anything", "", false}, MatchCase{"", "", false},
+        MatchCase{"anything", "|", false}, MatchCase{"Пример", "|имер|", true},
+        MatchCase{"ПРИМЕР", "|имер|", false}));
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,421 @@
+#include "walk/page_search.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/directory.h"
+#include "platform/paths.h"
+#include "run/run_command.h"
+#include "support/folder_chain.h"
+#include "support/os_limits.h"
+#include "support/temp_tree.h"
+#include "walk/name_filter.h"
+
+namespace velmora {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::TempTree;
+using ::testing::UnorderedElementsAre;
+
+struct ExtensionCase {
+    std::string file_name;
+    std::string extension;
+    bool expected;
+};
+
+void PrintTo(const ExtensionCase& row, std::ostream* out) {
+    *out << ::testing::PrintToString(row.file_name) << " / "
+         << ::testing::PrintToString(row.extension);
+}
+
+class HasPageExtensionTest : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(HasPageExtensionTest, ComparesTheLastExtensionIgnoringAsciiCase) {
+    EXPECT_EQ(HasPageExtension(GetParam().file_name, GetParam().extension), GetParam().expected)
+        << GetParam().file_name << " / " << GetParam().extension;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PageSearch, HasPageExtensionTest,
+    ::testing::Values(
+        ExtensionCase{"index.htm", "htm", true}, ExtensionCase{"index.HTM", "htm", true},
+        ExtensionCase{"index.htm", "HtM", true}, ExtensionCase{"archive.tar.htm", "htm", true},
+        ExtensionCase{"index.html", "htm", false}, ExtensionCase{"index.ht", "htm", false},
+        ExtensionCase{"htm", "htm", false}, ExtensionCase{"index.", "htm", false},
+        ExtensionCase{"index.htm.bak", "htm", false},
+        // The extension is taken as typed: a leading dot matches nothing.
+        ExtensionCase{"index.htm", ".htm", false}, ExtensionCase{"index..htm", ".htm", false},
+        // Only a-z fold: "Ф" and "ф" are different.
+        ExtensionCase{"page.ф", "Ф", false}, ExtensionCase{"page.ф", "ф", true}));
+
+// Runs the search on the tree's root and returns the found paths below it.
+struct Found {
+    std::vector<std::string> pages;
+    long long unreadable = 0;
+};
+
+Found Search(const TempTree& tree, std::string_view extension = "htm",
+             std::string_view patterns = ExclusionPatterns) {
+    std::vector<std::string> list;
+    const SearchStats stats = FindPageFiles(tree.root(), extension, list, patterns);
+    Found found{{}, stats.folders_unreadable};
+    for (const std::string& path : list) {
+        EXPECT_EQ(path.rfind(tree.root(), 0), 0U) << path;
+        std::string relative = path.substr(tree.root().size());
+        for (char& c : relative) {
+            if (c == platform::kPathSeparator) c = '/';  // the expectations below use "/"
+        }
+        found.pages.push_back(relative);
+    }
+    return found;
+}
+
+TEST(PageSearch, ListsPagesOfEveryFolderWithFullPaths) {
+    TempTree tree;
+    tree.WriteFile("index.htm");
+    tree.WriteFile("UPPER.HTM");
+    tree.WriteFile("docs/about.htm");
+    tree.WriteFile("docs/deep/er/page.htm");
+    tree.WriteFile("docs/style.css");
+    tree.WriteFile("readme.html");
+    std::vector<std::string> list{"kept"};
+    FindPageFiles(tree.root(), "htm", list, ExclusionPatterns);
+    EXPECT_THAT(list, UnorderedElementsAre("kept", tree.Path("index.htm"), tree.Path("UPPER.HTM"),
+                                           tree.Path("docs/about.htm"),
+                                           tree.Path("docs/deep/er/page.htm")));
+    EXPECT_EQ(list.front(), "kept");  // appended, never cleared
+}
+
+TEST(PageSearch, SkipsNamesBeginningWithDotAndNeverEntersDotFolders) {
+    TempTree tree;
+    tree.WriteFile(".hidden.htm");
+    tree.WriteFile(".htm");
+    tree.WriteFile(".git/page.htm");
+    tree.WriteFile("shown.htm");
+    EXPECT_THAT(Search(tree).pages, ElementsAre("shown.htm"));
+}
+
+TEST(PageSearch, SkipsNamesContainingAnExclusionPatternFoldersIncluded) {
+    TempTree tree;
+    tree.WriteFile("_vti_cnf/index.htm");
+    tree.WriteFile("_vti_cnf/sub/deep.htm");
+    tree.WriteFile("x_vti_y.htm");
+    tree.WriteFile("page100.htm");
+    tree.WriteFile("2000.htm");
+    tree.WriteFile("backup00/index.htm");
+    tree.WriteFile("page10.htm");
+    tree.WriteFile("_VTI_/upper.htm");  // byte-exact: another case is not the pattern
+    EXPECT_THAT(Search(tree).pages, UnorderedElementsAre("page10.htm", "_VTI_/upper.htm"));
+}
+
+TEST(PageSearch, PatternTextWithoutLeadingBarIsOnePattern) {
+    TempTree tree;
+    tree.WriteFile("xabcx.htm");
+    tree.WriteFile("ab.htm");
+    tree.WriteFile("a.htm");
+    EXPECT_THAT(Search(tree, "htm", "abc").pages, UnorderedElementsAre("ab.htm", "a.htm"));
+    // "|a|b" holds only "a".
+    tree.WriteFile("b.htm");
+    EXPECT_THAT(Search(tree, "htm", "|a|b").pages, UnorderedElementsAre("b.htm"));
+}
+
+TEST(PageSearch, EntersFolderWhoseNameLooksLikeAFile) {
+    TempTree tree;
+    tree.WriteFile("docs.old/page.htm");
+    tree.WriteFile("folder.htm/inner.htm");
+    EXPECT_THAT(Search(tree).pages,
+                UnorderedElementsAre("docs.old/page.htm", "folder.htm/inner.htm"));
+}
+
+#if !defined(_WIN32)  // POSIX only: permission bits
+TEST(PageSearch, ListsPagesWhateverTheirPermissions) {
+    TempTree tree;
+    tree.WriteFile("locked.htm");
+    tree.SetMode("locked.htm", 0);
+    tree.WriteFile("read-only.HTM");
+    tree.SetMode("read-only.HTM", 0444);
+    testing::ScopedPermissionChecks permission_checks;
+    EXPECT_THAT(Search(tree).pages, UnorderedElementsAre("locked.htm", "read-only.HTM"));
+}
+#endif
+
+TEST(PageSearch, EmptyFolderOrOnlyExcludedNamesAddsNothing) {
+    TempTree tree;
+    EXPECT_THAT(Search(tree).pages, IsEmpty());
+    tree.WriteFile(".a.htm");
+    tree.WriteFile("100.htm");
+    tree.WriteFile("_vti_pvt/a.htm");
+    tree.MakeDir("empty");
+    const Found found = Search(tree);
+    EXPECT_THAT(found.pages, IsEmpty());
+    EXPECT_EQ(found.unreadable, 0);
+}
+
+// Lists a tree the way the walk must: each folder's entries in the order the file system
+// gives them, a subfolder's pages at the place where the subfolder was met.
+void ExpectedOrder(const std::filesystem::path& folder, const std::string& prefix,
+                   std::vector<std::string>& out) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory()) {
+            ExpectedOrder(entry.path(), prefix + name + "/", out);
+        } else if (HasPageExtension(name, "htm")) {
+            out.push_back(prefix + name);
+        }
+    }
+}
+
+TEST(PageSearch, WalksDepthFirstInFileSystemOrder) {
+    TempTree tree;
+    for (const char* folder : {"a", "b", "c"}) {
+        for (const char* sub : {"x", "y"}) {
+            for (const char* page : {"1.htm", "2.htm", "3.htm"}) {
+                tree.WriteFile(std::string(folder) + "/" + sub + "/" + page);
+            }
+            tree.WriteFile(std::string(folder) + "/" + sub + ".htm");
+        }
+        tree.WriteFile(std::string(folder) + ".htm");
+    }
+    std::vector<std::string> expected;
+    ExpectedOrder(tree.root(), "", expected);
+    ASSERT_EQ(expected.size(), 27U);
+    EXPECT_EQ(Search(tree).pages, expected);
+}
+
+TEST(PageSearch, FollowsLinksToFoldersAndFiles) {
+    VELMORA_SKIP_WITHOUT_LINKS();
+    TempTree tree;
+    tree.WriteFile("outside/shared.htm");
+    tree.WriteFile("site/real.htm");
+    tree.MakeSymlink("site/linked", "../outside");
+    tree.MakeSymlink("site/alias.htm", "real.htm");
+    std::vector<std::string> list;
+    FindPageFiles(tree.Path("site/"), "htm", list, ExclusionPatterns);
+    EXPECT_THAT(list, UnorderedElementsAre(tree.Path("site/real.htm"), tree.Path("site/alias.htm"),
+                                           tree.Path("site/linked/shared.htm")));
+}
+
+TEST(PageSearch, LinkBackToAnAncestorIsNotEnteredAgain) {
+    VELMORA_SKIP_WITHOUT_LINKS();
+    TempTree tree;
+    tree.WriteFile("top.htm");
+    tree.WriteFile("sub/inner.htm");
+    tree.MakeSymlink("sub/to-root", "..");
+    tree.MakeSymlink("sub/to-self", ".");
+    tree.MakeSymlink("sub/absolute", tree.root());
+    const Found found = Search(tree);
+    EXPECT_THAT(found.pages, UnorderedElementsAre("top.htm", "sub/inner.htm"));
+    EXPECT_EQ(found.unreadable, 0);
+}
+
+TEST(PageSearch, LinkToAFolderBesideThePathIsEnteredEachTime) {
+    VELMORA_SKIP_WITHOUT_LINKS();
+    TempTree tree;
+    tree.WriteFile("shared/page.htm");
+    tree.MakeSymlink("one", "shared");
+    tree.MakeSymlink("two", "shared");
+    EXPECT_THAT(Search(tree).pages,
+                UnorderedElementsAre("shared/page.htm", "one/page.htm", "two/page.htm"));
+}
+
+TEST(PageSearch, IgnoresDanglingAndSelfReferringLinks) {
+    VELMORA_SKIP_WITHOUT_LINKS();
+    TempTree tree;
+    tree.WriteFile("page.htm");
+    tree.MakeSymlink("gone.htm", "nowhere.htm");
+    tree.MakeSymlink("gone-folder", "nowhere");
+    tree.MakeSymlink("circle.htm", "circle.htm");
+    const Found found = Search(tree);
+    EXPECT_THAT(found.pages, ElementsAre("page.htm"));
+    EXPECT_EQ(found.unreadable, 0);
+}
+
+#if !defined(_WIN32)  // POSIX only: permission bits
+TEST(PageSearch, CountsFoldersThatCannotBeReadAndGoesOn) {
+    TempTree tree;
+    tree.WriteFile("a/before.htm");
+    tree.WriteFile("locked/secret.htm");
+    tree.WriteFile("no-entry/sub/secret.htm");
+    tree.WriteFile("z/after.htm");
+    tree.SetMode("locked", 0);
+    tree.SetMode("no-entry", 0444);  // listed, but its subfolder cannot be opened
+    testing::ScopedPermissionChecks permission_checks;
+    ASSERT_FALSE(testing::CanListFolder(tree.Path("locked")));
+    const Found found = Search(tree);
+    EXPECT_THAT(found.pages, UnorderedElementsAre("a/before.htm", "z/after.htm"));
+    EXPECT_EQ(found.unreadable, 2);
+}
+#endif
+
+#if !defined(_WIN32)  // POSIX only: permission bits
+TEST(PageSearch, CountsAnUnreadableOrMissingRootWithoutThrowing) {
+    TempTree tree;
+    tree.WriteFile("root/page.htm");
+    tree.SetMode("root", 0);
+    std::vector<std::string> list;
+    {
+        testing::ScopedPermissionChecks permission_checks;
+        ASSERT_FALSE(testing::CanListFolder(tree.Path("root")));
+        EXPECT_EQ(FindPageFiles(tree.Path("root/"), "htm", list, "").folders_unreadable, 1);
+    }
+    EXPECT_EQ(FindPageFiles(tree.Path("missing/"), "htm", list, "").folders_unreadable, 1);
+    EXPECT_THAT(list, IsEmpty());
+}
+#endif
+
+#if !defined(_WIN32)  // POSIX only: the descriptor limit
+TEST(PageSearch, TreeFarDeeperThanTheDescriptorLimitIsWalkedWhole) {
+    const TempTree tree(testing::MemoryBackedBase());
+    constexpr int kDepth = 10'000;
+    const testing::FolderChain chain(tree.root(), kDepth, "d", "p.htm");
+    // The pages' paths are longer than any the system accepts: check their shape, not a copy.
+    std::vector<std::size_t> levels;
+    bool well_formed = true;
+    std::string folders;
+    for (int level = 0; level < kDepth; ++level) folders += "d/";
+    const SearchStats stats = [&] {
+        const testing::ScopedOpenFileLimit limit(64);
+        return FindPageFiles(tree.root(), "htm", "", [&](const std::string& path) {
+            const std::string_view below = std::string_view(path).substr(tree.root().size());
+            const std::size_t level = (below.size() - std::string_view("p.htm").size()) / 2;
+            well_formed = well_formed && below.substr(0, 2 * level) ==
+                                             std::string_view(folders).substr(0, 2 * level);
+            well_formed = well_formed && below.substr(2 * level) == "p.htm";
+            levels.push_back(level);
+        });
+    }();
+    EXPECT_EQ(stats.folders_unreadable, 0);
+    EXPECT_TRUE(well_formed);
+    std::sort(levels.begin(), levels.end());
+    ASSERT_EQ(levels.size(), static_cast<std::size_t>(kDepth));
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        ASSERT_EQ(levels[i], i + 1);
+    }
+}
+
+TEST(PageSearch, FoldersClosedEarlyKeepTheOrderLinksIncluded) {
+    VELMORA_SKIP_WITHOUT_LINKS();
+    TempTree tree;
+    // Two deep branches with pages before and after their subfolders, and a link that leads
+    // out of the site into a third one: coming back from it cannot go through "..".
+    std::string site_path;
+    std::string outside_path;
+    for (int level = 1; level <= 30; ++level) {
+        site_path += "s" + std::to_string(level) + "/";
+        outside_path += "o" + std::to_string(level) + "/";
+        for (const char* name : {"a.htm", "z.htm", "side/in.htm"}) {
+            tree.WriteFile("site/" + site_path + name);
+            tree.WriteFile("outside/" + outside_path + name);
+        }
+    }
+    tree.MakeSymlink("site/s1/s2/s3/s4/s5/jump", tree.Path("outside"));
+    tree.MakeSymlink("site/s1/s2/s3/s4/s5/s6/s7/s8/s9/s10/back", "../../../../../side");
+    std::vector<std::string> unlimited;
+    const SearchStats unlimited_stats = FindPageFiles(tree.Path("site/"), "htm", unlimited, "");
+    ASSERT_EQ(unlimited.size(), 30U * 3 * 2 + 1);  // the site, outside once, s5/side again
+    EXPECT_EQ(unlimited_stats.folders_unreadable, 0);
+
+    std::vector<std::string> limited;
+    const testing::ScopedOpenFileLimit limit(64);  // the walk keeps 16 folders open
+    const SearchStats limited_stats = FindPageFiles(tree.Path("site/"), "htm", limited, "");
+    EXPECT_EQ(limited, unlimited);
+    EXPECT_EQ(limited_stats.folders_unreadable, 0);
+}
+
+#endif
+
+TEST(PageSearch, PagesTellTheirOwnTimeAlsoWhenTheirFolderWasClosedEarly) {
+    TempTree tree;
+    // 30 levels with pages on both sides of each subfolder: under a low limit the upper folders
+    // are closed and opened again before the walk hands over their later pages.
+    std::map<std::string, std::optional<std::int64_t>> expected;
+    std::string folder;
+    std::int64_t time = 951782400;
+    for (int level = 1; level <= 30; ++level) {
+        folder += "s" + std::to_string(level) + "/";
+        for (const char* name : {"a.htm", "m.htm", "z.htm"}) {
+            const std::string page = folder + name;
+            tree.WriteFile(page);
+            time += 3600;
+            tree.SetModificationTime(page, time);
+            expected[page] = time;
+        }
+    }
+    platform::Directory root;
+    ASSERT_FALSE(root.Open(tree.root()));
+    std::map<std::string, std::optional<std::int64_t>> found;
+#if !defined(_WIN32)                               // the descriptor limit is POSIX only
+    const testing::ScopedOpenFileLimit limit(64);  // the walk keeps 16 folders open
+#endif
+    const SearchStats stats =
+        FindPageFiles(root, tree.root(), "htm", "", [&](const FoundPage& page) {
+            std::string below = page.path().substr(tree.root().size());
+            std::replace(below.begin(), below.end(), platform::kPathSeparator, '/');
+            found[below] = page.ModificationTime();
+        });
+    EXPECT_EQ(stats.folders_unreadable, 0);
+    EXPECT_EQ(found, expected);
+}
+
+TEST(PageSearch, LinkAboveTheRootDoesNotWalkTheSiteAgain) {
+    VELMORA_SKIP_WITHOUT_LINKS();
+    TempTree tree;
+    tree.WriteFile("site/page.htm");
+    tree.WriteFile("site/sub/inner.htm");
+    tree.WriteFile("beside/other.htm");
+    tree.MakeSymlink("site/up", "..");
+    std::vector<std::string> list;
+    const SearchStats stats = FindPageFiles(tree.Path("site/"), "htm", list, "");
+    std::vector<std::string> pages;
+    for (const std::string& path : list) {
+        std::string below = path.substr(tree.Path("site/").size());
+        for (char& c : below) {
+            if (c == platform::kPathSeparator) c = '/';
+        }
+        pages.push_back(below);
+    }
+    // Through "up" the parent is walked, but the site inside it is already on the path.
+    EXPECT_THAT(pages, UnorderedElementsAre("page.htm", "sub/inner.htm", "up/beside/other.htm"));
+    EXPECT_EQ(stats.folders_unreadable, 0);
+}
+
+TEST(PageSearch, LetsPendingEventsRunAfterEveryEntrySkippedOnesIncluded) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile(".hidden");
+    tree.WriteFile("_vti_cnf/x.htm");  // skipped: its entries are never read
+    tree.WriteFile("sub/b.htm");
+    tree.WriteFile("sub/c.txt");
+    std::vector<std::string> events;
+    const SearchStats stats = FindPageFiles(
+        tree.root(), "htm", ExclusionPatterns,
+        [&](const std::string& path) { events.push_back(path.substr(tree.root().size())); },
+        [&] { events.emplace_back("tick"); });
+    EXPECT_EQ(stats.folders_unreadable, 0);
+    // Root: ".", "..", a.htm, .hidden, _vti_cnf, sub; sub: ".", "..", b.htm, c.txt.
+    EXPECT_EQ(std::count(events.begin(), events.end(), "tick"), 10);
+    // Each page is reported while its entry is handled, before that entry's tick.
+    for (const std::string page : {"a.htm", "sub/b.htm"}) {
+        const auto at =
+            std::find(events.begin(), events.end(), tree.Path(page).substr(tree.root().size()));
+        ASSERT_NE(at, events.end()) << page;
+        ASSERT_NE(at + 1, events.end());
+        EXPECT_EQ(*(at + 1), "tick");
+    }
+    EXPECT_EQ(events.back(), "tick");
+}
+
+}  // namespace
+}  // namespace velmora
