@@ -17,13 +17,6 @@ constexpr std::size_t kBufferBytes = 64 * 1024;
 // the leading "." keeps a search running at the same time from listing a half-written file.
 constexpr std::string_view kTemporaryPrefix = ".velmora-";
 
-// Splits a full path after its last separator: the folder (separator kept) and the name.
-std::pair<std::string, std::string> SplitFolder(const std::string& path) {
-    std::size_t name_start = path.size();
-    while (name_start > 0 && !platform::IsPathSeparator(path[name_start - 1])) --name_start;
-    return {path.substr(0, name_start), path.substr(name_start)};
-}
-
 }  // namespace
 
 WriteError::WriteError(const std::string& path, const std::string& reason)
@@ -99,24 +92,6 @@ class AtomicFileWriter::Impl {
     bool finished_ = false;
     bool committed_ = false;
 };
-
-namespace {
-
-platform::Directory OpenFolderOf(const std::string& target) {
-    const std::string folder_path = SplitFolder(target).first;
-    platform::Directory folder;
-    if (const std::error_code error = folder.Open(folder_path.empty() ? "." : folder_path)) {
-        throw WriteError(target, error.message());
-    }
-    return folder;
-}
-
-}  // namespace
-
-AtomicFileWriter::AtomicFileWriter(std::string target) {
-    const auto [folder_path, name] = SplitFolder(target);
-    impl_ = std::make_unique<Impl>(OpenFolderOf(target), folder_path, name);
-}
 
 AtomicFileWriter::AtomicFileWriter(const platform::Directory& folder,
                                    const std::string& folder_path, const std::string& relative)

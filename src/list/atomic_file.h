@@ -29,8 +29,6 @@ class WriteError : public std::runtime_error {
 // the constructor's included, throws WriteError naming the file; no folder is created.
 class AtomicFileWriter {
   public:
-    // The file `target`, a full path.
-    explicit AtomicFileWriter(std::string target);
     // The file `relative` (a name, possibly below existing subfolders) of the open folder
     // `folder`, whose path is `folder_path` (ends with a separator; used in messages).
     AtomicFileWriter(const platform::Directory& folder, const std::string& folder_path,

@@ -166,12 +166,4 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
     return result;
 }
 
-UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
-                           std::string_view patterns, std::string_view site_url,
-                           std::string_view file_name, const PendingEvents& pending_events) {
-    ListOptions options;
-    options.patterns = std::string(patterns);
-    return BuildUrlList(folder, extension, site_url, file_name, options, pending_events);
-}
-
 }  // namespace velmora

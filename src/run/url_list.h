@@ -31,9 +31,4 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
                            const ListOptions& options, const PendingEvents& pending_events = {},
                            WalkProgress* progress = nullptr);
 
-// The window's list: text, the given patterns, file-system order.
-UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
-                           std::string_view patterns, std::string_view site_url,
-                           std::string_view file_name, const PendingEvents& pending_events = {});
-
 }  // namespace velmora

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace velmora {
@@ -8,13 +7,10 @@ namespace velmora {
 // True when `text` is non-empty and starts with "|".
 bool IsPatternList(std::string_view text);
 
-// The n-th item (n from 1) of a pattern list; empty when `text` is not a list or has fewer
-// than n items. The list ends at the first empty item, and a last item with no closing "|" is
-// not read: "|a|b" holds only "a".
-std::string PatternListItem(std::string_view text, int n);
-
-// True when `name` contains (byte-exact, case-sensitive) at least one pattern of `patterns`.
-// A text that is not a list is one pattern; an empty text never matches.
+// True when `name` contains (byte-exact, case-sensitive) at least one item of the pattern list
+// `patterns`. The items stand between bars; the list ends at the first empty item, and a last
+// piece with no closing "|" is not an item: "|a|b" holds only "a". A text that is not a list
+// is one pattern; an empty text never matches.
 bool MatchesPatternList(std::string_view name, std::string_view patterns);
 
 }  // namespace velmora

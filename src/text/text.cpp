@@ -48,12 +48,6 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-std::string UpperAscii(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) c = ToUpper(c);
-    return result;
-}
-
 std::string LowerAscii(std::string_view text) {
     std::string result(text);
     for (char& c : result) c = ToLower(c);

@@ -12,8 +12,7 @@ namespace velmora {
 // characters). Bytes of multi-byte UTF-8 sequences are all above 0x7F and are never touched.
 std::string Trim(std::string_view text);
 
-// Maps only a-z to A-Z (UpperAscii) or A-Z to a-z (LowerAscii); every other byte is unchanged.
-std::string UpperAscii(std::string_view text);
+// Maps only A-Z to a-z; every other byte is unchanged.
 std::string LowerAscii(std::string_view text);
 
 // Case-insensitive comparison where only ASCII letters fold.

@@ -10,11 +10,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "platform/directory.h"
 #include "platform/new_file.h"
 #include "platform/paths.h"
 #include "support/os_limits.h"
@@ -37,6 +39,15 @@ std::string SystemReason(int error) {
 #else
 std::string SystemReason(int error) { return std::generic_category().message(error); }
 #endif
+
+// A writer of `relative` in the tree, made as the list writer makes one: through the open folder.
+AtomicFileWriter WriterFor(const TempTree& tree, const std::string& relative) {
+    platform::Directory folder;
+    if (const std::error_code error = folder.Open(tree.root())) {
+        throw std::runtime_error("cannot open " + tree.root() + ": " + error.message());
+    }
+    return AtomicFileWriter(folder, tree.root(), tree.Path(relative).substr(tree.root().size()));
+}
 
 TEST(AtomicFile, WriteErrorNamesTheFileAndTheReason) {
     const WriteError error("/site/sitemap.txt", "No space left on device");
@@ -61,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Temporaries, AtomicFileModes, ::testing::Values(false, 
 TEST_P(AtomicFileModes, TargetAppearsOnlyOnCommit) {
     TempTree tree;
     {
-        AtomicFileWriter writer(tree.Path("list.txt"));
+        AtomicFileWriter writer = WriterFor(tree, "list.txt");
         writer.Write("first\r\n");
         writer.Write(std::string(200 * 1024, 'x'));  // larger than the buffer
         writer.Write("last\r\n");
@@ -83,7 +94,7 @@ TEST_P(AtomicFileModes, UncommittedWriterRemovesItsTemporaryAndKeepsTheOldFile) 
     TempTree tree;
     tree.WriteFile("list.txt", "old");
     {
-        AtomicFileWriter writer(tree.Path("list.txt"));
+        AtomicFileWriter writer = WriterFor(tree, "list.txt");
         writer.Write("new");
     }
     EXPECT_EQ(tree.ReadFile("list.txt"), "old");
@@ -95,14 +106,14 @@ TEST(AtomicFile, NewFileGetsTheUsualPermissionsAndAnOldOneKeepsItsOwn) {
     TempTree tree;
     testing::ScopedUmask umask(027);
     {
-        AtomicFileWriter writer(tree.Path("new.txt"));
+        AtomicFileWriter writer = WriterFor(tree, "new.txt");
         writer.Commit();
     }
     EXPECT_EQ(tree.Mode("new.txt"), 0640U);
     tree.WriteFile("old.txt", "old");
     tree.SetMode("old.txt", 0604);
     {
-        AtomicFileWriter writer(tree.Path("old.txt"));
+        AtomicFileWriter writer = WriterFor(tree, "old.txt");
         writer.Write("new");
         writer.Commit();
     }
@@ -118,7 +129,7 @@ TEST(AtomicFile, ReadOnlyOldFileIsReplacedAndStaysReadOnly) {
     tree.SetMode("list.txt", 0400);
     testing::ScopedPermissionChecks permission_checks;
     {
-        AtomicFileWriter writer(tree.Path("list.txt"));
+        AtomicFileWriter writer = WriterFor(tree, "list.txt");
         writer.Write(std::string(100 * 1024, 'n'));
         writer.Commit();
     }
@@ -132,7 +143,7 @@ TEST(AtomicFile, MissingFolderFailsWithTheSystemReason) {
     TempTree tree;
     const std::string target = tree.Path("missing/list.txt");
     try {
-        AtomicFileWriter writer(target);
+        AtomicFileWriter writer = WriterFor(tree, "missing/list.txt");
         FAIL() << "no error";
     } catch (const WriteError& error) {
         EXPECT_EQ(error.path(), target);
@@ -146,7 +157,7 @@ TEST(AtomicFile, TargetThatIsAFolderFailsAndLeavesNoTemporary) {
     TempTree tree;
     tree.WriteFile("list.txt/inside.htm", "x");
     {
-        AtomicFileWriter writer(tree.Path("list.txt"));
+        AtomicFileWriter writer = WriterFor(tree, "list.txt");
         writer.Write("new");
         try {
             writer.Commit();
@@ -168,7 +179,7 @@ TEST(AtomicFile, ReadOnlyFolderFailsAndKeepsTheOldFile) {
     tree.SetMode("ro", 0555);
     testing::ScopedPermissionChecks permission_checks;
     ASSERT_FALSE(testing::CanCreateIn(tree.Path("ro")));
-    EXPECT_THROW(AtomicFileWriter(tree.Path("ro/list.txt")), WriteError);
+    EXPECT_THROW(WriterFor(tree, "ro/list.txt"), WriteError);
     EXPECT_EQ(tree.ReadFile("ro/list.txt"), "old");
     EXPECT_THAT(tree.Names("ro"), ElementsAre("list.txt"));
 }
@@ -180,7 +191,7 @@ TEST(AtomicFile, FullDiskFailsOnWriteOrCommitAndKeepsTheOldFile) {
     tree.WriteFile("list.txt", "old");
     {
         testing::ScopedFileSizeLimit limit(4096);  // the system refuses as when a disk is full
-        AtomicFileWriter writer(tree.Path("list.txt"));
+        AtomicFileWriter writer = WriterFor(tree, "list.txt");
         try {
             for (int i = 0; i < 100; ++i) writer.Write(std::string(1000, 'u'));
             writer.Commit();
@@ -202,7 +213,7 @@ TEST(AtomicFile, FullDiskAtTheLastFlushFailsInCommit) {
     tree.WriteFile("list.txt", "old");
     {
         testing::ScopedFileSizeLimit limit(10);
-        AtomicFileWriter writer(tree.Path("list.txt"));
+        AtomicFileWriter writer = WriterFor(tree, "list.txt");
         writer.Write("more than ten bytes");  // still in the buffer
         EXPECT_THROW(writer.Commit(), WriteError);
     }
@@ -216,7 +227,7 @@ TEST_P(AtomicFileModes, ListNameOfTheLongestLengthAllowedIsWritten) {
     const std::string name = std::string(251, 's') + ".txt";  // 255 bytes
     tree.WriteFile(name, "old");
     {
-        AtomicFileWriter writer(tree.Path(name));
+        AtomicFileWriter writer = WriterFor(tree, name);
         writer.Write("new");
         writer.Commit();
     }
@@ -254,7 +265,7 @@ TEST_P(AtomicFileLinkTest, LinkToARegularFileReplacesTheTargetAndKeepsTheLink) {
     }
     const std::vector<std::string> site_names = tree.Names("site");
     {
-        AtomicFileWriter writer(tree.Path("site/list.txt"));
+        AtomicFileWriter writer = WriterFor(tree, "site/list.txt");
         writer.Write("new");
         writer.Commit();
     }
@@ -291,7 +302,7 @@ TEST(AtomicFile, DanglingLinkOrLinkToAFolderIsRefusedNamingBothPaths) {
         };
         tree.MakeSymlink("site/list.txt", expand(row.link_target));
         try {
-            AtomicFileWriter writer(tree.Path("site/list.txt"));
+            AtomicFileWriter writer = WriterFor(tree, "site/list.txt");
             ADD_FAILURE() << "no error for " << row.link_target;
         } catch (const WriteError& error) {
             EXPECT_EQ(std::string(error.what()),

@@ -16,6 +16,7 @@
 #include "run/run_command.h"
 #include "run/url_list.h"
 #include "support/temp_tree.h"
+#include "support/text_list.h"
 #include "walk/page_search.h"
 
 namespace velmora {
@@ -42,7 +43,8 @@ void SetAttributes(const TempTree& tree, const std::string& relative, DWORD attr
 }
 
 UrlListResult BuildList(const TempTree& tree, const std::string& file_name = "sitemap.txt") {
-    return BuildUrlList(tree.root(), "htm", ExclusionPatterns, "https://s.example/", file_name);
+    return testing::BuildTextList(tree.root(), "htm", ExclusionPatterns, "https://s.example/",
+                                  file_name);
 }
 
 TEST(WindowsFiles, ListHeldOpenByAnotherProgramGivesAClearErrorAndStaysAsItWas) {
@@ -131,8 +133,8 @@ TEST(WindowsFiles, PathsLongerThan260CharactersAreWalkedAndWritten) {
     tree.WriteFile(deep + "page.htm");
     ASSERT_GT(tree.Path(deep).size(), 300u);
     // The list file itself deep down, too.
-    const UrlListResult result = BuildUrlList(tree.Path(deep), "htm", ExclusionPatterns,
-                                              "https://s.example/", "sitemap.txt");
+    const UrlListResult result = testing::BuildTextList(tree.Path(deep), "htm", ExclusionPatterns,
+                                                        "https://s.example/", "sitemap.txt");
     EXPECT_EQ(result.count, 1);
     EXPECT_EQ(tree.ReadFile(deep + "sitemap.txt"), "https://s.example/page.htm\r\n");
 

@@ -24,6 +24,7 @@
 #include "support/os_limits.h"
 #include "support/sitemap_files.h"
 #include "support/temp_tree.h"
+#include "support/text_list.h"
 #include "url/path_to_url.h"
 
 namespace velmora {
@@ -60,8 +61,8 @@ std::vector<std::string> SplitCrLf(const std::string& text) {
 TEST(UrlList, WritesOneUrlPerLineEachEndingWithCrLf) {
     TempTree tree;
     WriteTenPages(tree);
-    const UrlListResult result =
-        BuildUrlList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "sitemap.txt");
+    const UrlListResult result = testing::BuildTextList(tree.root(), "htm", ExclusionPatterns,
+                                                        "http://s.org/", "sitemap.txt");
     EXPECT_EQ(result.count, 10);
     EXPECT_EQ(result.folders_unreadable, 0);
 
@@ -80,7 +81,7 @@ TEST(UrlList, WritesOneUrlPerLineEachEndingWithCrLf) {
 TEST(UrlList, ListFileIsExactlyTheUrlBytes) {
     TempTree tree;
     tree.WriteFile("docs/Über.htm");
-    BuildUrlList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "list.txt");
+    testing::BuildTextList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "list.txt");
     EXPECT_EQ(tree.ReadFile("list.txt"),
               "http://s.org/docs/\xC3\x9C"
               "ber.htm\r\n");
@@ -95,8 +96,8 @@ TEST(UrlList, NoPageLeavesTheOldListUntouched) {
         std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
     std::filesystem::last_write_time(tree.Path("sitemap.txt"), old_time);
 
-    const UrlListResult result =
-        BuildUrlList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "sitemap.txt");
+    const UrlListResult result = testing::BuildTextList(tree.root(), "htm", ExclusionPatterns,
+                                                        "http://s.org/", "sitemap.txt");
     EXPECT_EQ(result.count, 0);
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
     EXPECT_EQ(std::filesystem::last_write_time(tree.Path("sitemap.txt")), old_time);
@@ -106,7 +107,8 @@ TEST(UrlList, NoPageLeavesTheOldListUntouched) {
 TEST(UrlList, NoPageCreatesNoFile) {
     TempTree tree;
     tree.WriteFile("readme.txt");
-    EXPECT_EQ(BuildUrlList(tree.root(), "htm", "", "http://s.org/", "sitemap.txt").count, 0);
+    EXPECT_EQ(testing::BuildTextList(tree.root(), "htm", "", "http://s.org/", "sitemap.txt").count,
+              0);
     EXPECT_THAT(tree.Names(), ElementsAre("readme.txt"));
 }
 
@@ -116,7 +118,7 @@ TEST(UrlList, ReplacesTheOldListAndKeepsItsPermissions) {
     tree.WriteFile("a.htm");
     tree.WriteFile("sitemap.txt", "a much longer old list that must not leave a tail\r\n");
     tree.SetMode("sitemap.txt", 0640);
-    BuildUrlList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "sitemap.txt");
+    testing::BuildTextList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "sitemap.txt");
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "http://s.org/a.htm\r\n");
     EXPECT_EQ(tree.Mode("sitemap.txt"), 0640U);
     EXPECT_THAT(tree.Names(), ElementsAre("a.htm", "sitemap.txt"));
@@ -128,7 +130,7 @@ TEST(UrlList, OldListWithThePageExtensionIsListedItself) {
     tree.WriteFile("a.htm");
     tree.WriteFile("list.htm", "old\r\n");
     const UrlListResult result =
-        BuildUrlList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "list.htm");
+        testing::BuildTextList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "list.htm");
     EXPECT_EQ(result.count, 2);
     const std::vector<std::string> lines = SplitCrLf(tree.ReadFile("list.htm").value());
     EXPECT_THAT(lines,
@@ -139,7 +141,8 @@ TEST(UrlList, FileNameMayReachAnExistingSubfolder) {
     TempTree tree;
     tree.WriteFile("a.htm");
     tree.MakeDir("lists");
-    EXPECT_EQ(BuildUrlList(tree.root(), "htm", "", "http://s.org/", "lists/site.txt").count, 1);
+    EXPECT_EQ(
+        testing::BuildTextList(tree.root(), "htm", "", "http://s.org/", "lists/site.txt").count, 1);
     EXPECT_EQ(tree.ReadFile("lists/site.txt"), "http://s.org/a.htm\r\n");
     EXPECT_THAT(tree.Names("lists"), ElementsAre("site.txt"));
 }
@@ -147,8 +150,9 @@ TEST(UrlList, FileNameMayReachAnExistingSubfolder) {
 TEST(UrlList, MissingSubfolderThrowsAndCreatesNothing) {
     TempTree tree;
     tree.WriteFile("a.htm");
-    EXPECT_THROW(BuildUrlList(tree.root(), "htm", "", "http://s.org/", "missing/site.txt"),
-                 WriteError);
+    EXPECT_THROW(
+        testing::BuildTextList(tree.root(), "htm", "", "http://s.org/", "missing/site.txt"),
+        WriteError);
     EXPECT_THAT(tree.Names(), ElementsAre("a.htm"));
 }
 
@@ -160,9 +164,9 @@ TEST(UrlList, FailedWriteKeepsTheOldListAndLeavesNoTemporaryFile) {
     {
         // Far less than 200 URLs: the temporary file hits the limit while the search runs.
         testing::ScopedFileSizeLimit limit(1024);
-        EXPECT_THROW(
-            BuildUrlList(tree.root(), "htm", "", "http://example.org/long/base/", "sitemap.txt"),
-            WriteError);
+        EXPECT_THROW(testing::BuildTextList(tree.root(), "htm", "", "http://example.org/long/base/",
+                                            "sitemap.txt"),
+                     WriteError);
     }
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
     EXPECT_EQ(tree.Names().size(), 201U);
@@ -178,7 +182,8 @@ TEST(UrlList, ReadOnlyFolderThrowsAndKeepsTheOldList) {
     tree.SetMode("", 0555);
     testing::ScopedPermissionChecks permission_checks;
     ASSERT_FALSE(testing::CanCreateIn(tree.root()));
-    EXPECT_THROW(BuildUrlList(tree.root(), "htm", "", "http://s.org/", "sitemap.txt"), WriteError);
+    EXPECT_THROW(testing::BuildTextList(tree.root(), "htm", "", "http://s.org/", "sitemap.txt"),
+                 WriteError);
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old list\r\n");
     EXPECT_THAT(tree.Names(), ElementsAre("a.htm", "sitemap.txt"));
 }
@@ -191,7 +196,8 @@ TEST(UrlList, ReportsFoldersThatCouldNotBeRead) {
     tree.WriteFile("locked/b.htm");
     tree.SetMode("locked", 0);
     testing::ScopedPermissionChecks permission_checks;
-    const UrlListResult result = BuildUrlList(tree.root(), "htm", "", "http://s.org/", "l.txt");
+    const UrlListResult result =
+        testing::BuildTextList(tree.root(), "htm", "", "http://s.org/", "l.txt");
     EXPECT_EQ(result.count, 1);
     EXPECT_EQ(result.folders_unreadable, 1);
 }
@@ -264,7 +270,7 @@ TEST_P(UrlListStopTest, StopLeavesTheOldListByteForByteAndNothingElse) {
     const StopHandlers handlers;
     int entries = 0;
     try {
-        BuildUrlList(tree.root(), "htm", "", "http://example.org/", "sitemap.txt", [&] {
+        testing::BuildTextList(tree.root(), "htm", "", "http://example.org/", "sitemap.txt", [&] {
             if (++entries == row.at_entry) ::raise(row.signal_number);
         });
         ADD_FAILURE() << "the run was not interrupted";
@@ -288,7 +294,7 @@ TEST(UrlList, RecordedStopRequestLeavesTheOldListAndNothingElse) {
     const std::vector<std::string> names_before = tree.Names();
     int entries = 0;
     try {
-        BuildUrlList(tree.root(), "htm", "", "http://example.org/", "sitemap.txt", [&] {
+        testing::BuildTextList(tree.root(), "htm", "", "http://example.org/", "sitemap.txt", [&] {
             if (++entries == 500) platform::RequestStop(platform::StopRequest::kInterrupt);
         });
         ADD_FAILURE() << "the run was not interrupted";
@@ -310,8 +316,8 @@ TEST(UrlList, FolderRenamedDuringTheRunGetsTheListInItsNewPlace) {
         tree.WriteFile("site/sitemap.txt", "old list\r\n");
         platform::UseNamedTemporaryFiles(named);
         bool renamed = false;
-        const UrlListResult result =
-            BuildUrlList(tree.Path("site/"), "htm", "", "http://s.org/", "sitemap.txt", [&] {
+        const UrlListResult result = testing::BuildTextList(
+            tree.Path("site/"), "htm", "", "http://s.org/", "sitemap.txt", [&] {
                 if (!std::exchange(renamed, true)) {
                     std::filesystem::rename(tree.Path("site"), tree.Path("moved"));
                 }
@@ -512,7 +518,7 @@ TEST(UrlList, SortIndexNameAndExclusionsShapeTheList) {
               "http://s.org/news/2009/jan.htm\r\n"
               "http://s.org/top100.htm\r\n");
     // The default patterns skip every name holding "00", folders included.
-    BuildUrlList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "default.txt");
+    testing::BuildTextList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "default.txt");
     const std::string defaults = tree.ReadFile("default.txt").value();
     EXPECT_THAT(defaults, Not(HasSubstr("top100")));
     EXPECT_THAT(defaults, Not(HasSubstr("2009")));
@@ -522,7 +528,7 @@ TEST(UrlList, EachPageIsOneLineWhateverTheSiteUrlHolds) {
     TempTree tree;
     tree.WriteFile("a.htm");
     tree.WriteFile("b.htm");
-    BuildUrlList(tree.root(), "htm", "", "http://s.org/x\r\ny\xFF/", "list.txt");
+    testing::BuildTextList(tree.root(), "htm", "", "http://s.org/x\r\ny\xFF/", "list.txt");
     const std::vector<std::string> lines = SplitCrLf(tree.ReadFile("list.txt").value());
     EXPECT_THAT(lines, ::testing::UnorderedElementsAre("http://s.org/x%0D%0Ay%FF/a.htm",
                                                        "http://s.org/x%0D%0Ay%FF/b.htm"));

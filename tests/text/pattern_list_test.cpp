@@ -16,35 +16,6 @@ TEST(PatternList, IsPatternListWhenFirstCharacterIsBar) {
     EXPECT_FALSE(IsPatternList(" |a|"));
 }
 
-struct ItemCase {
-    std::string text;
-    int n;
-    std::string expected;
-};
-
-void PrintTo(const ItemCase& row, std::ostream* out) {
-    *out << ::testing::PrintToString(row.text) << " #" << row.n;
-}
-
-class PatternListItemTest : public ::testing::TestWithParam<ItemCase> {};
-
-TEST_P(PatternListItemTest, ReadsTheNthItemBetweenBars) {
-    EXPECT_EQ(PatternListItem(GetParam().text, GetParam().n), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    PatternList, PatternListItemTest,
-    ::testing::Values(ItemCase{"|_vti_|00|", 1, "_vti_"}, ItemCase{"|_vti_|00|", 2, "00"},
-                      ItemCase{"|_vti_|00|", 3, ""}, ItemCase{"|_vti_|00|", 0, ""},
-                      ItemCase{"|_vti_|00|", -1, ""},
-                      // A last piece with no closing bar is not an item.
-                      ItemCase{"|a|b", 1, "a"}, ItemCase{"|a|b", 2, ""}, ItemCase{"|a|b", 3, ""},
-                      // Two bars in a row give the empty item that ends the list...
-                      ItemCase{"||a|", 1, ""},
-                      // ...but the walk itself goes on past it.
-                      ItemCase{"||a|", 2, "a"}, ItemCase{"|a||b|", 2, ""}, ItemCase{"abc", 1, ""},
-                      ItemCase{"", 1, ""}, ItemCase{"|", 1, ""}));
-
 struct MatchCase {
     std::string name;
     std::string patterns;

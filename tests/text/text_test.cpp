@@ -36,7 +36,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TrimCase{" папка ", "папка"}));
 
 TEST(Text, CaseMappingTouchesOnlyAsciiLetters) {
-    EXPECT_EQ(UpperAscii("index.htm Пп_z@[`{"), "INDEX.HTM Пп_Z@[`{");
     EXPECT_EQ(LowerAscii("INDEX.HTM Пп_Z@[`{"), "index.htm Пп_z@[`{");
 }
 
