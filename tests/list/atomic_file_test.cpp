@@ -1,6 +1,8 @@
 #include "list/atomic_file.h"
 
 #if defined(_WIN32)
+#include <windows.h>
+
 #include "platform/windows_error.h"
 #endif
 
