@@ -1,4 +1,4 @@
-// The recorded stop request of platform.h, the same on every platform: one lock-free atomic,
+// The recorded stop request of stop_request.h, the same on every platform: one lock-free atomic,
 // so that a signal handler (or Windows' console-control thread) may set it.
 
 #include "platform/stop_request.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // Rules of Windows paths and file names, in plain C++ so that they are tested on every
-// platform. platform_win.cpp applies them at the edge to the system.
+// platform. win/paths_win.cpp applies them at the edge to the system.
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-// POSIX (Linux) side of platform.h: open folders and the directory reader.
+// POSIX (Linux) side of directory.h: open folders and the directory reader.
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-// POSIX (Linux) side of platform.h: a new file that replaces its target in one step, and the
+// POSIX (Linux) side of new_file.h: a new file that replaces its target in one step, and the
 // lookup of that target through links.
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared by the *_posix.cpp files only: the POSIX state behind platform.h's classes.
+// Shared by the *_posix.cpp files only: the POSIX state behind the classes of directory.h.
 
 #include <cerrno>
 #include <system_error>

@@ -1,4 +1,4 @@
-// Windows side of platform.h: open folders and the directory reader (FindFirstFileExW).
+// Windows side of directory.h: open folders and the directory reader (FindFirstFileExW).
 //
 // Windows has no openat in its documented API, so an open folder is its full path; a
 // DirectoryReader keeps its folder's "\\?\" path and a find handle.

@@ -1,4 +1,4 @@
-// Windows side of platform.h: a new file that replaces its target in one step (MoveFileExW),
+// Windows side of new_file.h: a new file that replaces its target in one step (MoveFileExW),
 // and the lookup of that target through links.
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared by the *_win.cpp files only: handles, errors, paths and the Windows state behind
-// platform.h's classes. Every call into the system is a wide (W) one with a "\\?\" path, so
+// the classes of directory.h. Every call into the system is a wide (W) one with a "\\?\" path, so
 // paths past 260 characters work.
 
 #include <windows.h>
