@@ -13,6 +13,7 @@
 #include "app/profile_commands.h"
 #include "app/view_run_reporter.h"
 #include "platform/run_interrupted.h"
+#include "run/log_line.h"
 #include "run/run_command.h"
 #include "settings/property_storage.h"
 #include "settings/storage_manager.h"
@@ -111,7 +112,9 @@ MainFormLogic::MainFormLogic(MainView& view, SettingsStore& store)
 
 MainFormLogic::~MainFormLogic() = default;
 
-void MainFormLogic::FormCreate() { impl_->view.AddLogLine(MakeVersionLine("Версия ")); }
+void MainFormLogic::FormCreate() {
+    impl_->view.AddLogLine(InformationLine(MakeVersionLine("Версия ")));
+}
 
 void MainFormLogic::FormShow() {
     LoadQuietly(impl_->psProp);
@@ -146,7 +149,7 @@ void MainFormLogic::btRunClick() {
     UpdateComboHistory(d.view);
     cbPartChange();
     if (d.view.PartIndex() < 0) {
-        d.view.AddLogLine(kNoPartChosen);
+        d.view.AddLogLine(ErrorLine(kNoPartChosen));
         return;
     }
     d.psProp.SaveProperties();
@@ -179,7 +182,8 @@ void RunHandler(MainView& view, const std::function<void()>& handler) {
         handler();
     } catch (const RunInterrupted& interruption) {
         // The program is ending (a signal, the session's end): a line, not a box to answer.
-        view.AddLogLine(interruption.what());
+        // Nothing was lost, the old list stands: a warning, not an error.
+        view.AddLogLine(WarningLine(interruption.what()));
     } catch (const std::exception& error) {
         view.ShowErrorReport(error.what());
     } catch (...) {

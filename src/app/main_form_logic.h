@@ -19,7 +19,7 @@ class MainFormLogic {
     MainFormLogic(const MainFormLogic&) = delete;
     MainFormLogic& operator=(const MainFormLogic&) = delete;
 
-    // Window created: adds MakeVersionLine("Версия ") as the log's first line.
+    // Window created: adds MakeVersionLine("Версия ") as the log's first line (information).
     void FormCreate();
     // Window shown: psProp loads (section "Part"), then psFile ("MainForm"), whose after-load
     // handler selects the first profile and loads it. Load errors are ignored.
@@ -34,8 +34,8 @@ class MainFormLogic {
 
     // The event handlers. They throw what the store or the list writer throws; the front end
     // calls them through RunHandler.
-    // Profile preamble (history update, profile load, "Ошибка: не выбрана часть." without a
-    // profile, profile save), then the run command on the four fields.
+    // Profile preamble (history update, profile load, the error line "Ошибка: не выбрана
+    // часть." without a profile, profile save), then the run command on the four fields.
     void btRunClick();
     // Saves the fields as the profile named after edPath (or its selected part).
     void btSaveClick();
@@ -55,7 +55,7 @@ class MainFormLogic {
 
 // Runs one handler at the window's edge: an exception that escapes it is shown through
 // view.ShowErrorReport and goes no further, so the window stays usable. A run interrupted by a
-// stop request only adds its message to the log: the program is about to end.
+// stop request only adds its message to the log as a warning: the program is about to end.
 void RunHandler(MainView& view, const std::function<void()>& handler);
 
 }  // namespace velmora

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "run/log_line.h"
+
 namespace velmora {
 
 // The four edit fields of the window.
@@ -44,11 +46,14 @@ class MainView {
     virtual WindowBounds Bounds() const = 0;
     virtual void SetBounds(const WindowBounds& bounds) = 0;
 
-    // lbResult: appends a line; it neither selects nor scrolls to it.
-    virtual void AddLogLine(const std::string& line) = 0;
-    // The application-wide busy cursor on (true) or back to the default (false).
+    // lbResult: appends a line, shown as its kind asks (never guessed from its words); it
+    // neither selects nor scrolls to it.
+    virtual void AddLogLine(const LogLine& line) = 0;
+    // The application-wide busy cursor on (true) or back to the default (false), while a run
+    // walks the folder; runs nest. Must not throw: it also runs while an error unwinds.
     virtual void SetBusyCursor(bool busy) = 0;
-    // Lets pending window events run; cheap when nothing is pending.
+    // Lets pending window events run. A run's walk calls it after every directory entry, so it
+    // must be cheap when nothing is pending.
     virtual void ProcessPendingEvents() = 0;
     // Modal warning box, caption "Предупреждение", OK and Cancel; true only for OK.
     virtual bool ConfirmWarning(const std::string& message) = 0;

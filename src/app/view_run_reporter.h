@@ -1,21 +1,21 @@
 #pragma once
 
-#include <string>
-
 #include "app/main_view.h"
-#include "run/run_command.h"
+#include "run/run_reporter.h"
 
 namespace velmora {
 
-// Lets the run command report to the window: log lines, the busy cursor, pending events.
+// What a run means to the window: its lines go to the log, the walk shows the busy cursor and
+// lets pending window events run after every entry, so the window stays responsive.
 class ViewRunReporter : public RunReporter {
   public:
     // `view` must outlive the reporter.
     explicit ViewRunReporter(MainView& view) : view_(view) {}
 
-    void AddLogLine(const std::string& line) override { view_.AddLogLine(line); }
-    void SetBusyCursor(bool busy) override { view_.SetBusyCursor(busy); }
-    void ProcessPendingEvents() override { view_.ProcessPendingEvents(); }
+    void AddLogLine(const LogLine& line) override { view_.AddLogLine(line); }
+    void WalkStarted() override { view_.SetBusyCursor(true); }
+    void Progress(const WalkProgress& /*progress*/) override { view_.ProcessPendingEvents(); }
+    void WalkEnded() noexcept override { view_.SetBusyCursor(false); }
 
   private:
     MainView& view_;

@@ -29,7 +29,7 @@ namespace {
 enum class Outcome {
     kComplete,    // the list was made from every folder, or --help, --version, --list-profiles
     kIncomplete,  // the list was made, but some folders could not be read
-    kRefused,     // an "Ошибка: " line printed
+    kRefused,     // an error line printed: the input was refused
     kFailed,      // the list could not be written, or something unexpected broke
     kUsageError,  // the arguments do not parse
     kStopped,     // a signal asked the run to stop; the list was left as it was
@@ -203,6 +203,11 @@ Outcome ListPages(Request& request, const Environment& environment, std::ostream
         {.quiet = request.quiet, .progress = environment.progress_terminal && !request.quiet});
     const RunSummary summary = RunSiteList(request.inputs, reporter, request.options);
     if (!summary.listed) return Outcome::kRefused;
+    // A list on standard output cannot be split (see CombinationProblem): no advice then.
+    if (summary.over_limits && !request.options.split && !to_stdout) {
+        reporter.AddLogLine(
+            WarningLine(FillTemplate("Разбить список на части: %s --split.", {kProgramName})));
+    }
     return summary.folders_unreadable > 0 ? Outcome::kIncomplete : Outcome::kComplete;
 }
 

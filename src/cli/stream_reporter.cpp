@@ -7,10 +7,8 @@
 namespace velmora::cli {
 namespace {
 
-constexpr std::string_view kErrorPrefix = "Ошибка: ";
-constexpr std::string_view kWarningPrefix = "Предупреждение: ";
 constexpr std::chrono::milliseconds kRedrawInterval{100};
-// The walk calls ShowProgress after every entry, faster than the clock is worth reading: it is
+// The walk calls Progress after every entry, faster than the clock is worth reading: it is
 // read on every this many calls only (a fraction of a millisecond's walk).
 constexpr unsigned kCallsPerClockRead = 256;
 
@@ -25,22 +23,16 @@ std::size_t ScreenWidth(std::string_view text) {
 
 }  // namespace
 
-void StreamReporter::AddLogLine(const std::string& line) {
-    const bool is_error = line.starts_with(kErrorPrefix);
-    const bool is_warning = line.starts_with(kWarningPrefix);
-    refused_ = refused_ || is_error;
-    if (settings_.quiet && !is_error && !is_warning) return;
+void StreamReporter::AddLogLine(const LogLine& line) {
+    const bool to_err = line.kind != LogKind::kInformation;
+    if (settings_.quiet && !to_err) return;
     EraseProgress();
-    std::ostream& stream = is_error || is_warning ? err_ : out_;
+    std::ostream& stream = to_err ? err_ : out_;
     // Flushed at once: "..." should be on screen while a long walk runs.
-    stream << line << '\n' << std::flush;
+    stream << line.text << '\n' << std::flush;
 }
 
-void StreamReporter::SetBusyCursor(bool busy) {
-    if (!busy) EraseProgress();
-}
-
-void StreamReporter::ShowProgress(const WalkProgress& progress) {
+void StreamReporter::Progress(const WalkProgress& progress) {
     if (!settings_.progress) return;
     if (calls_until_clock_ > 0) {
         --calls_until_clock_;

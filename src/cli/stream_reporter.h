@@ -4,16 +4,16 @@
 #include <ostream>
 #include <string>
 
-#include "run/run_command.h"
+#include "run/run_reporter.h"
 
 namespace velmora::cli {
 
-// Prints each log line of a run on its own line: "Ошибка: " and "Предупреждение: " lines go to
-// `err`, all others to `out` (pass `err` twice when standard output carries the list itself).
-// Quiet, it prints only the "Ошибка: " and "Предупреждение: " lines. With `progress` (standard
-// error is a terminal, and not quiet) it keeps a live line "Прочитано папок: N, найдено
-// страниц: M" on `err`, redrawn at most ten times a second and erased before any other line
-// and when the run ends.
+// Prints each log line of a run on its own line, on the stream of its kind: errors and warnings
+// to `err`, information to `out` (pass `err` twice when standard output carries the list
+// itself). Quiet, it prints only errors and warnings. With `progress` (standard error is a
+// terminal, and not quiet) it keeps a live line "Прочитано папок: N, найдено страниц: M" on
+// `err`, redrawn at most ten times a second and erased before any other line and when the walk
+// ends.
 class StreamReporter final : public RunReporter {
   public:
     struct Settings {
@@ -24,14 +24,9 @@ class StreamReporter final : public RunReporter {
     StreamReporter(std::ostream& out, std::ostream& err, Settings settings)
         : out_(out), err_(err), settings_(settings) {}
 
-    void AddLogLine(const std::string& line) override;
-    // The end of the busy state is the end of the walk: the progress line goes.
-    void SetBusyCursor(bool busy) override;
-    void ProcessPendingEvents() override {}
-    void ShowProgress(const WalkProgress& progress) override;
-
-    // True once an "Ошибка: " line was printed: the run refused its input.
-    bool refused() const { return refused_; }
+    void AddLogLine(const LogLine& line) override;
+    void Progress(const WalkProgress& progress) override;
+    void WalkEnded() noexcept override { EraseProgress(); }
 
   private:
     void EraseProgress();
@@ -39,10 +34,9 @@ class StreamReporter final : public RunReporter {
     std::ostream& out_;
     std::ostream& err_;
     Settings settings_;
-    bool refused_ = false;
     std::size_t progress_width_ = 0;  // characters of the progress line on screen, 0: none
     std::chrono::steady_clock::time_point next_redraw_{};
-    unsigned calls_until_clock_ = 0;  // ShowProgress calls left before the clock is read again
+    unsigned calls_until_clock_ = 0;  // Progress calls left before the clock is read again
 };
 
 }  // namespace velmora::cli

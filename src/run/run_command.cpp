@@ -1,5 +1,9 @@
 #include "run/run_command.h"
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "platform/paths.h"
 #include "platform/queries.h"
 #include "run/url_list.h"
@@ -9,15 +13,14 @@
 namespace velmora {
 namespace {
 
-// Shows the busy cursor for its lifetime, so every way out of a run restores the default one.
-class BusyCursor {
+// Brackets the walk, so that every way out of a run ends it: a driver's busy state or
+// progress line never outlives the run.
+class WalkScope {
   public:
-    explicit BusyCursor(RunReporter& reporter) : reporter_(reporter) {
-        reporter_.SetBusyCursor(true);
-    }
-    ~BusyCursor() { reporter_.SetBusyCursor(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
+    explicit WalkScope(RunReporter& reporter) : reporter_(reporter) { reporter_.WalkStarted(); }
+    ~WalkScope() { reporter_.WalkEnded(); }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
 
   private:
     RunReporter& reporter_;
@@ -50,24 +53,24 @@ bool LooksLikeAPattern(std::string_view extension) {
 void ReportUnreadableFolders(const UrlListResult& result, RunReporter& reporter) {
     if (result.folders_unreadable == 0) return;
     for (const UnreadableFolder& folder : result.unreadable) {
-        reporter.AddLogLine(FillTemplate("Предупреждение: не удалось прочитать папку «%s»: %s.",
-                                         {folder.path, folder.reason}));
+        reporter.AddLogLine(WarningLine(FillTemplate(
+            "Предупреждение: не удалось прочитать папку «%s»: %s.", {folder.path, folder.reason})));
     }
     const auto named = static_cast<long long>(result.unreadable.size());
     if (result.folders_unreadable > named) {
-        reporter.AddLogLine(
+        reporter.AddLogLine(WarningLine(
             FillTemplate("Предупреждение: и ещё папок, которые не удалось прочитать: %d.",
-                         {result.folders_unreadable - named}));
+                         {result.folders_unreadable - named})));
     }
-    reporter.AddLogLine(FillTemplate("Предупреждение: не удалось прочитать папок: %d.",
-                                     {result.folders_unreadable}));
+    reporter.AddLogLine(WarningLine(FillTemplate("Предупреждение: не удалось прочитать папок: %d.",
+                                                 {result.folders_unreadable})));
 }
 
 }  // namespace
 
 RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const ListOptions& options) {
     const auto refuse = [&reporter](const char* line) {
-        reporter.AddLogLine(line);
+        reporter.AddLogLine(ErrorLine(line));
         return RunSummary{};
     };
     std::string folder = Trim(inputs.folder);
@@ -83,40 +86,41 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
     if (file_name.empty()) return refuse("Ошибка: не указано имя файла.");
 
     if (LooksLikeAPattern(extension)) {
-        reporter.AddLogLine(FillTemplate(
+        reporter.AddLogLine(WarningLine(FillTemplate(
             "Предупреждение: расширение страниц «%s» пишется без точки и без знаков * и ? "
             "(например, htm): с ним не совпадёт ни один файл.",
-            {extension}));
+            {extension})));
     }
-    for (const std::string& warning : SiteUrlWarnings(site_url)) reporter.AddLogLine(warning);
-    reporter.AddLogLine("...");
-    const BusyCursor busy(reporter);
+    for (std::string& warning : SiteUrlWarnings(site_url)) {
+        reporter.AddLogLine(WarningLine(std::move(warning)));
+    }
+    reporter.AddLogLine(InformationLine("..."));
+    const WalkScope walk(reporter);
     WalkProgress progress;
     const UrlListResult result = BuildUrlList(
         folder, extension, site_url, file_name, options,
-        [&reporter, &progress] {
-            reporter.ProcessPendingEvents();
-            reporter.ShowProgress(progress);
-        },
-        &progress);
-    reporter.AddLogLine(FillTemplate("Папка «%s», обработано файлов: %d.", {folder, result.count}));
+        [&reporter, &progress] { reporter.Progress(progress); }, &progress);
+    reporter.AddLogLine(InformationLine(
+        FillTemplate("Папка «%s», обработано файлов: %d.", {folder, result.count})));
     ReportUnreadableFolders(result, reporter);
+    // How to split the list is each front end's own advice.
     if (result.list.OverLimits()) {
-        reporter.AddLogLine(FillTemplate(
+        reporter.AddLogLine(WarningLine(FillTemplate(
             "Предупреждение: в файле списка %d адресов, %d байт; поисковые системы читают из "
-            "одного файла не больше 50000 адресов и 50 МБ (52428800 байт). Разбить список на "
-            "части: velmora-list --split.",
-            {result.list.largest_urls, result.list.largest_bytes}));
+            "одного файла не больше 50000 адресов и 50 МБ (52428800 байт).",
+            {result.list.largest_urls, result.list.largest_bytes})));
     }
     if (result.count == 0 && options.stream == nullptr &&
         platform::FileModificationTime(folder + file_name).has_value()) {
-        reporter.AddLogLine(FillTemplate(
+        reporter.AddLogLine(WarningLine(FillTemplate(
             "Предупреждение: страниц не найдено, файл списка «%s» от прошлого запуска оставлен "
             "как был.",
-            {folder + file_name}));
+            {folder + file_name})));
     }
-    return RunSummary{
-        .listed = true, .count = result.count, .folders_unreadable = result.folders_unreadable};
+    return RunSummary{.listed = true,
+                      .count = result.count,
+                      .folders_unreadable = result.folders_unreadable,
+                      .over_limits = result.list.OverLimits()};
 }
 
 }  // namespace velmora

@@ -18,8 +18,8 @@ using MainFormLifecycleTest = MainFormLogicTest;
 
 TEST_F(MainFormLifecycleTest, CreateAddsTheVersionLineFirst) {
     logic_.FormCreate();
-    ASSERT_THAT(view_.log_lines, ElementsAre(MakeVersionLine("Версия ")));
-    EXPECT_TRUE(view_.log_lines[0].starts_with("Версия "));
+    ASSERT_THAT(view_.log, ElementsAre(InformationLine(MakeVersionLine("Версия "))));
+    EXPECT_TRUE(view_.log[0].text.starts_with("Версия "));
 }
 
 TEST_F(MainFormLifecycleTest, FirstStartShowsDefaultsAndAnEmptyList) {

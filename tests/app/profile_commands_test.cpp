@@ -77,7 +77,7 @@ TEST_F(SaveProfileTest, EmptyFolderOrNamelessFolderDoesNothing) {
     }
     EXPECT_THAT(view_.part_items, ElementsAre("a"));
     EXPECT_THAT(store_.Calls(), IsEmpty());
-    EXPECT_THAT(view_.log_lines, IsEmpty());
+    EXPECT_THAT(view_.log, IsEmpty());
 }
 
 TEST_F(SaveProfileTest, StoreFailureReachesTheErrorReport) {

@@ -30,8 +30,9 @@ class RunClickTest : public MainFormLogicTest {
         ShowFields(fields);
         view_.SetPartText(name);
     }
-    std::string ResultLine(int count) const {
-        return "Папка «" + tree_.root() + "», обработано файлов: " + std::to_string(count) + ".";
+    LogLine ResultLine(int count) const {
+        return InformationLine("Папка «" + tree_.root() +
+                               "», обработано файлов: " + std::to_string(count) + ".");
     }
 
     TempTree tree_;
@@ -40,35 +41,37 @@ class RunClickTest : public MainFormLogicTest {
 struct InputCase {
     const char* what;
     ProfileFields fields;  // "<root>" in path stands for the temp folder
-    std::vector<std::string> log;
+    std::vector<LogLine> log;
 };
 
 TEST_F(RunClickTest, EachKindOfInputGivesItsLogLines) {
     const InputCase kCases[] = {
         {"empty folder",
          {"", "htm", "https://s.example", "list.txt"},
-         {"Ошибка: не указана локальная папка."}},
+         {ErrorLine("Ошибка: не указана локальная папка.")}},
         {"blank folder",
          {"   ", "htm", "https://s.example", "list.txt"},
-         {"Ошибка: не указана локальная папка."}},
+         {ErrorLine("Ошибка: не указана локальная папка.")}},
         {"missing folder",
          {"<root>nope", "htm", "https://s.example", "list.txt"},
-         {"Ошибка: локальная папка отсутствует."}},
+         {ErrorLine("Ошибка: локальная папка отсутствует.")}},
         {"blank extension",
          {"<root>", " ", "https://s.example", "list.txt"},
-         {"Ошибка: не указано расширение страниц."}},
-        {"empty site", {"<root>", "htm", "", "list.txt"}, {"Ошибка: не указан URL сайта."}},
+         {ErrorLine("Ошибка: не указано расширение страниц.")}},
+        {"empty site",
+         {"<root>", "htm", "", "list.txt"},
+         {ErrorLine("Ошибка: не указан URL сайта.")}},
         {"blank file name",
          {"<root>", "htm", "https://s.example", " "},
-         {"Ошибка: не указано имя файла."}},
+         {ErrorLine("Ошибка: не указано имя файла.")}},
     };
     for (const InputCase& c : kCases) {
-        view_.log_lines.clear();
+        view_.log.clear();
         ProfileFields fields = c.fields;
         if (fields.path.starts_with("<root>")) fields.path = tree_.root() + fields.path.substr(6);
         TypeProfile(fields, c.what);
         logic_.btRunClick();
-        EXPECT_THAT(view_.log_lines, ElementsAreArray(c.log)) << c.what;
+        EXPECT_THAT(view_.log, ElementsAreArray(c.log)) << c.what;
         EXPECT_THAT(view_.cursor_history, IsEmpty()) << c.what;
     }
     EXPECT_FALSE(tree_.Exists("list.txt"));
@@ -78,12 +81,12 @@ TEST_F(RunClickTest, SiteUrlWarningsReachTheWindowsLogBeforeWorkBegins) {
     tree_.WriteFile("a b.htm");
     TypeProfile({tree_.root(), "htm", "s.example/#top", "list.txt"});
     logic_.btRunClick();
-    EXPECT_THAT(view_.log_lines,
-                ElementsAre("Предупреждение: URL сайта «s.example/#top/» не начинается с "
-                            "«http://» или «https://».",
-                            "Предупреждение: URL сайта «s.example/#top/» содержит фрагмент («#»), "
-                            "пути страниц попадут в него.",
-                            "...", ResultLine(3)));
+    EXPECT_THAT(view_.log,
+                ElementsAre(WarningLine("Предупреждение: URL сайта «s.example/#top/» не "
+                                        "начинается с «http://» или «https://»."),
+                            WarningLine("Предупреждение: URL сайта «s.example/#top/» содержит "
+                                        "фрагмент («#»), пути страниц попадут в него."),
+                            InformationLine("..."), ResultLine(3)));
     // The same encoding as velmora-list: the window's list holds the escaped name.
     EXPECT_THAT(tree_.ReadFile("list.txt").value(),
                 ::testing::HasSubstr("s.example/#top/a%20b.htm\r\n"));
@@ -92,7 +95,7 @@ TEST_F(RunClickTest, SiteUrlWarningsReachTheWindowsLogBeforeWorkBegins) {
 TEST_F(RunClickTest, SuccessfulRunWritesListAndLogsTheCount) {
     TypeProfile({tree_.root(), "htm", "https://s.example", "list.txt"});
     logic_.btRunClick();
-    EXPECT_THAT(view_.log_lines, ElementsAre("...", ResultLine(2)));
+    EXPECT_THAT(view_.log, ElementsAre(InformationLine("..."), ResultLine(2)));
     EXPECT_THAT(view_.cursor_history, ElementsAre(true, false));
     EXPECT_GT(view_.pending_event_calls, 0);
     const auto list = tree_.ReadFile("list.txt");
@@ -105,7 +108,7 @@ TEST_F(RunClickTest, EmptyProfileNameGivesOneLineAndWritesNothing) {
     ShowFields({tree_.root(), "htm", "https://s.example", "list.txt"});
     view_.SetPartItems({"a", "b"});
     logic_.btRunClick();
-    EXPECT_THAT(view_.log_lines, ElementsAre("Ошибка: не выбрана часть."));
+    EXPECT_THAT(view_.log, ElementsAre(ErrorLine("Ошибка: не выбрана часть.")));
     EXPECT_THAT(StoreWrites(), IsEmpty());
     EXPECT_THAT(view_.part_items, ElementsAre("a", "b"));
     EXPECT_FALSE(tree_.Exists("list.txt"));
@@ -130,7 +133,7 @@ TEST_F(RunClickTest, RunningAStoredProfileUsesItsStoredValues) {
     logic_.btRunClick();
     EXPECT_THAT(view_.part_items, ElementsAre("C", "A", "B"));
     EXPECT_EQ(view_.part_text, "C");
-    EXPECT_THAT(view_.log_lines, ElementsAre("...", ResultLine(2)));
+    EXPECT_THAT(view_.log, ElementsAre(InformationLine("..."), ResultLine(2)));
     EXPECT_TRUE(tree_.Exists("c.txt"));
     EXPECT_THAT(StoreWrites(), ElementsAre("replace Part\\C"));
 }
@@ -171,14 +174,14 @@ TEST_F(RunClickTest, ListWriterFailureReachesTheErrorReportAndRestoresTheCursor)
         {"a directory in the way", "taken.txt"},
     };
     for (const WriteFailureCase& c : kCases) {
-        view_.log_lines.clear();
+        view_.log.clear();
         view_.cursor_history.clear();
         view_.error_reports.clear();
         TypeProfile({tree_.root(), "htm", "https://s.example", c.file_name}, c.what);
         RunHandler(view_, [this] { logic_.btRunClick(); });
         ASSERT_EQ(view_.error_reports.size(), 1u) << c.what;
         EXPECT_FALSE(view_.error_reports[0].empty()) << c.what;
-        EXPECT_THAT(view_.log_lines, ElementsAre("...")) << c.what;  // no result line
+        EXPECT_THAT(view_.log, ElementsAre(InformationLine("..."))) << c.what;  // no result line
         EXPECT_THAT(view_.cursor_history, ElementsAre(true, false)) << c.what;
     }
 }
@@ -190,7 +193,8 @@ TEST_F(RunClickTest, StopRequestDuringARunIsALogLineNotABoxAndKeepsTheOldList) {
     RunHandler(view_, [this] { logic_.btRunClick(); });
     platform::ClearStopRequest();
     EXPECT_THAT(view_.error_reports, ElementsAre());
-    EXPECT_THAT(view_.log_lines, ElementsAre("...", "Работа прервана: файл списка не изменён."));
+    EXPECT_THAT(view_.log, ElementsAre(InformationLine("..."),
+                                       WarningLine("Работа прервана: файл списка не изменён.")));
     EXPECT_THAT(view_.cursor_history, ElementsAre(true, false));
     EXPECT_EQ(tree_.ReadFile("list.txt"), "old list\r\n");
 }
@@ -204,7 +208,8 @@ TEST_F(RunClickTest, ClickDuringARunRunsNestedAndFinishesFirst) {
         logic_.btRunClick();
     };
     logic_.btRunClick();
-    EXPECT_THAT(view_.log_lines, ElementsAre("...", "...", ResultLine(2), ResultLine(2)));
+    EXPECT_THAT(view_.log, ElementsAre(InformationLine("..."), InformationLine("..."),
+                                       ResultLine(2), ResultLine(2)));
     EXPECT_EQ(view_.cursor_history.back(), false);
 }
 

@@ -449,6 +449,42 @@ TEST_F(ListCommandTest, ProgressLineOnlyWhenStandardErrorIsATerminalAndNotQuiet)
     }
 }
 
+TEST_F(ListCommandTest, ProgressLineIsErasedBeforeAWriteFailureIsReported) {
+    std::ostringstream out;
+    std::ostringstream err;
+    Environment terminal;
+    terminal.progress_terminal = true;
+    EXPECT_EQ(cli::Run({"--file", "missing/list.txt", dir(), kSite}, out, err, terminal),
+              kExitError);
+    EXPECT_THAT(err.str(), AllOf(StartsWith("\rПрочитано папок: "),
+                                 HasSubstr(" \rНе удалось записать файл "), EndsWith("\n")));
+}
+
+// Over the limits by size: a few pages under a 2 MiB site URL make a list of over 50 MB.
+TEST_F(ListCommandTest, ListOverTheLimitsGetsAdviceToSplitWhereSplittingIsPossible) {
+    for (int i = 0; i < 24; ++i) site_.WriteFile("p" + std::to_string(i) + ".htm");
+    const std::string site = std::string(kSite) + "/" + std::string(std::size_t{2} << 20, 'a');
+    const std::string advice = "Разбить список на части: velmora-list --split.\n";
+    const struct {
+        std::vector<std::string> args;
+        bool over;
+        bool advised;
+    } rows[] = {
+        {{dir(), site}, true, true},
+        {{"--split", dir(), site}, false, false},
+        // A list on standard output cannot be split.
+        {{"--file", "-", dir(), site}, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args.front());
+        const Printed printed = Call(row.args);
+        EXPECT_EQ(printed.status, 0);
+        EXPECT_EQ(printed.err.find("поисковые системы читают") != std::string::npos, row.over);
+        EXPECT_EQ(printed.err.ends_with("(52428800 байт).\n" + advice), row.advised);
+        EXPECT_EQ(printed.out.find(advice), std::string::npos);  // the list itself, maybe
+    }
+}
+
 // Profiles as the window's store holds them.
 class ProfileCommandTest : public ListCommandTest {
   protected:

@@ -28,9 +28,7 @@ using testing::TempTree;
 
 class RecordingReporter final : public RunReporter {
   public:
-    void AddLogLine(const std::string& line) override { lines.push_back(line); }
-    void SetBusyCursor(bool) override {}
-    void ProcessPendingEvents() override {}
+    void AddLogLine(const LogLine& line) override { lines.push_back(line.text); }
     std::vector<std::string> lines;
 };
 

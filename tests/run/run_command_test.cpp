@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "list/atomic_file.h"
+#include "support/log_line_printer.h"
 #include "support/os_limits.h"
 #include "support/temp_tree.h"
 
@@ -20,23 +21,28 @@ namespace {
 using ::testing::ElementsAre;
 using testing::TempTree;
 
-// Records everything the run command tells its driver, in one sequence.
+// Records everything the run command tells its driver: the lines with their kinds, and the
+// lines and the walk's start and end in one sequence.
 class RecordingReporter : public RunReporter {
   public:
-    void AddLogLine(const std::string& line) override {
+    void AddLogLine(const LogLine& line) override {
         log.push_back(line);
-        events.push_back("log:" + line);
+        events.push_back("log:" + line.text);
     }
-    void SetBusyCursor(bool busy) override { events.emplace_back(busy ? "busy" : "default"); }
-    void ProcessPendingEvents() override { ++pending_calls; }
+    void WalkStarted() override { events.emplace_back("walk started"); }
+    void Progress(const WalkProgress& progress) override { seen.push_back(progress); }
+    void WalkEnded() noexcept override { events.emplace_back("walk ended"); }
 
-    std::vector<std::string> log;
+    std::vector<LogLine> log;
     std::vector<std::string> events;
-    int pending_calls = 0;
+    std::vector<WalkProgress> seen;  // one for each Progress call
 };
 
-std::string ResultLine(const std::string& folder, int count) {
-    return "Папка «" + folder + "», обработано файлов: " + std::to_string(count) + ".";
+const LogLine kWorkBegins = InformationLine("...");
+
+LogLine ResultLine(const std::string& folder, int count) {
+    return InformationLine("Папка «" + folder + "», обработано файлов: " + std::to_string(count) +
+                           ".");
 }
 
 struct CheckCase {
@@ -56,8 +62,9 @@ TEST_P(RunSiteListCheckTest, ReportsTheFirstFailingCheckOnlyAndWritesNothing) {
     if (inputs.folder == "@") inputs.folder = tree.root();
     RecordingReporter reporter;
     RunSiteList(inputs, reporter);
-    EXPECT_THAT(reporter.events, ElementsAre("log:" + GetParam().expected_line));
-    EXPECT_EQ(reporter.pending_calls, 0);
+    EXPECT_THAT(reporter.log, ElementsAre(ErrorLine(GetParam().expected_line)));
+    EXPECT_THAT(reporter.events, ElementsAre("log:" + GetParam().expected_line));  // no walk
+    EXPECT_THAT(reporter.seen, ::testing::IsEmpty());
     EXPECT_THAT(tree.Names(), ElementsAre("index.htm"));
 }
 
@@ -96,14 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(RunCommand, SuccessfulRunLogsWorkThenResultWithTheBusyCursorAround) {
+TEST(RunCommand, SuccessfulRunLogsWorkThenResultAroundTheWalk) {
     TempTree tree;
     tree.WriteFile("index.htm");
     tree.WriteFile("docs/a.htm");
     RecordingReporter reporter;
     RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter);
+    EXPECT_THAT(reporter.log, ElementsAre(kWorkBegins, ResultLine(tree.root(), 2)));
     EXPECT_THAT(reporter.events,
-                ElementsAre("log:...", "busy", "log:" + ResultLine(tree.root(), 2), "default"));
+                ElementsAre("log:...", "walk started", "log:" + ResultLine(tree.root(), 2).text,
+                            "walk ended"));
     const std::optional<std::string> list = tree.ReadFile("sitemap.txt");
     ASSERT_TRUE(list.has_value());
     EXPECT_THAT(*list, ::testing::HasSubstr("http://s.org/docs/a.htm\r\n"));
@@ -116,7 +125,7 @@ TEST(RunCommand, FolderWithOrWithoutTrailingSlashGivesTheSameResult) {
     for (const std::string& folder : {without_slash, tree.root(), "  " + without_slash + "\t"}) {
         RecordingReporter reporter;
         RunSiteList({folder, "htm", "http://s.org/", "sitemap.txt"}, reporter);
-        EXPECT_THAT(reporter.log, ElementsAre("...", ResultLine(tree.root(), 1))) << folder;
+        EXPECT_THAT(reporter.log, ElementsAre(kWorkBegins, ResultLine(tree.root(), 1))) << folder;
         EXPECT_EQ(tree.ReadFile("sitemap.txt"), "http://s.org/a.htm\r\n") << folder;
     }
 }
@@ -126,7 +135,7 @@ TEST(RunCommand, ValuesAreTrimmedAndTheSiteUrlGetsItsSlash) {
     tree.WriteFile("docs/a.HTM");
     RecordingReporter reporter;
     RunSiteList({tree.root(), " htm\t", " http://s.org/base ", " list.txt "}, reporter);
-    EXPECT_THAT(reporter.log, ElementsAre("...", ResultLine(tree.root(), 1)));
+    EXPECT_THAT(reporter.log, ElementsAre(kWorkBegins, ResultLine(tree.root(), 1)));
     EXPECT_EQ(tree.ReadFile("list.txt"), "http://s.org/base/docs/a.HTM\r\n");
 }
 
@@ -136,13 +145,12 @@ TEST(RunCommand, SiteUrlWarningsComeBeforeWorkBeginsAndTheRunGoesOn) {
     RecordingReporter reporter;
     // A newline pasted into the field: one page must stay one line.
     RunSiteList({tree.root(), "htm", "s.org/x\ny", "sitemap.txt"}, reporter);
-    EXPECT_THAT(
-        reporter.log,
-        ElementsAre(
-            "Предупреждение: URL сайта «s.org/x%0Ay/» не начинается с «http://» или «https://».",
-            "Предупреждение: URL сайта «s.org/x%0Ay/» содержит управляющие символы, в списке они "
-            "записаны кодами %XX.",
-            "...", ResultLine(tree.root(), 1)));
+    EXPECT_THAT(reporter.log,
+                ElementsAre(WarningLine("Предупреждение: URL сайта «s.org/x%0Ay/» не начинается "
+                                        "с «http://» или «https://»."),
+                            WarningLine("Предупреждение: URL сайта «s.org/x%0Ay/» содержит "
+                                        "управляющие символы, в списке они записаны кодами %XX."),
+                            kWorkBegins, ResultLine(tree.root(), 1)));
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "s.org/x%0Ay/a.htm\r\n");
 }
 
@@ -158,19 +166,23 @@ TEST(RunCommand, ListOverTheLimitsGetsAWarningThatSplitAvoids) {
             name[at] = static_cast<char>('a' + n % 26);
         tree.WriteFile(name);
     }
-    const std::string warning =
+    // How to split is each front end's own advice: the run states the fact only.
+    const LogLine warning = WarningLine(
         "Предупреждение: в файле списка 50001 адресов, 1150023 байт; поисковые системы читают "
-        "из одного файла не больше 50000 адресов и 50 МБ (52428800 байт). Разбить список на "
-        "части: velmora-list --split.";
+        "из одного файла не больше 50000 адресов и 50 МБ (52428800 байт).");
     RecordingReporter whole;
-    RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, whole);
-    EXPECT_THAT(whole.log, ElementsAre("...", ResultLine(tree.root(), 50001), warning));
+    const RunSummary over =
+        RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, whole);
+    EXPECT_THAT(whole.log, ElementsAre(kWorkBegins, ResultLine(tree.root(), 50001), warning));
+    EXPECT_TRUE(over.over_limits);
 
     ListOptions split;
     split.split = true;
     RecordingReporter parts;
-    RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, parts, split);
-    EXPECT_THAT(parts.log, ElementsAre("...", ResultLine(tree.root(), 50001)));
+    const RunSummary within =
+        RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, parts, split);
+    EXPECT_THAT(parts.log, ElementsAre(kWorkBegins, ResultLine(tree.root(), 50001)));
+    EXPECT_FALSE(within.over_limits);
     EXPECT_TRUE(tree.Exists("sitemap-2.txt"));
 }
 #endif
@@ -183,10 +195,10 @@ TEST(RunCommand, ExtensionTypedAsAPatternMatchesNothingAndSaysWhy) {
         const RunSummary summary =
             RunSiteList({tree.root(), extension, "http://s.org/", "sitemap.txt"}, reporter);
         EXPECT_THAT(reporter.log,
-                    ElementsAre("Предупреждение: расширение страниц «" + extension +
-                                    "» пишется без точки и без знаков * и ? (например, htm): с "
-                                    "ним не совпадёт ни один файл.",
-                                "...", ResultLine(tree.root(), 0)))
+                    ElementsAre(WarningLine("Предупреждение: расширение страниц «" + extension +
+                                            "» пишется без точки и без знаков * и ? (например, "
+                                            "htm): с ним не совпадёт ни один файл."),
+                                kWorkBegins, ResultLine(tree.root(), 0)))
             << extension;
         EXPECT_TRUE(summary.listed);
         EXPECT_EQ(summary.count, 0);
@@ -220,20 +232,22 @@ TEST(RunCommand, NamesTheFirstTenUnreadableFoldersThenCountsTheRest) {
     EXPECT_EQ(summary.count, 1);
     EXPECT_EQ(summary.folders_unreadable, 12);
     ASSERT_EQ(reporter.log.size(), 14U);
-    EXPECT_EQ(reporter.log[0], "...");
+    EXPECT_EQ(reporter.log[0], kWorkBegins);
     EXPECT_EQ(reporter.log[1], ResultLine(tree.root(), 1));
     std::set<std::string> named;
     for (std::size_t i = 2; i < 12; ++i) {
-        const std::string& line = reporter.log[i];
+        const LogLine& line = reporter.log[i];
         const std::string start = "Предупреждение: не удалось прочитать папку «" + tree.root();
-        EXPECT_TRUE(line.starts_with(start)) << line;
-        EXPECT_TRUE(line.ends_with("/»: Permission denied.")) << line;
-        named.insert(line);
+        EXPECT_EQ(line.kind, LogKind::kWarning) << line.text;
+        EXPECT_TRUE(line.text.starts_with(start)) << line.text;
+        EXPECT_TRUE(line.text.ends_with("/»: Permission denied.")) << line.text;
+        named.insert(line.text);
     }
     EXPECT_EQ(named.size(), 10U);
-    EXPECT_EQ(reporter.log[12], "Предупреждение: и ещё папок, которые не удалось прочитать: 2.");
-    EXPECT_EQ(reporter.log[13], "Предупреждение: не удалось прочитать папок: 12.");
-    EXPECT_EQ(reporter.events.back(), "default");
+    EXPECT_EQ(reporter.log[12],
+              WarningLine("Предупреждение: и ещё папок, которые не удалось прочитать: 2."));
+    EXPECT_EQ(reporter.log[13], WarningLine("Предупреждение: не удалось прочитать папок: 12."));
+    EXPECT_EQ(reporter.events.back(), "walk ended");
 }
 
 TEST(RunCommand, AnUnreadableRootIsNamedToo) {
@@ -243,56 +257,54 @@ TEST(RunCommand, AnUnreadableRootIsNamedToo) {
     testing::ScopedPermissionChecks permission_checks;
     RecordingReporter reporter;
     RunSiteList({tree.Path("site"), "htm", "http://s.org/", "sitemap.txt"}, reporter);
-    EXPECT_THAT(reporter.log, ElementsAre("...", ResultLine(tree.Path("site/"), 0),
-                                          "Предупреждение: не удалось прочитать папку «" +
-                                              tree.Path("site/") + "»: Permission denied.",
-                                          "Предупреждение: не удалось прочитать папок: 1."));
+    EXPECT_THAT(reporter.log,
+                ElementsAre(kWorkBegins, ResultLine(tree.Path("site/"), 0),
+                            WarningLine("Предупреждение: не удалось прочитать папку «" +
+                                        tree.Path("site/") + "»: Permission denied."),
+                            WarningLine("Предупреждение: не удалось прочитать папок: 1.")));
 }
 #endif
 
-TEST(RunCommand, ShowsProgressAsTheWalkGoes) {
-    class ProgressReporter : public RecordingReporter {
-      public:
-        void ShowProgress(const WalkProgress& progress) override { seen.push_back(progress); }
-        std::vector<WalkProgress> seen;
-    };
+TEST(RunCommand, ReportsProgressAsTheWalkGoes) {
     TempTree tree;
     tree.WriteFile("a.htm");
     tree.WriteFile("sub/b.htm");
     tree.WriteFile("sub/deeper/c.txt");
-    ProgressReporter reporter;
+    RecordingReporter reporter;
     RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter);
-    ASSERT_EQ(reporter.seen.size(), static_cast<std::size_t>(reporter.pending_calls));
+    ASSERT_FALSE(reporter.seen.empty());
     EXPECT_EQ(reporter.seen.back().folders_read, 3);
     EXPECT_EQ(reporter.seen.back().pages_found, 2);
     EXPECT_LE(reporter.seen.front().pages_found, 1);
 }
 
-TEST(RunCommand, WriteFailureRestoresTheCursorAndAddsNoResultLine) {
+TEST(RunCommand, WriteFailureEndsTheWalkAndAddsNoResultLine) {
     TempTree tree;
     tree.WriteFile("a.htm");
     RecordingReporter reporter;
     EXPECT_THROW(RunSiteList({tree.root(), "htm", "http://s.org/", "missing/list.txt"}, reporter),
                  WriteError);
-    EXPECT_THAT(reporter.events, ElementsAre("log:...", "busy", "default"));
+    EXPECT_THAT(reporter.events, ElementsAre("log:...", "walk started", "walk ended"));
     EXPECT_THAT(tree.Names(), ElementsAre("a.htm"));
 }
 
-TEST(RunCommand, ExceptionFromPendingEventsRestoresTheCursor) {
+TEST(RunCommand, ExceptionFromProgressEndsTheWalk) {
     class ThrowingReporter : public RecordingReporter {
       public:
-        void ProcessPendingEvents() override { throw std::runtime_error("window closed"); }
+        void Progress(const WalkProgress& /*progress*/) override {
+            throw std::runtime_error("window closed");
+        }
     };
     TempTree tree;
     tree.WriteFile("a.htm");
     ThrowingReporter reporter;
     EXPECT_THROW(RunSiteList({tree.root(), "htm", "http://s.org/", "list.txt"}, reporter),
                  std::runtime_error);
-    EXPECT_THAT(reporter.events, ElementsAre("log:...", "busy", "default"));
+    EXPECT_THAT(reporter.events, ElementsAre("log:...", "walk started", "walk ended"));
     EXPECT_FALSE(tree.Exists("list.txt"));
 }
 
-TEST(RunCommand, LetsPendingEventsRunForEveryEntry) {
+TEST(RunCommand, ReportsProgressAfterEveryEntry) {
     TempTree tree;
     tree.WriteFile("a.htm");
     tree.WriteFile("b.txt");
@@ -300,22 +312,23 @@ TEST(RunCommand, LetsPendingEventsRunForEveryEntry) {
     RecordingReporter reporter;
     RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter);
     // Root: ".", "..", a.htm, b.txt, sub; sub: ".", "..", c.htm.
-    EXPECT_EQ(reporter.pending_calls, 8);
+    EXPECT_EQ(reporter.seen.size(), 8U);
 }
 
 TEST(RunCommand, EmptyFolderReportsZeroAndSaysTheOldListWasKept) {
     TempTree tree;
     RecordingReporter without_list;
     RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, without_list);
-    EXPECT_THAT(without_list.log, ElementsAre("...", ResultLine(tree.root(), 0)));
+    EXPECT_THAT(without_list.log, ElementsAre(kWorkBegins, ResultLine(tree.root(), 0)));
 
     tree.WriteFile("sitemap.txt", "old\r\n");
     RecordingReporter with_list;
     RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, with_list);
-    EXPECT_THAT(with_list.log, ElementsAre("...", ResultLine(tree.root(), 0),
-                                           "Предупреждение: страниц не найдено, файл списка «" +
-                                               tree.Path("sitemap.txt") +
-                                               "» от прошлого запуска оставлен как был."));
+    EXPECT_THAT(with_list.log,
+                ElementsAre(kWorkBegins, ResultLine(tree.root(), 0),
+                            WarningLine("Предупреждение: страниц не найдено, файл списка «" +
+                                        tree.Path("sitemap.txt") +
+                                        "» от прошлого запуска оставлен как был.")));
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old\r\n");
 }
 
@@ -326,7 +339,7 @@ TEST(RunCommand, FolderGivenThroughALinkIsSearched) {
     tree.MakeSymlink("link", "real");
     RecordingReporter reporter;
     RunSiteList({tree.Path("link"), "htm", "http://s.org/", "sitemap.txt"}, reporter);
-    EXPECT_THAT(reporter.log, ElementsAre("...", ResultLine(tree.Path("link/"), 1)));
+    EXPECT_THAT(reporter.log, ElementsAre(kWorkBegins, ResultLine(tree.Path("link/"), 1)));
     EXPECT_EQ(tree.ReadFile("real/sitemap.txt"), "http://s.org/a.htm\r\n");
 }
 

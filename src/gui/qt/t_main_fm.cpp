@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/main_fm_design.h"
+#include "gui/qt/log_line_item.h"
 #include "gui/qt/message_boxes.h"
 #include "gui/qt/window_placement.h"
 
@@ -329,7 +330,9 @@ void TMainFM::ApplyBounds(const WindowBounds& bounds) {
     if (fitted.state != 0) setWindowState(windowState() | StateFromNumber(fitted.state));
 }
 
-void TMainFM::AddLogLine(const std::string& line) { ui_.lbResult->addItem(ToQt(line)); }
+void TMainFM::AddLogLine(const LogLine& line) {
+    ui_.lbResult->addItem(new LogLineItem(ToQt(line.text), line.kind));  // the list owns it
+}
 
 void TMainFM::SetBusyCursor(bool busy) {
     if (busy) {

@@ -56,7 +56,8 @@ class TMainFM : public MainView {
     // Applied with SetWindowPlacement; bounds entirely off every monitor come back onto the
     // nearest one. Before Show the bounds are kept and applied when the window is shown.
     void SetBounds(const WindowBounds& bounds) override;
-    void AddLogLine(const std::string& line) override;
+    // The plain list box shows every kind alike; the kind is kept as the item's data.
+    void AddLogLine(const LogLine& line) override;
     // Counts nested calls; the wait cursor shows until the outermost run ends.
     void SetBusyCursor(bool busy) override;
     // Runs pending messages only when some 15 ms have passed since it last did, so that a walk

@@ -92,10 +92,15 @@ void TMainFM::SetPartIndex(int index) {
     --quiet_depth_;
 }
 
-void TMainFM::AddLogLine(const std::string& line) {
+void TMainFM::AddLogLine(const LogLine& line) {
+    const HWND log = Control("lbResult");
     // LB_ADDSTRING on a list box without LBS_SORT appends, and neither selects nor scrolls.
-    SendMessageW(Control("lbResult"), LB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>(ToWide(line).c_str()));
+    const LRESULT index =
+        SendMessageW(log, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(line.text).c_str()));
+    if (index >= 0) {
+        SendMessageW(log, LB_SETITEMDATA, static_cast<WPARAM>(index),
+                     static_cast<LPARAM>(line.kind));
+    }
 }
 
 }  // namespace velmora::win32

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/main_view.h"
+#include "run/log_line.h"
+#include "support/log_line_printer.h"
 
 namespace velmora::testing {
 
@@ -30,7 +32,7 @@ class FakeMainView : public MainView {
     WindowBounds Bounds() const override { return bounds; }
     void SetBounds(const WindowBounds& new_bounds) override;
 
-    void AddLogLine(const std::string& line) override { log_lines.push_back(line); }
+    void AddLogLine(const LogLine& line) override { log.push_back(line); }
     void SetBusyCursor(bool busy) override { cursor_history.push_back(busy); }
     void ProcessPendingEvents() override;
     // Answers with the next queued answer; false (Cancel) when none is queued.
@@ -45,7 +47,7 @@ class FakeMainView : public MainView {
     WindowBounds bounds;
     int set_bounds_calls = 0;
 
-    std::vector<std::string> log_lines;
+    std::vector<LogLine> log;          // with their kinds
     std::vector<bool> cursor_history;  // true: busy, false: default
     int pending_event_calls = 0;
     std::function<void()> on_pending_events;  // runs inside ProcessPendingEvents when set

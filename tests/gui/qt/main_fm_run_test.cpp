@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -140,6 +143,63 @@ TEST_F(RunTest, StopRequestEndsTheRunKeepsTheOldListAndClosesTheWindow) {
     EXPECT_FALSE(window_->isVisible());
     const SettingsSection part = Store().ReadSection("Part\\site");
     EXPECT_FALSE(part.empty());  // the window closed as usual and saved the profile
+}
+
+// WCAG 2's relative luminance of an sRGB colour.
+double Luminance(const QColor& colour) {
+    const auto channel = [](double value) {
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+// WCAG 2's contrast ratio, from 1 (none) to 21; 4.5 is enough for text of any size.
+double Contrast(const QColor& a, const QColor& b) {
+    const double first = Luminance(a);
+    const double second = Luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+QPalette LogPalette(QColor base, QColor text) {
+    QPalette palette;
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Text, text);
+    return palette;
+}
+
+TEST_F(RunTest, WarningAndErrorLinesStandOutReadablyOnLightAndDarkPalettes) {
+    window_->SetFieldText(Field::kSite, "example.org");  // a warning: no "https://"
+    ClickRun();
+    window_->SetPartText("");
+    ClickRun();  // "Ошибка: не выбрана часть."
+    // The kind decides, not the words.
+    window_->AddLogLine(InformationLine("Ошибка: только слова."));
+    auto* log = Child<QListWidget>(*window_, "lbResult");
+    ASSERT_EQ(log->count(), 6);  // the version line, then the runs' lines
+    const QListWidgetItem* warning = log->item(1);
+    const QListWidgetItem* error = log->item(4);
+    ASSERT_TRUE(warning->text().startsWith("Предупреждение: ")) << warning->text();
+    ASSERT_EQ(error->text(), "Ошибка: не выбрана часть.");
+    for (const int information : {0, 2, 3, 5}) {
+        // Information lines keep the palette's own text colour.
+        EXPECT_FALSE(log->item(information)->data(Qt::ForegroundRole).isValid())
+            << log->item(information)->text();
+    }
+    for (const QPalette& palette :
+         {LogPalette(Qt::white, Qt::black),
+          LogPalette(QColor(0x20, 0x20, 0x20), QColor(0xE0, 0xE0, 0xE0))}) {
+        log->setPalette(palette);
+        const QColor base = palette.color(QPalette::Base);
+        SCOPED_TRACE(base.name().toStdString());
+        const QColor warning_colour = warning->data(Qt::ForegroundRole).value<QBrush>().color();
+        const QColor error_colour = error->data(Qt::ForegroundRole).value<QBrush>().color();
+        EXPECT_NE(warning_colour, error_colour);
+        EXPECT_NE(error_colour, palette.color(QPalette::Text));
+        EXPECT_NE(warning_colour, palette.color(QPalette::Text));
+        EXPECT_GE(Contrast(error_colour, base), 4.5) << error_colour.name().toStdString();
+        EXPECT_GE(Contrast(warning_colour, base), 4.5) << warning_colour.name().toStdString();
+    }
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST_F(WindowTest, LogOnlyAppendsWithoutSelectingOrScrolling) {
     ASSERT_NE(log, nullptr);
     ASSERT_EQ(log->count(), 1);
     EXPECT_TRUE(log->item(0)->text().startsWith("Версия ")) << log->item(0)->text();
-    for (int i = 0; i < 200; ++i) window->AddLogLine("line " + std::to_string(i));
+    for (int i = 0; i < 200; ++i) window->AddLogLine(InformationLine("line " + std::to_string(i)));
     QCoreApplication::processEvents();
     EXPECT_EQ(log->count(), 201);
     EXPECT_EQ(log->item(200)->text(), "line 199");

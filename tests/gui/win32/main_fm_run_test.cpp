@@ -161,5 +161,27 @@ TEST_F(WindowRunTest, AFailedRunIsReportedAndRestoresTheCursor) {
     EXPECT_NE(site_.Read(L"pages.txt").find("index.htm"), std::string::npos);
 }
 
+// The plain list box shows every kind alike, but each line arrives with its kind.
+TEST_F(WindowRunTest, EachLogLineReachesTheListWithItsKind) {
+    const auto form = ReadyForm();
+    Type(form->Control("edSite"), "example.org");  // a warning: no "https://"
+    Click(form->Control("btRun"));
+    form->SetPartText("");
+    Click(form->Control("btRun"));  // "Ошибка: не выбрана часть."
+
+    const std::vector<std::string> lines = LogLines(*form);
+    ASSERT_EQ(lines.size(), 5u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[1].rfind("Предупреждение: ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[4], "Ошибка: не выбрана часть.");
+    HWND log = form->Control("lbResult");
+    std::vector<LogKind> kinds;
+    for (WPARAM i = 0; i < lines.size(); ++i) {
+        kinds.push_back(static_cast<LogKind>(SendMessageW(log, LB_GETITEMDATA, i, 0)));
+    }
+    EXPECT_EQ(kinds,
+              (std::vector<LogKind>{LogKind::kInformation, LogKind::kWarning, LogKind::kInformation,
+                                    LogKind::kInformation, LogKind::kError}));
+}
+
 }  // namespace
 }  // namespace velmora::testing

@@ -167,7 +167,7 @@ TEST_F(WindowTest, FirstStartShowsTheVersionLineAndTheDefaults) {
 
 TEST_F(WindowTest, LogLinesNeitherSelectNorScroll) {
     const auto form = MakeForm();
-    for (int i = 0; i < 200; ++i) form->AddLogLine("line " + std::to_string(i));
+    for (int i = 0; i < 200; ++i) form->AddLogLine(InformationLine("line " + std::to_string(i)));
     HWND log = form->Control("lbResult");
     EXPECT_EQ(SendMessageW(log, LB_GETCOUNT, 0, 0), 201);
     EXPECT_EQ(SendMessageW(log, LB_GETCURSEL, 0, 0), LB_ERR);
