@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/new_file.h"
-#include "platform/paths.h"
 
 namespace velmora {
 namespace {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "list/list_file.h"
+#include "platform/paths.h"
 #include "platform/run_interrupted.h"
 #include "url/url_encoding.h"
 
@@ -126,10 +127,8 @@ void AppendW3cDateTime(std::string& out, UnixTime time) {
     out.append(text, sizeof text - 1);
 }
 
-std::string PartFileName(std::string_view name, int part, char separator) {
-    const std::size_t last_separator = name.rfind(separator);
-    const std::size_t name_start =
-        last_separator == std::string_view::npos ? 0 : last_separator + 1;
+std::string PartFileName(std::string_view name, int part) {
+    const std::size_t name_start = platform::SplitLastName(name).folder.size();
     // A leading "." belongs to the name (".sitemap" has no extension).
     std::size_t dot = name.find('.', name_start + 1);
     if (dot == std::string_view::npos || name_start == name.size()) dot = name.size();
@@ -207,9 +206,8 @@ class ListWriter::Impl {
             parts_.emplace_back(*options_.stream);
         } else {
             const std::string name =
-                splitting_
-                    ? PartFileName(file_name_, static_cast<int>(parts_.size()) + 1, separator_)
-                    : file_name_;
+                splitting_ ? PartFileName(file_name_, static_cast<int>(parts_.size()) + 1)
+                           : file_name_;
             parts_.emplace_back(folder_, folder_path_, name);
         }
         if (xml_) {
@@ -234,8 +232,8 @@ class ListWriter::Impl {
         std::string url;
         for (std::size_t i = 0; i < parts_.size(); ++i) {
             url = site_url_;
-            AppendPathSegments(url, PartFileName(file_name_, static_cast<int>(i) + 1, separator_),
-                               separator_, NonAscii::kEncode);
+            AppendPathSegments(url, PartFileName(file_name_, static_cast<int>(i) + 1), separator_,
+                               NonAscii::kEncode);
             AppendXmlEntry(text, "sitemap", url, parts_[i].newest);
         }
         text += kIndexFooter;

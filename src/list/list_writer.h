@@ -20,8 +20,9 @@ std::string W3cDateTime(UnixTime time);
 void AppendW3cDateTime(std::string& out, UnixTime time);
 
 // `name` with "-N" before its extension (from the first "." of the last name, so
-// "sitemap.xml.gz" gives "sitemap-2.xml.gz"); `separator` separates folders in `name`.
-std::string PartFileName(std::string_view name, int part, char separator);
+// "sitemap.xml.gz" gives "sitemap-2.xml.gz"); platform::IsPathSeparator separates folders in
+// `name`.
+std::string PartFileName(std::string_view name, int part);
 
 struct ListSummary {
     long long urls = 0;           // URLs written, over all parts

@@ -1,7 +1,10 @@
 #pragma once
 
 // Open folders and reading their entries, for the walk. Each class keeps its platform
-// state behind its own State (posix/, win/).
+// state behind its own State, which only the platform half (posix/, win/) defines, creates and
+// closes (its destructor releases what it holds). The classes hold it in a shared_ptr for the
+// deleter it carries: owning and moving the state then needs no complete type, so those members
+// are written once (directory.cpp). Copies are deleted: a state is never shared.
 
 #include <cstdint>
 #include <memory>
@@ -52,7 +55,7 @@ class Directory {
     const State* state() const { return state_.get(); }
 
   private:
-    std::unique_ptr<State> state_;
+    std::shared_ptr<State> state_;
 };
 
 // What a directory entry is. kUnresolved: the directory read did not say, or the entry is a
@@ -84,7 +87,7 @@ class KeptFolder {
     State& state() { return *state_; }
 
   private:
-    std::unique_ptr<State> state_;
+    std::shared_ptr<State> state_;
 };
 
 // Reads one directory's entries in the order the file system gives, "." and ".." included.
@@ -137,7 +140,7 @@ class DirectoryReader {
 
   private:
     struct State;
-    std::unique_ptr<State> state_;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace velmora::platform

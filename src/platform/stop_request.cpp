@@ -24,4 +24,20 @@ void RequestStop(StopRequest request) noexcept {
 
 void ClearStopRequest() noexcept { pending_request.store(StopRequest::kNone); }
 
+int StopExitStatus(StopRequest request) {
+    // 128 + the signal's number (SIGINT 2, SIGHUP 1, SIGTERM 15, the same on every POSIX
+    // system), as a shell gives; on Windows too, so scripts see the same statuses everywhere.
+    switch (request) {
+        case StopRequest::kInterrupt:
+            return 130;
+        case StopRequest::kHangUp:
+            return 129;
+        case StopRequest::kTerminate:
+            return 143;
+        case StopRequest::kNone:
+            break;
+    }
+    return 0;
+}
+
 }  // namespace velmora::platform

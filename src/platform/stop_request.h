@@ -25,7 +25,8 @@ void RequestStop(StopRequest request) noexcept;
 // Forgets a recorded request.
 void ClearStopRequest() noexcept;
 
-// The exit status a shell expects after the request (128 + the signal's number on POSIX).
+// The exit status a shell expects after the request (128 + the signal's number: 130, 129, 143;
+// 0 for kNone), on every platform.
 int StopExitStatus(StopRequest request);
 
 }  // namespace velmora::platform

@@ -12,6 +12,10 @@ namespace velmora::platform {
 // (FormatMessageW) as its message, and the usual std::errc conditions for the common codes.
 std::error_code WindowsError(unsigned long code);
 
+// ERROR_DIRECTORY_NOT_SUPPORTED, which MinGW's headers lack: what NewFile::Publish reports when
+// a folder stands where the file should go.
+inline constexpr unsigned long kErrorDirectoryNotSupported = 336;
+
 // The system's text for an error code: one UTF-8 sentence ending with "."; "Windows error N."
 // when the system has none.
 std::string SystemMessage(unsigned long code);

@@ -2,22 +2,23 @@
 
 #include <array>
 
+#include "platform/paths.h"
 #include "text/text.h"
 
 namespace velmora::windows_path {
 namespace {
 
+using platform::IsWindowsPathSeparator;
+
 constexpr std::string_view kExtendedPrefix = "\\\\?\\";
 constexpr std::string_view kDevicePrefix = "\\\\.\\";
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 std::string WithBackslashes(std::string_view path) {
     std::string out(path);
     for (char& c : out) {
-        if (c == '/') c = '\\';
+        if (IsWindowsPathSeparator(c)) c = '\\';
     }
     return out;
 }
@@ -62,10 +63,10 @@ std::string ExtendedLengthPath(std::string_view full_path) {
         return std::string(full_path);
     }
     const bool drive = full_path.size() >= 3 && IsAsciiLetter(full_path[0]) &&
-                       full_path[1] == ':' && IsSeparator(full_path[2]);
+                       full_path[1] == ':' && IsWindowsPathSeparator(full_path[2]);
     if (drive) return std::string(kExtendedPrefix) + WithBackslashes(full_path);
-    const bool unc = full_path.size() >= 3 && IsSeparator(full_path[0]) &&
-                     IsSeparator(full_path[1]) && !IsSeparator(full_path[2]);
+    const bool unc = full_path.size() >= 3 && IsWindowsPathSeparator(full_path[0]) &&
+                     IsWindowsPathSeparator(full_path[1]) && !IsWindowsPathSeparator(full_path[2]);
     if (unc) return std::string(kExtendedPrefix) + "UNC\\" + WithBackslashes(full_path.substr(2));
     return std::string(full_path);
 }

@@ -47,12 +47,9 @@ class UrlMaker {
     // "docs/index.htm" -> "docs/" and "index.htm" -> "" when index.htm is the index name.
     std::string_view WithoutIndexName(std::string_view relative_path) const {
         if (options_.index_name.empty()) return relative_path;
-        const std::size_t slash = relative_path.rfind(kSeparator);
-        const std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
-        if (!EqualsIgnoreAsciiCase(relative_path.substr(name_start), options_.index_name)) {
-            return relative_path;
-        }
-        return relative_path.substr(0, name_start);
+        const platform::PathParts parts = platform::SplitLastName(relative_path);
+        return EqualsIgnoreAsciiCase(parts.name, options_.index_name) ? parts.folder
+                                                                      : relative_path;
     }
 
     std::string site_url_;
@@ -63,11 +60,6 @@ class UrlMaker {
 
 bool NeedsModificationTime(const ListOptions& options) {
     return options.format == ListFormat::kXml && options.lastmod;
-}
-
-std::string_view NameOf(std::string_view relative_path) {
-    const std::size_t slash = relative_path.rfind(kSeparator);
-    return slash == std::string_view::npos ? relative_path : relative_path.substr(slash + 1);
 }
 
 // Hands each entry to the writer, on a second thread where compressing or asking times is
@@ -136,7 +128,7 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
         if (!options.sort && with_time && entries.AsksTimeLater()) {
             if (std::shared_ptr<const platform::KeptFolder> kept_folder = page.Folder()) {
                 entries.AddAskingTime(urls.Make(relative), std::move(kept_folder),
-                                      NameOf(relative));
+                                      platform::SplitLastName(relative).name);
                 return;
             }
         }

@@ -47,7 +47,7 @@ TEST(ListWriter, PartNamesPutTheNumberBeforeTheWholeExtension) {
         {".hidden", ".hidden-2"},
         {".hidden.txt", ".hidden-2.txt"},
     };
-    for (const auto& row : rows) EXPECT_EQ(PartFileName(row.name, 2, '/'), row.part) << row.name;
+    for (const auto& row : rows) EXPECT_EQ(PartFileName(row.name, 2), row.part) << row.name;
 }
 
 // The tree's root, open as a run opens it.
@@ -295,7 +295,7 @@ TEST(ListWriter, StopRequestedBeforeCommitNamesNoFile) {
     };
     for (const auto& row : rows) {
         TempTree tree;
-        const std::string part = PartFileName(row.name, 1, '/');
+        const std::string part = PartFileName(row.name, 1);
         tree.WriteFile(row.name, "old list");
         tree.WriteFile(part, "old part");
         ListOptions options;

@@ -352,7 +352,7 @@ TEST(UrlList, StopLeavesEveryKindOfListAsItWas) {
     for (const auto& row : rows) {
         TempTree tree;
         WriteLongNamedPages(tree);
-        const std::string part = PartFileName(row.file_name, 1, '/');
+        const std::string part = PartFileName(row.file_name, 1);
         tree.WriteFile(row.file_name, "old list");
         tree.WriteFile(part, "old part");
         const std::vector<std::string> names_before = tree.Names();

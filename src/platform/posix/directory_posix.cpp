@@ -44,42 +44,20 @@ OpenStatus StatusOfOpen(int fd) {
 
 // ---- Directory ----
 
-Directory::Directory() = default;
-
-Directory::~Directory() { Close(); }
-
-Directory::Directory(Directory&& other) noexcept : state_(std::move(other.state_)) {}
-
-Directory& Directory::operator=(Directory&& other) noexcept {
-    if (this != &other) {
-        Close();
-        state_ = std::move(other.state_);
-    }
-    return *this;
-}
-
 std::error_code Directory::Open(const std::string& path) {
     Close();
     const int fd = ::open(path.c_str(), kBaseFlags);
     if (fd < 0) return LastError();
-    state_ = std::make_unique<State>(State{fd});
+    state_ = std::make_shared<State>(fd);
     return {};
 }
 
 std::error_code Directory::OpenBelow(const Directory& base, const std::string& relative) {
     const int fd = ::openat(DescriptorOf(base), relative.c_str(), kBaseFlags);
     if (fd < 0) return LastError();
-    Close();
-    state_ = std::make_unique<State>(State{fd});
+    state_ = std::make_shared<State>(fd);
     return {};
 }
-
-void Directory::Close() {
-    if (state_) CloseDescriptor(state_->fd);
-    state_.reset();
-}
-
-bool Directory::is_open() const { return DescriptorOf(*this) >= 0; }
 
 // ---- DirectoryReader ----
 
@@ -92,6 +70,8 @@ struct DirectoryReader::State {
     std::unique_ptr<std::byte[]> buffer;
     std::size_t filled = 0;
     std::size_t offset = 0;
+
+    ~State() { CloseDescriptor(fd); }
 
     OpenStatus Start(int new_fd) {
         const OpenStatus status = StatusOfOpen(new_fd);
@@ -107,21 +87,7 @@ struct DirectoryReader::State {
     }
 };
 
-DirectoryReader::DirectoryReader() : state_(std::make_unique<State>()) {}
-
-DirectoryReader::~DirectoryReader() {
-    if (state_) Close();
-}
-
-DirectoryReader::DirectoryReader(DirectoryReader&&) noexcept = default;
-
-DirectoryReader& DirectoryReader::operator=(DirectoryReader&& other) noexcept {
-    if (this != &other) {
-        if (state_) Close();
-        state_ = std::move(other.state_);
-    }
-    return *this;
-}
+DirectoryReader::DirectoryReader() : state_(std::make_shared<State>()) {}
 
 bool DirectoryReader::Open(const std::string& path) {
     Close();
@@ -205,11 +171,10 @@ std::optional<std::int64_t> DirectoryReader::ModificationTime(const char* name) 
 
 struct KeptFolder::State {
     int fd = -1;
+    ~State() { CloseDescriptor(fd); }
 };
 
-KeptFolder::KeptFolder() : state_(std::make_unique<State>()) {}
-
-KeptFolder::~KeptFolder() { CloseDescriptor(state_->fd); }
+KeptFolder::KeptFolder() : state_(std::make_shared<State>()) {}
 
 std::optional<std::int64_t> KeptFolder::ModificationTime(const char* name) const {
     return ModificationTimeAt(state_->fd, name);

@@ -3,41 +3,18 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <utility>
 
 #include "platform/new_file.h"
+#include "platform/paths.h"
 #include "platform/posix/posix_state.h"
+#include "platform/random_name.h"
 
 namespace velmora::platform {
 namespace {
-
-// Not for secrecy: O_EXCL (or linkat's refusal to replace) makes the name safe; the characters
-// only avoid collisions.
-std::string RandomSuffix() {
-    static std::atomic<std::uint64_t> counter{0};
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    std::uint64_t state = static_cast<std::uint64_t>(now.tv_nsec) ^
-                          (static_cast<std::uint64_t>(now.tv_sec) << 20) ^
-                          (static_cast<std::uint64_t>(::getpid()) << 40) ^
-                          (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL);
-    static constexpr std::string_view kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string suffix(6, 'x');
-    for (char& c : suffix) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        c = kAlphabet[state % kAlphabet.size()];
-    }
-    return suffix;
-}
-
-constexpr int kAttempts = 100;
 
 // Links followed in a row before the lookup gives up, as the kernel does.
 constexpr int kMaxLinkHops = 40;
@@ -72,32 +49,21 @@ struct NewFile::State {
     // Gives the file a temporary name; used for a file made without one.
     std::error_code LinkUnnamed() {
         const std::string source = ProcPathOf(fd);
-        for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            std::string candidate = prefix + RandomSuffix();
-            if (::linkat(AT_FDCWD, source.c_str(), folder_fd, candidate.c_str(),
-                         AT_SYMLINK_FOLLOW) == 0) {
-                name = std::move(candidate);
-                return {};
-            }
-            if (errno != EEXIST) return LastError();
-        }
-        return std::make_error_code(std::errc::file_exists);
+        return CreateWithFreshName(prefix, name, [&](const std::string& candidate) {
+            return ::linkat(AT_FDCWD, source.c_str(), folder_fd, candidate.c_str(),
+                            AT_SYMLINK_FOLLOW) == 0
+                       ? std::error_code()
+                       : LastError();
+        });
     }
 
     std::error_code CreateNamed() {
-        for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            std::string candidate = prefix + RandomSuffix();
+        return CreateWithFreshName(prefix, name, [&](const std::string& candidate) {
             // 0666 lets the umask (and a default ACL) shape the mode as for any new file.
-            const int new_fd = ::openat(folder_fd, candidate.c_str(),
-                                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (new_fd >= 0) {
-                fd = new_fd;
-                name = std::move(candidate);
-                return {};
-            }
-            if (errno != EEXIST) return LastError();
-        }
-        return std::make_error_code(std::errc::file_exists);
+            fd = ::openat(folder_fd, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          0666);
+            return fd >= 0 ? std::error_code() : LastError();
+        });
     }
 };
 
@@ -186,18 +152,6 @@ const std::string& NewFile::temporary_name() const { return state_->name; }
 
 namespace {
 
-// Splits "a/b/name" into "a/b" and "name"; the folder part is empty for a plain name.
-std::pair<std::string, std::string> SplitLast(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {{}, path};
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-std::string FolderPart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::error_code ReadLink(int folder_fd, const std::string& name, std::string& text) {
     std::string buffer(256, '\0');
     for (;;) {
@@ -220,8 +174,9 @@ std::error_code FollowLink(ReplaceTarget& target, bool& ended) {
     if (std::error_code error = ReadLink(DescriptorOf(target.folder), target.name, text)) {
         return error;
     }
-    target.path = text.starts_with('/') ? text : FolderPart(target.path) + text;
-    auto [folder_part, name] = SplitLast(text);
+    target.path =
+        text.starts_with('/') ? text : std::string(SplitLastName(target.path).folder) + text;
+    const auto [folder_part, name] = SplitLastName(text);
     if (name.empty() || name == "." || name == "..") {
         // A link to a folder by a folder-like name ("dir/", "..").
         struct stat info {};
@@ -232,7 +187,7 @@ std::error_code FollowLink(ReplaceTarget& target, bool& ended) {
     }
     if (!folder_part.empty()) {
         Directory next;
-        if (std::error_code error = next.OpenBelow(target.folder, folder_part)) {
+        if (std::error_code error = next.OpenBelow(target.folder, std::string(folder_part))) {
             if (!IsMissingPath(error.value())) return error;
             target.kind = TargetKind::kDanglingLink;
             ended = true;
@@ -240,7 +195,7 @@ std::error_code FollowLink(ReplaceTarget& target, bool& ended) {
         }
         target.folder = std::move(next);
     }
-    target.name = std::move(name);
+    target.name = name;
     return {};
 }
 
@@ -248,12 +203,12 @@ std::error_code FollowLink(ReplaceTarget& target, bool& ended) {
 
 std::error_code FindReplaceTarget(const Directory& folder, const std::string& folder_path,
                                   const std::string& relative, ReplaceTarget& target) {
-    auto [folder_part, name] = SplitLast(relative);
+    const auto [folder_part, name] = SplitLastName(relative);
     if (std::error_code error =
-            target.folder.OpenBelow(folder, folder_part.empty() ? "." : folder_part)) {
+            target.folder.OpenBelow(folder, folder_part.empty() ? "." : std::string(folder_part))) {
         return error;
     }
-    target.name = std::move(name);
+    target.name = name;
     target.path = folder_path + relative;
     for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
         const bool through_link = hop > 0;

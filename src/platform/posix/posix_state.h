@@ -2,6 +2,8 @@
 
 // Shared by the *_posix.cpp files only: the POSIX state behind the classes of directory.h.
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <system_error>
 
@@ -10,7 +12,12 @@
 namespace velmora::platform {
 
 struct Directory::State {
-    int fd = -1;  // O_PATH where the system has it: the folder is only a base for other calls
+    explicit State(int descriptor) : fd(descriptor) {}
+    ~State() { ::close(fd); }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    int fd;  // O_PATH where the system has it: the folder is only a base for other calls
 };
 
 // The descriptor of an open folder, -1 when it is closed.

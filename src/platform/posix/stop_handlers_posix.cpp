@@ -40,18 +40,4 @@ void InstallStopHandlers() {
     ::signal(SIGXFSZ, SIG_IGN);
 }
 
-int StopExitStatus(StopRequest request) {
-    switch (request) {
-        case StopRequest::kInterrupt:
-            return 128 + SIGINT;
-        case StopRequest::kHangUp:
-            return 128 + SIGHUP;
-        case StopRequest::kTerminate:
-            return 128 + SIGTERM;
-        case StopRequest::kNone:
-            break;
-    }
-    return 0;
-}
-
 }  // namespace velmora::platform

@@ -18,14 +18,6 @@ std::wstring WithTrailingSeparator(std::wstring path) {
     return path;
 }
 
-// Links and junctions name another place; other reparse points (cloud placeholders, dedup) are
-// the files and folders they seem to be.
-bool IsNameSurrogate(const WIN32_FIND_DATAW& data) {
-    return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-           (data.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
-            data.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
-}
-
 // Length of the root of a "\\?\" path with its separator: "\\?\C:\" or
 // "\\?\UNC\server\share\".
 std::size_t RootLength(const std::wstring& path) {
@@ -87,27 +79,16 @@ std::error_code OpenFolder(const std::wstring& path, Directory::State& state) {
 
 // ---- Directory ----
 
-Directory::Directory() = default;
-
-Directory::~Directory() { Close(); }
-
-Directory::Directory(Directory&& other) noexcept : state_(std::move(other.state_)) {}
-
-Directory& Directory::operator=(Directory&& other) noexcept {
-    if (this != &other) state_ = std::move(other.state_);
-    return *this;
-}
-
 std::error_code Directory::Open(const std::string& path) {
     Close();
-    auto state = std::make_unique<State>();
+    auto state = std::make_shared<State>();
     if (std::error_code error = OpenFolder(ToWide(path), *state)) return error;
     state_ = std::move(state);
     return {};
 }
 
 std::error_code Directory::OpenBelow(const Directory& base, const std::string& relative) {
-    auto state = std::make_unique<State>();
+    auto state = std::make_shared<State>();
     // The full path resolves "." and ".." as openat would; the "\\?\" form would not.
     if (std::error_code error = OpenFolder(FullPathOf(base) + ToWide(relative), *state)) {
         return error;
@@ -115,10 +96,6 @@ std::error_code Directory::OpenBelow(const Directory& base, const std::string& r
     state_ = std::move(state);
     return {};
 }
-
-void Directory::Close() { state_.reset(); }
-
-bool Directory::is_open() const { return state_ != nullptr; }
 
 // ---- DirectoryReader ----
 
@@ -177,16 +154,7 @@ struct DirectoryReader::State {
     }
 };
 
-DirectoryReader::DirectoryReader() : state_(std::make_unique<State>()) {}
-
-DirectoryReader::~DirectoryReader() = default;
-
-DirectoryReader::DirectoryReader(DirectoryReader&&) noexcept = default;
-
-DirectoryReader& DirectoryReader::operator=(DirectoryReader&& other) noexcept {
-    if (this != &other) state_ = std::move(other.state_);
-    return *this;
-}
+DirectoryReader::DirectoryReader() : state_(std::make_shared<State>()) {}
 
 bool DirectoryReader::Open(const std::string& path) {
     Close();
@@ -257,7 +225,7 @@ bool DirectoryReader::Next(DirectoryEntry& entry) {
     s.data_pending = false;
     s.name = FromWide(s.data.cFileName);
     entry.name = s.name;
-    if (IsNameSurrogate(s.data)) {
+    if (IsLink(s.data)) {
         entry.type = EntryType::kUnresolved;
     } else if ((s.data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         entry.type = EntryType::kDirectory;
@@ -280,7 +248,7 @@ std::optional<std::int64_t> DirectoryReader::ModificationTime(const char* name) 
     // The entry Next gave last: the find data already holds its time, unless it is a link,
     // whose target's time counts.
     if (s.open && !s.data_pending && !s.at_end && !s.failed && s.name == name &&
-        !IsNameSurrogate(s.data)) {
+        !IsLink(s.data)) {
         return UnixSeconds(s.data.ftLastWriteTime);
     }
     return ModificationTimeOf(s.path + ToWide(name));
@@ -290,9 +258,7 @@ struct KeptFolder::State {
     std::wstring path;  // "\\?\" form, ends with "\"
 };
 
-KeptFolder::KeptFolder() : state_(std::make_unique<State>()) {}
-
-KeptFolder::~KeptFolder() = default;
+KeptFolder::KeptFolder() : state_(std::make_shared<State>()) {}
 
 std::optional<std::int64_t> KeptFolder::ModificationTime(const char* name) const {
     return ModificationTimeOf(state_->path + ToWide(name));

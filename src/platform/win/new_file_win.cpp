@@ -2,11 +2,12 @@
 // and the lookup of that target through links.
 
 #include <algorithm>
-#include <atomic>
 #include <string>
 #include <utility>
 
 #include "platform/new_file.h"
+#include "platform/paths.h"
+#include "platform/random_name.h"
 #include "platform/utf16.h"
 #include "platform/win/win_state.h"
 #include "platform/windows_path.h"
@@ -14,33 +15,10 @@
 namespace velmora::platform {
 namespace {
 
-constexpr int kAttempts = 100;
-
 // Attributes an old list passes on to the new one at once. Read-only comes last, in Publish:
 // the new file is still being written until then.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-// Not for secrecy: CREATE_NEW makes the name safe; the characters only avoid collisions.
-std::string RandomSuffix() {
-    static std::atomic<std::uint64_t> counter{0};
-    LARGE_INTEGER now{};
-    ::QueryPerformanceCounter(&now);
-    std::uint64_t state = static_cast<std::uint64_t>(now.QuadPart) ^
-                          (std::uint64_t{::GetCurrentProcessId()} << 40) ^
-                          (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL);
-    static constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string suffix(6, 'x');
-    for (char& c : suffix) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        c = kAlphabet[static_cast<std::size_t>(state % kAlphabet.size())];
-    }
-    return suffix;
-}
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
 
@@ -67,21 +45,13 @@ std::error_code NewFile::Create(const Directory& folder, std::string_view tempor
     Discard();
     State& s = *state_;
     s.folder = SystemPath(FullPathOf(folder));
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::string candidate = std::string(temporary_prefix) + RandomSuffix();
+    return CreateWithFreshName(temporary_prefix, s.name, [&s](const std::string& candidate) {
         // DELETE access and FILE_SHARE_DELETE: the file is renamed while this handle is open.
-        UniqueHandle file(::CreateFileW(s.PathOf(candidate).c_str(), GENERIC_WRITE | DELETE,
-                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file) {
-            s.file = std::move(file);
-            s.name = std::move(candidate);
-            return {};
-        }
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return WindowsError(error);
-    }
-    return WindowsError(ERROR_FILE_EXISTS);
+        s.file = UniqueHandle(::CreateFileW(s.PathOf(candidate).c_str(), GENERIC_WRITE | DELETE,
+                                            FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return s.file ? std::error_code() : LastError();
+    });
 }
 
 std::error_code NewFile::WriteAll(std::string_view bytes) {
@@ -190,12 +160,12 @@ std::error_code FollowToFinalPath(HANDLE handle, ReplaceTarget& target) {
         }
         final_path.resize(length);
     }
-    const std::string display = windows_path::DisplayPath(FromWide(final_path));
-    const std::size_t slash = display.rfind('\\');
-    if (slash == std::string::npos) return WindowsError(ERROR_INVALID_NAME);
-    if (std::error_code error = target.folder.Open(display.substr(0, slash + 1))) return error;
-    target.name = display.substr(slash + 1);
-    target.path = display;
+    std::string display = windows_path::DisplayPath(FromWide(final_path));
+    const auto [folder_part, name] = SplitLastName(display);
+    if (folder_part.empty()) return WindowsError(ERROR_INVALID_NAME);
+    if (std::error_code error = target.folder.Open(std::string(folder_part))) return error;
+    target.name = name;
+    target.path = std::move(display);
     return {};
 }
 
@@ -203,28 +173,26 @@ std::error_code FollowToFinalPath(HANDLE handle, ReplaceTarget& target) {
 
 std::error_code FindReplaceTarget(const Directory& folder, const std::string& folder_path,
                                   const std::string& relative, ReplaceTarget& target) {
-    std::size_t name_start = relative.size();
-    while (name_start > 0 && !IsSeparator(relative[name_start - 1])) --name_start;
     // Each name is checked before the system sees it: with "\\?\" paths a device name such as
     // NUL.txt would become a real file that other programs cannot open.
     for (std::size_t start = 0; start <= relative.size();) {
         std::size_t end = start;
-        while (end < relative.size() && !IsSeparator(relative[end])) ++end;
+        while (end < relative.size() && !IsPathSeparator(relative[end])) ++end;
         if (std::error_code error = windows_path::CheckFileName(
                 std::string_view(relative).substr(start, end - start))) {
             return error;
         }
         start = end + 1;
     }
-    const std::string folder_part = relative.substr(0, name_start);
+    const auto [folder_part, name] = SplitLastName(relative);
     if (std::error_code error =
-            target.folder.OpenBelow(folder, folder_part.empty() ? "." : folder_part)) {
+            target.folder.OpenBelow(folder, folder_part.empty() ? "." : std::string(folder_part))) {
         return error;
     }
-    target.name = relative.substr(name_start);
+    target.name = name;
     target.path = folder_path + relative;
     for (char& c : target.path) {
-        if (c == '/') c = '\\';
+        if (IsPathSeparator(c)) c = kPathSeparator;
     }
 
     const std::wstring path = SystemPath(FullPathOf(target.folder)) + ToWide(target.name);
@@ -238,10 +206,7 @@ std::error_code FindReplaceTarget(const Directory& folder, const std::string& fo
         return {};
     }
     ::FindClose(find);
-    const bool is_link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-                         (data.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
-                          data.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
-    if (!is_link) {
+    if (!IsLink(data)) {
         const bool regular =
             (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
         target.kind = regular ? TargetKind::kRegular : TargetKind::kOther;

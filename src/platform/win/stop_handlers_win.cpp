@@ -25,19 +25,4 @@ BOOL WINAPI RecordConsoleEvent(DWORD event) {
 
 void InstallStopHandlers() { ::SetConsoleCtrlHandler(RecordConsoleEvent, TRUE); }
 
-int StopExitStatus(StopRequest request) {
-    // The numbers a POSIX shell gives, so scripts see the same statuses on every platform.
-    switch (request) {
-        case StopRequest::kInterrupt:
-            return 130;
-        case StopRequest::kHangUp:
-            return 129;
-        case StopRequest::kTerminate:
-            return 143;
-        case StopRequest::kNone:
-            break;
-    }
-    return 0;
-}
-
 }  // namespace velmora::platform

@@ -45,9 +45,6 @@ class UniqueHandle {
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
-// ERROR_DIRECTORY_NOT_SUPPORTED, which MinGW's headers lack.
-inline constexpr DWORD kErrorDirectoryNotSupported = 336;
-
 // The category behind WindowsError (windows_error.h).
 const std::error_category& WindowsCategory();
 inline std::error_code LastError() { return WindowsError(::GetLastError()); }
@@ -64,6 +61,15 @@ std::wstring SystemPathOf(const std::string& path);
 
 // Opens `system_path` for its attributes only, links followed; folders too.
 UniqueHandle OpenForAttributes(const std::wstring& system_path);
+
+// True for a found entry that is a symbolic link or a junction: it names another place, which
+// the system follows when the entry is opened. Other reparse points (cloud placeholders, dedup)
+// are the files and folders they seem to be.
+inline bool IsLink(const WIN32_FIND_DATAW& data) {
+    return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+           (data.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+            data.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
+}
 
 struct Directory::State {
     std::wstring full;  // full path, ends with "\"
