@@ -9,8 +9,6 @@
 namespace velmora {
 namespace {
 
-constexpr int kMaxWindowState = 2;  // maximized
-
 std::optional<int> ToInt(long long value) {
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
         return std::nullopt;
@@ -20,16 +18,52 @@ std::optional<int> ToInt(long long value) {
 
 // One field of the window's bounds, read and written on its own as the window's own
 // properties are: a missing field keeps its current value.
-StoredProperty BoundsProperty(MainView& view, const char* name, int WindowBounds::*field,
-                              int min_value = std::numeric_limits<int>::min(),
-                              int max_value = std::numeric_limits<int>::max()) {
+StoredProperty BoundsProperty(MainView& view, const char* name, int WindowBounds::*field) {
     return NumberProperty(
         name, [&view, field] { return static_cast<long long>(view.Bounds().*field); },
-        [&view, field, min_value, max_value](long long stored) {
+        [&view, field](long long stored) {
             const std::optional<int> value = ToInt(stored);
-            if (!value || *value < min_value || *value > max_value) return;
+            if (!value) return;
             WindowBounds bounds = view.Bounds();
             bounds.*field = *value;
+            view.SetBounds(bounds);
+        });
+}
+
+// Numbers other than the three states are skipped.
+std::optional<WindowState> WindowStateFromNumber(long long number) {
+    switch (number) {
+        case static_cast<long long>(WindowState::kNormal):
+            return WindowState::kNormal;
+        case static_cast<long long>(WindowState::kMinimized):
+            return WindowState::kMinimized;
+        case static_cast<long long>(WindowState::kMaximized):
+            return WindowState::kMaximized;
+        default:
+            return std::nullopt;
+    }
+}
+
+StoredProperty WindowStateProperty(MainView& view) {
+    return NumberProperty(
+        "<P>.WindowState", [&view] { return static_cast<long long>(view.Bounds().state); },
+        [&view](long long stored) {
+            const std::optional<WindowState> state = WindowStateFromNumber(stored);
+            if (!state) return;
+            WindowBounds bounds = view.Bounds();
+            bounds.state = *state;
+            view.SetBounds(bounds);
+        });
+}
+
+// Written as 1 beside every outer size; a file without it holds the client size.
+StoredProperty FrameIncludedProperty(MainView& view) {
+    return NumberProperty(
+        kFrameIncludedName, [&view] { return view.Bounds().frame_included ? 1LL : 0LL; },
+        [&view](long long stored) {
+            if (stored != 0 && stored != 1) return;
+            WindowBounds bounds = view.Bounds();
+            bounds.frame_included = stored == 1;
             view.SetBounds(bounds);
         });
 }
@@ -48,8 +82,8 @@ std::vector<StoredProperty> MainFormProperties(MainView& view) {
     properties.push_back(BoundsProperty(view, "<P>.Left", &WindowBounds::left));
     properties.push_back(BoundsProperty(view, "<P>.Top", &WindowBounds::top));
     properties.push_back(BoundsProperty(view, "<P>.Width", &WindowBounds::width));
-    properties.push_back(
-        BoundsProperty(view, "<P>.WindowState", &WindowBounds::state, 0, kMaxWindowState));
+    properties.push_back(WindowStateProperty(view));
+    properties.push_back(FrameIncludedProperty(view));
     // The index comes before the items, so at start-up it meets an empty list and selects
     // nothing; psFileAfterLoadProps then selects the first profile.
     properties.push_back(NumberProperty(

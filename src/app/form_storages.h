@@ -10,10 +10,15 @@
 
 namespace velmora {
 
+// Marks the MainForm section's width and height as the outer size (1). Settings written before
+// the Linux window stored the outer size lack it, and there the size is the client area's.
+inline constexpr char kFrameIncludedName[] = "<P>.FrameIncluded";
+
 // psFile's stored properties bound to `view`, in stored order: "<P>.Height", "<P>.Left",
-// "<P>.Top", "<P>.Width", "<P>.WindowState", "pnTop.cbPart.<P>.ItemIndex",
-// "pnTop.cbPart.<P>.Items". Each bound is applied on its own; numbers outside the int range
-// and window states other than 0-2 are skipped. `view` must outlive the properties.
+// "<P>.Top", "<P>.Width", "<P>.WindowState", kFrameIncludedName, "pnTop.cbPart.<P>.ItemIndex",
+// "pnTop.cbPart.<P>.Items". Each bound is applied on its own through SetBounds, so a window
+// places itself once all are known; numbers outside the int range, window states other than
+// 0-2 and markers other than 0 and 1 are skipped. `view` must outlive the properties.
 std::vector<StoredProperty> MainFormProperties(MainView& view);
 
 // psProp's stored properties bound to `view`, in stored order: "pnTop.edExt.<P>.Text",

@@ -10,14 +10,21 @@ namespace velmora {
 // The four edit fields of the window.
 enum class Field { kPath, kExt, kSite, kFile };  // edPath, edExt, edSite, edFile
 
-// The window's placement as the settings keep it. `state` follows the window-state order
-// normal (0), minimized (1), maximized (2); left/top/width/height are the normal bounds.
+// The window's state, numbered as the settings store it.
+enum class WindowState { kNormal = 0, kMinimized = 1, kMaximized = 2 };
+
+// The window's placement as the settings keep it, in screen pixels: left/top place the outer
+// frame and width/height are its outer size, frame included, of the normal bounds (the ones
+// the window has again when it is neither minimized nor maximized).
 struct WindowBounds {
     int left = 0;
     int top = 0;
     int width = 0;
     int height = 0;
-    int state = 0;
+    WindowState state = WindowState::kNormal;
+    // False when width/height are the client area's instead: settings written by the Linux
+    // window before it stored the outer size say so by lacking their marker.
+    bool frame_included = true;
 };
 
 // Everything the window logic needs from a window. A toolkit front end implements it; tests

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/main_form_logic.h"
+#include "platform/stop_request.h"
 
 namespace velmora {
 
@@ -17,6 +18,14 @@ bool HandlerGate::MayCloseNow() {
     if (depth_ == 0) return true;
     close_pending_ = true;
     return false;
+}
+
+bool HandlerGate::EndSession(MainView& view, const std::function<void()>& save) {
+    platform::RequestStop(platform::StopRequest::kTerminate);
+    // Not put off until a running handler returns, as a close is: the process may be gone by
+    // then.
+    RunHandler(view, save);
+    return MayCloseNow();
 }
 
 }  // namespace velmora

@@ -20,6 +20,12 @@ class HandlerGate {
     // The window is asked to close: true when it may close now; false while a handler runs, and
     // Run says when.
     bool MayCloseNow();
+    // The desktop session ends, and the program may be ended as soon as the window has
+    // answered. Records a stop request (StopRequest::kTerminate), so that a running walk stops
+    // at its next entry without writing its list, and runs `save` (the saving of a close)
+    // through RunHandler at once, even while a handler runs. Then as MayCloseNow: true when
+    // the window may close now, else Run says when.
+    bool EndSession(MainView& view, const std::function<void()>& save);
 
   private:
     int depth_ = 0;

@@ -51,7 +51,7 @@ TEST_F(MainFormLifecycleTest, StoredEmptyExtensionAndFileNameComeBackAsDefaults)
 }
 
 TEST_F(MainFormLifecycleTest, ShowRestoresBoundsAndSkipsUnusableValues) {
-    view_.bounds = {201, 185, 645, 620, 0};
+    view_.bounds = {201, 185, 645, 620, WindowState::kNormal};
     store_.Put("MainForm", {{"<P>.Height", 500LL},
                             {"<P>.Left", 10LL},
                             {"<P>.Top", std::string("20px")},  // not a number: skipped
@@ -62,7 +62,7 @@ TEST_F(MainFormLifecycleTest, ShowRestoresBoundsAndSkipsUnusableValues) {
     EXPECT_EQ(view_.bounds.top, 185);
     EXPECT_EQ(view_.bounds.width, 645);
     EXPECT_EQ(view_.bounds.height, 500);
-    EXPECT_EQ(view_.bounds.state, 0);
+    EXPECT_EQ(view_.bounds.state, WindowState::kNormal);
 }
 
 TEST_F(MainFormLifecycleTest, CloseSavesWindowStorageThenFieldStorage) {
@@ -180,7 +180,7 @@ TEST(MainFormRestart, ProfilesFieldsAndBoundsComeBackInANewWindow) {
         FakeMainView view;
         MainFormLogic logic(view, store);
         logic.FormShow();
-        view.bounds = {40, 50, 700, 640, 2};
+        view.bounds = {40, 50, 700, 640, WindowState::kMaximized};
         view.SetFieldText(Field::kPath, "/srv/shop");
         logic.btSaveClick();
         view.SetFieldText(Field::kPath, "/srv/blog");
@@ -200,7 +200,7 @@ TEST(MainFormRestart, ProfilesFieldsAndBoundsComeBackInANewWindow) {
     EXPECT_EQ(view.bounds.top, 50);
     EXPECT_EQ(view.bounds.width, 700);
     EXPECT_EQ(view.bounds.height, 640);
-    EXPECT_EQ(view.bounds.state, 2);
+    EXPECT_EQ(view.bounds.state, WindowState::kMaximized);
 }
 
 }  // namespace

@@ -6,20 +6,14 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMoveEvent>
 #include <QPushButton>
-#include <QScreen>
-#include <QSignalBlocker>
 #include <QTimer>
-#include <QWindow>
-#include <chrono>
 #include <utility>
 #include <vector>
 
 #include "app/main_fm_design.h"
 #include "gui/qt/log_line_item.h"
 #include "gui/qt/message_boxes.h"
-#include "gui/qt/window_placement.h"
 
 namespace velmora {
 namespace {
@@ -27,10 +21,6 @@ namespace {
 constexpr QPoint kDesignPosition{kDesignLeft, kDesignTop};
 // The design's font height is in pixels at its dpi; a point is 1/72 inch.
 constexpr int kFontPointSize = -kDesignFontHeight * 72 / kDesignDpi;
-constexpr std::size_t kRecentBoundsKept = 4;
-constexpr int kRestoreTries = 3;
-constexpr int kRestoreChecks = 20;
-constexpr auto kRestoreCheckInterval = std::chrono::milliseconds(50);
 
 QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
@@ -47,22 +37,14 @@ QFont DesignFont() {
     return font;
 }
 
-int StateNumber(Qt::WindowStates states) {
-    if (states & Qt::WindowMinimized) return 1;
-    if (states & Qt::WindowMaximized) return 2;
-    return 0;
-}
-
-Qt::WindowState StateFromNumber(int state) {
-    if (state == 1) return Qt::WindowMinimized;
-    if (state == 2) return Qt::WindowMaximized;
-    return Qt::WindowNoState;
-}
-
 }  // namespace
 
 TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, QWidget* parent)
-    : QWidget(parent), store_(std::move(store)), ui_(CreateMainFmWidgets(this)) {
+    : QWidget(parent),
+      store_(std::move(store)),
+      ui_(CreateMainFmWidgets(this)),
+      part_combo_(*ui_.cbPart),
+      part_box_(part_combo_) {
     setObjectName(QStringLiteral("MainFM"));
     setWindowTitle(QString::fromUtf8(kMainFmCaption));
     setFont(DesignFont());
@@ -76,6 +58,7 @@ TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, QWidget* parent)
     logic_ = std::make_unique<MainFormLogic>(*this, *store_);
     ConnectEvents();
     connect(&restore_timer_, &QTimer::timeout, this, &TMainFM::RestoreNormalPlace);
+    connect(&frame_timer_, &QTimer::timeout, this, &TMainFM::FitClientToFrame);
     ui_.btRun->setFocus(Qt::OtherFocusReason);
     Dispatch(&MainFormLogic::FormCreate);
 }
@@ -91,8 +74,10 @@ void TMainFM::ConnectEvents() {
             [this] { Dispatch(&MainFormLogic::btSaveClick); });
     connect(ui_.btDelete, &QPushButton::clicked, this,
             [this] { Dispatch(&MainFormLogic::btDeleteClick); });
-    connect(ui_.cbPart, &QComboBox::activated, this,
-            [this] { Dispatch(&MainFormLogic::cbPartChange); });
+    connect(ui_.cbPart, &QComboBox::activated, this, [this] {
+        part_box_.ItemPicked();
+        Dispatch(&MainFormLogic::cbPartChange);
+    });
     connect(ui_.cbPart->lineEdit(), &QLineEdit::textEdited, this, &TMainFM::OnPartTextEdited);
     ui_.edPath->installEventFilter(this);
     // A selection left in an older text names nothing in the new one.
@@ -105,28 +90,31 @@ void TMainFM::Dispatch(void (MainFormLogic::*handler)()) {
     }
 }
 
-void TMainFM::OnPartTextEdited(const QString& text) {
-    // A typed text is no longer the picked item. QComboBox keeps its index while the text is
-    // edited, and dropping the index empties the text, so the text is put back.
-    if (ui_.cbPart->currentIndex() >= 0) {
-        QLineEdit* editor = ui_.cbPart->lineEdit();
-        const int cursor = editor->cursorPosition();
-        const QSignalBlocker blocker(ui_.cbPart);
-        ui_.cbPart->setCurrentIndex(-1);
-        editor->setText(text);
-        editor->setCursorPosition(cursor);
-    }
+void TMainFM::OnPartTextEdited() {
+    // QComboBox keeps its index while the text is edited.
+    part_box_.TextEdited();
     Dispatch(&MainFormLogic::cbPartChange);
 }
 
 void TMainFM::setVisible(bool visible) {
-    if (visible && !std::exchange(shown_before_, true)) {
-        loading_bounds_ = Bounds();
+    const bool first_show = visible && !std::exchange(shown_before_, true);
+    if (first_show) {
+        // A stored size is the client area's until the settings' marker says it is the outer
+        // one, as earlier versions stored it; so is the designed size kept when none is stored.
+        WindowBounds start = Bounds();
+        start.width = width();
+        start.height = height();
+        start.frame_included = false;
+        loading_bounds_ = start;
         Dispatch(&MainFormLogic::FormShow);
         // Fitted even when nothing was stored: the designed place may not fit a small screen.
         ApplyBounds(*std::exchange(loading_bounds_, std::nullopt));
     }
     QWidget::setVisible(visible);
+    if (first_show && estimated_frame_) {
+        StartFrameChecks();
+        FitClientToFrame();
+    }
 }
 
 bool TMainFM::eventFilter(QObject* watched, QEvent* event) {
@@ -157,75 +145,6 @@ void TMainFM::moveEvent(QMoveEvent* event) {
     KeepNormalBounds();
 }
 
-void TMainFM::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange) return;
-    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-    const Qt::WindowStates sized = Qt::WindowMinimized | Qt::WindowMaximized;
-    if (!(change->oldState() & Qt::WindowMaximized) && (windowState() & Qt::WindowMaximized)) {
-        ForgetBoundsOfAMaximize();
-    }
-    if ((change->oldState() & sized) && !(windowState() & sized) && normal_bounds_.isValid()) {
-        // Back to normal: after Qt has placed the window by its own idea of the normal bounds,
-        // put it where it was before it was maximized.
-        const QRect normal = normal_bounds_;
-        restoring_to_ = normal.topLeft();
-        restore_tries_ = kRestoreTries;
-        restore_checks_ = kRestoreChecks;
-        QMetaObject::invokeMethod(
-            this, [this, normal] { resize(normal.size()); }, Qt::QueuedConnection);
-        // The frame's new size arrives with no event of its own, so the place is looked at a
-        // few times; after that, moves are the user's own.
-        restore_timer_.start(kRestoreCheckInterval);
-    }
-}
-
-void TMainFM::RestoreNormalPlace() {
-    if (--restore_checks_ <= 0 || restore_tries_ <= 0 ||
-        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-        restore_timer_.stop();
-        return;
-    }
-    // Reached, but the window manager may still change the frame and with it the place.
-    if (pos() == restoring_to_) return;
-    --restore_tries_;
-    move(restoring_to_);
-}
-
-void TMainFM::KeepNormalBounds() {
-    if (!isVisible() ||
-        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        return;
-    }
-    RememberNormalBounds(QRect(pos(), size()));
-}
-
-void TMainFM::RememberNormalBounds(const QRect& bounds) {
-    if (bounds == normal_bounds_) return;
-    normal_bounds_ = bounds;
-    recent_normal_bounds_.push_back(bounds);
-    if (recent_normal_bounds_.size() > kRecentBoundsKept) recent_normal_bounds_.pop_front();
-}
-
-void TMainFM::ForgetBoundsOfAMaximize() {
-    // A window manager may move and resize the window onto the whole screen before it says
-    // that the window is maximized; until then they looked like normal bounds. The normal
-    // bounds are the last ones before those steps, which changed both the place and the size.
-    const QRect now(pos(), size());
-    const QScreen* where = screen();
-    if (normal_bounds_ != now || where == nullptr) return;
-    const QSize area = where->availableGeometry().size();
-    const QSize frame = frameGeometry().size();
-    if (frame.width() < area.width() || frame.height() < area.height()) return;
-    for (auto bounds = recent_normal_bounds_.rbegin(); bounds != recent_normal_bounds_.rend();
-         ++bounds) {
-        if (bounds->topLeft() != now.topLeft() && bounds->size() != now.size()) {
-            normal_bounds_ = *bounds;
-            return;
-        }
-    }
-}
-
 QLineEdit* TMainFM::FieldEdit(Field field) const {
     switch (field) {
         case Field::kPath:
@@ -252,83 +171,17 @@ std::string TMainFM::SelectedPathText() const {
     return selected.toStdString();
 }
 
-std::string TMainFM::PartText() const { return ui_.cbPart->currentText().toStdString(); }
+std::string TMainFM::PartText() const { return part_box_.Text(); }
 
-void TMainFM::SetPartText(const std::string& text) {
-    const QSignalBlocker blocker(ui_.cbPart);
-    ui_.cbPart->setCurrentIndex(-1);
-    ui_.cbPart->setEditText(ToQt(text));
-}
+void TMainFM::SetPartText(const std::string& text) { part_box_.SetText(text); }
 
-std::vector<std::string> TMainFM::PartItems() const {
-    std::vector<std::string> items;
-    for (int i = 0; i < ui_.cbPart->count(); ++i) {
-        items.push_back(ui_.cbPart->itemText(i).toStdString());
-    }
-    return items;
-}
+std::vector<std::string> TMainFM::PartItems() const { return part_box_.Items(); }
 
-void TMainFM::SetPartItems(const std::vector<std::string>& items) {
-    const QSignalBlocker blocker(ui_.cbPart);
-    const QString text = ui_.cbPart->currentText();
-    ui_.cbPart->clear();
-    for (const std::string& item : items) ui_.cbPart->addItem(ToQt(item));
-    // QComboBox selects the first item of a list that was empty; the design selects none.
-    ui_.cbPart->setCurrentIndex(-1);
-    ui_.cbPart->setEditText(text);
-}
+void TMainFM::SetPartItems(const std::vector<std::string>& items) { part_box_.SetItems(items); }
 
-int TMainFM::PartIndex() const { return ui_.cbPart->currentIndex(); }
+int TMainFM::PartIndex() const { return part_box_.Index(); }
 
-void TMainFM::SetPartIndex(int index) {
-    const QSignalBlocker blocker(ui_.cbPart);
-    ui_.cbPart->setCurrentIndex(index >= 0 && index < ui_.cbPart->count() ? index : -1);
-    if (ui_.cbPart->currentIndex() < 0) ui_.cbPart->setEditText({});
-}
-
-WindowBounds TMainFM::Bounds() const {
-    if (loading_bounds_) return *loading_bounds_;
-    if (normal_bounds_.isValid() && (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
-        return {normal_bounds_.x(), normal_bounds_.y(), normal_bounds_.width(),
-                normal_bounds_.height(), StateNumber(windowState())};
-    }
-    const bool normal =
-        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-    QRect client = normal ? geometry() : normalGeometry();
-    if (!client.isValid()) client = geometry();
-    // Left and top place the frame, width and height the client area, as set by SetBounds.
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    return {client.x() - frame.left(), client.y() - frame.top(), client.width(), client.height(),
-            StateNumber(windowState())};
-}
-
-void TMainFM::SetBounds(const WindowBounds& bounds) {
-    if (loading_bounds_) {
-        *loading_bounds_ = bounds;
-    } else {
-        ApplyBounds(bounds);
-    }
-}
-
-void TMainFM::ApplyBounds(const WindowBounds& bounds) {
-    std::vector<QRect> areas;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        areas.push_back(screen->availableGeometry());
-    }
-    const QWindow* handle = windowHandle();
-    const QMargins frame =
-        handle != nullptr && handle->isExposed() && !handle->frameMargins().isNull()
-            ? handle->frameMargins()
-            : kFrameAllowance;
-    const WindowBounds fitted = FitOnScreens(bounds, areas, frame, minimumSize());
-    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    move(fitted.left, fitted.top);
-    resize(fitted.width, fitted.height);
-    // Placed on purpose: no earlier bounds are the normal ones any more.
-    normal_bounds_ = QRect(fitted.left, fitted.top, fitted.width, fitted.height);
-    recent_normal_bounds_.assign(1, normal_bounds_);
-    if (fitted.state != 0) setWindowState(windowState() | StateFromNumber(fitted.state));
-}
+void TMainFM::SetPartIndex(int index) { part_box_.SetIndex(index); }
 
 void TMainFM::AddLogLine(const LogLine& line) {
     ui_.lbResult->addItem(new LogLineItem(ToQt(line.text), line.kind));  // the list owns it

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
@@ -10,8 +11,11 @@
 
 #include "app/main_form_logic.h"
 #include "app/main_view.h"
+#include "app/part_box.h"
 #include "app/window_handlers.h"
 #include "gui/qt/main_fm_layout.h"
+#include "gui/qt/part_combo.h"
+#include "gui/qt/window_placement.h"
 #include "settings/settings_store.h"
 
 class QLineEdit;
@@ -44,10 +48,13 @@ class TMainFM : public QWidget, public MainView {
     void SetPartItems(const std::vector<std::string>& items) override;
     int PartIndex() const override;
     void SetPartIndex(int index) override;
-    // Left and top place the frame, width and height the client area; in the normal state's
-    // bounds while the window is maximized or minimized.
+    // The frame's place and outer size; in the normal state's bounds while the window is
+    // maximized or minimized. Until the window manager has framed the window, the frame is
+    // taken to be kFrameAllowance.
     WindowBounds Bounds() const override;
-    // Places the window on the nearest screen, never larger than its available area.
+    // Places the window on the nearest screen, never larger than its available area. An outer
+    // size met before the frame is known gets kFrameAllowance for the frame, and the client
+    // area is made right once the window manager has told the real one.
     void SetBounds(const WindowBounds& bounds) override;
     // The first show loads the settings before the window reaches the window manager, so the
     // stored place is where the frame goes (later the frame's size is not yet known).
@@ -77,12 +84,20 @@ class TMainFM : public QWidget, public MainView {
     void RememberNormalBounds(const QRect& bounds);
     void ForgetBoundsOfAMaximize();
     void RestoreNormalPlace();
-    void OnPartTextEdited(const QString& text);
+    // The frame's margins once the window manager has framed the window; none before.
+    std::optional<QMargins> KnownFrame() const;
+    // The frame the normal bounds' outer size is reckoned with.
+    QMargins NormalFrame() const;
+    void StartFrameChecks();
+    void FitClientToFrame();
+    void OnPartTextEdited();
     void ConnectEvents();
     QLineEdit* FieldEdit(Field field) const;
 
     std::unique_ptr<SettingsStore> store_;
     MainFmWidgets ui_;
+    PartCombo part_combo_;
+    PartBox part_box_;
     std::unique_ptr<MainFormLogic> logic_;
     HandlerGate handlers_;
     bool shown_before_ = false;
@@ -101,6 +116,17 @@ class TMainFM : public QWidget, public MainView {
     int restore_tries_ = 0;
     int restore_checks_ = 0;
     QTimer restore_timer_;
+    // The frame in the normal state as last seen, or the allowance before any was seen.
+    QMargins normal_frame_ = kFrameAllowance;
+    // The frame that an outer size was turned into a client size with, while the real one is
+    // not known yet; looked for every so often for a while after the window is shown.
+    std::optional<QMargins> estimated_frame_;
+    QSize estimated_client_;  // the normal client size that the estimate gave
+    // The frame seen as the window left the maximized state, which the manager may not have
+    // changed to the normal one yet.
+    std::optional<QMargins> sized_frame_;
+    int frame_checks_ = 0;
+    QTimer frame_timer_;
     EventPace event_pace_;
 };
 

@@ -1,5 +1,8 @@
 #include "gui/win32/t_main_fm.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -9,7 +12,6 @@
 #include "gui/win32/message_loop.h"
 #include "gui/win32/resource.h"
 #include "gui/win32/window_placement.h"
-#include "gui/win32/window_text.h"
 #include "platform/utf16.h"
 #include "platform/windows_error.h"
 
@@ -40,6 +42,11 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     }
 }
 
+int SaturatedSum(int a, LONG b) {
+    return static_cast<int>(std::clamp<std::int64_t>(
+        std::int64_t{a} + b, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 }  // namespace
 
 TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, HINSTANCE instance)
@@ -57,7 +64,7 @@ TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, HINSTANCE instance)
     RECT rect{};
     GetWindowRect(window_, &rect);
     bounds_before_show_ =
-        WindowBounds{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0};
+        WindowBounds{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
     Dispatch(&MainFormLogic::FormCreate);
 }
 
@@ -119,6 +126,13 @@ LRESULT TMainFM::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_CLOSE:
             OnClose();
             return 0;
+        case WM_QUERYENDSESSION:
+            // Nothing is left to ask about: the session's end saves the settings as a close
+            // does, and a run stops without touching its list file.
+            return TRUE;
+        case WM_ENDSESSION:
+            if (wparam != FALSE) OnEndSession();
+            return 0;
         case WM_DESTROY:
             OnDestroy();
             return 0;
@@ -135,6 +149,8 @@ LRESULT TMainFM::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 void TMainFM::OnCreate() {
     const UINT dpi = WindowDpi(window_);
     controls_ = std::make_unique<MainFmControls>(window_, GetModuleHandleW(nullptr), dpi);
+    part_combo_ = std::make_unique<PartCombo>(Control("cbPart"), quiet_depth_);
+    part_box_ = std::make_unique<PartBox>(*part_combo_);
     if (dpi != static_cast<UINT>(kDesignDpi)) {
         const SIZE size =
             WindowSizeForClient(ScaleToDpi(kDesignClientWidth, static_cast<int>(dpi)),
@@ -158,31 +174,14 @@ void TMainFM::OnCommand(int id, int code) {
 }
 
 void TMainFM::OnPartEdited() {
-    // A typed text is no longer the picked item. Dropping the selection empties the box's
-    // text, so the text and the caret are put back.
-    HWND combo = Control("cbPart");
-    if (SendMessageW(combo, CB_GETCURSEL, 0, 0) != CB_ERR) {
-        const std::wstring text = WindowText(combo);
-        const LRESULT selection = SendMessageW(combo, CB_GETEDITSEL, 0, 0);
-        ++quiet_depth_;
-        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-        SetWindowTextW(combo, text.c_str());
-        SendMessageW(combo, CB_SETEDITSEL, 0, selection);
-        --quiet_depth_;
-    }
+    part_box_->TextEdited();
     Dispatch(&MainFormLogic::cbPartChange);
 }
 
 void TMainFM::OnPartPicked() {
     // The box shows the picked item's text only after this notification; the logic reads it
     // now.
-    HWND combo = Control("cbPart");
-    const LRESULT index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-    if (index != CB_ERR) {
-        ++quiet_depth_;
-        SetWindowTextW(combo, ComboItem(combo, static_cast<int>(index)).c_str());
-        --quiet_depth_;
-    }
+    part_box_->ItemPicked();
     Dispatch(&MainFormLogic::cbPartChange);
 }
 
@@ -205,6 +204,15 @@ void TMainFM::OnClose() {
     if (!handlers_.MayCloseNow()) return;
     Dispatch(&MainFormLogic::FormClose);
     DestroyWindow(window_);
+}
+
+void TMainFM::OnEndSession() {
+    // Windows may end the process as soon as this message is answered, so the settings are
+    // saved now, even during a run; the run stops at its next entry and the window closes
+    // after it, if the process still lives.
+    if (handlers_.EndSession(*this, [this] { logic_->FormClose(); }) && window_ != nullptr) {
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+    }
 }
 
 void TMainFM::OnDestroy() {
@@ -236,7 +244,7 @@ WindowBounds TMainFM::Bounds() const {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
     GetWindowPlacement(window_, &placement);
-    return BoundsFromPlacement(placement);
+    return BoundsFromPlacement(placement, WorkspaceOrigin());
 }
 
 void TMainFM::SetBounds(const WindowBounds& bounds) {
@@ -244,11 +252,21 @@ void TMainFM::SetBounds(const WindowBounds& bounds) {
         bounds_before_show_ = bounds;
         return;
     }
+    WindowBounds outer = bounds;
+    if (!bounds.frame_included) {
+        // The frame of an empty client area, added on, as any int may be stored.
+        const SIZE frame =
+            WindowSizeForClient(0, 0, kWindowStyle, kWindowExStyle, WindowDpi(window_));
+        outer.width = SaturatedSum(bounds.width, frame.cx);
+        outer.height = SaturatedSum(bounds.height, frame.cy);
+        outer.frame_included = true;
+    }
+    const POINT origin = WorkspaceOrigin();
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
     GetWindowPlacement(window_, &placement);
-    placement = PlacementWithBounds(placement, bounds);
-    BringOntoMonitor(placement);
+    placement = PlacementWithBounds(placement, outer, origin);
+    BringOntoMonitor(placement, origin);
     SetWindowPlacement(window_, &placement);
 }
 

@@ -11,15 +11,18 @@
 
 #include "app/main_form_logic.h"
 #include "app/main_view.h"
+#include "app/part_box.h"
 #include "app/window_handlers.h"
 #include "gui/win32/main_fm_controls.h"
+#include "gui/win32/part_combo.h"
 #include "settings/settings_store.h"
 
 namespace velmora::win32 {
 
 // The program's one window on Windows. Its window procedure forwards each event to
 // MainFormLogic through RunHandler, so no exception reaches Windows, and the window shows what
-// the logic tells it.
+// the logic tells it. When the desktop session ends (a log-off, a shut-down), it stops a run
+// and saves its settings before it answers, since Windows may end the process right after.
 class TMainFM : public MainView {
   public:
     // Creates the window, hidden, at its design place with the design's client area for its
@@ -51,10 +54,12 @@ class TMainFM : public MainView {
     void SetPartItems(const std::vector<std::string>& items) override;
     int PartIndex() const override;
     void SetPartIndex(int index) override;
-    // The normal bounds as GetWindowPlacement gives them (outer size) and the window state.
+    // The normal bounds as GetWindowPlacement gives them (outer size), in screen coordinates,
+    // and the window state.
     WindowBounds Bounds() const override;
-    // Applied with SetWindowPlacement; bounds entirely off every monitor come back onto the
-    // nearest one. Before Show the bounds are kept and applied when the window is shown.
+    // Applied with SetWindowPlacement (a client size is made the outer size for the window's
+    // style and dpi first); bounds entirely off every monitor come back onto the nearest one.
+    // Before Show the bounds are kept and applied when the window is shown.
     void SetBounds(const WindowBounds& bounds) override;
     // The plain list box shows every kind alike; the kind is kept as the item's data.
     void AddLogLine(const LogLine& line) override;
@@ -77,6 +82,7 @@ class TMainFM : public MainView {
     void OnDpiChanged(UINT dpi, const RECT& suggested);
     bool OnSetCursor();
     void OnClose();
+    void OnEndSession();
     void OnDestroy();
     void Dispatch(void (MainFormLogic::*handler)());
     HWND FieldEdit(Field field) const;
@@ -86,6 +92,8 @@ class TMainFM : public MainView {
     std::unique_ptr<MainFormLogic> logic_;
     HWND window_ = nullptr;
     std::unique_ptr<MainFmControls> controls_;
+    std::unique_ptr<PartCombo> part_combo_;
+    std::unique_ptr<PartBox> part_box_;
     std::function<void()> on_destroyed_;
     std::optional<WindowBounds> bounds_before_show_;
     HWND last_focus_ = nullptr;

@@ -42,55 +42,17 @@ std::string TMainFM::SelectedPathText() const {
     return FromWide(std::wstring_view(text).substr(start, end - start));
 }
 
-std::string TMainFM::PartText() const { return FromWide(WindowText(Control("cbPart"))); }
+std::string TMainFM::PartText() const { return part_box_->Text(); }
 
-void TMainFM::SetPartText(const std::string& text) {
-    HWND combo = Control("cbPart");
-    ++quiet_depth_;
-    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    SetWindowTextW(combo, ToWide(text).c_str());
-    --quiet_depth_;
-}
+void TMainFM::SetPartText(const std::string& text) { part_box_->SetText(text); }
 
-std::vector<std::string> TMainFM::PartItems() const {
-    HWND combo = Control("cbPart");
-    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
-    std::vector<std::string> items;
-    for (int i = 0; i < count; ++i) items.push_back(FromWide(ComboItem(combo, i)));
-    return items;
-}
+std::vector<std::string> TMainFM::PartItems() const { return part_box_->Items(); }
 
-void TMainFM::SetPartItems(const std::vector<std::string>& items) {
-    HWND combo = Control("cbPart");
-    const std::wstring text = WindowText(combo);
-    ++quiet_depth_;
-    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-    for (const std::string& item : items) {
-        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(item).c_str()));
-    }
-    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    SetWindowTextW(combo, text.c_str());
-    --quiet_depth_;
-}
+void TMainFM::SetPartItems(const std::vector<std::string>& items) { part_box_->SetItems(items); }
 
-int TMainFM::PartIndex() const {
-    const LRESULT index = SendMessageW(Control("cbPart"), CB_GETCURSEL, 0, 0);
-    return index == CB_ERR ? -1 : static_cast<int>(index);
-}
+int TMainFM::PartIndex() const { return part_box_->Index(); }
 
-void TMainFM::SetPartIndex(int index) {
-    HWND combo = Control("cbPart");
-    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
-    ++quiet_depth_;
-    if (index >= 0 && index < count) {
-        // CB_SETCURSEL also puts the item's text into the box.
-        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    } else {
-        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-        SetWindowTextW(combo, L"");
-    }
-    --quiet_depth_;
-}
+void TMainFM::SetPartIndex(int index) { part_box_->SetIndex(index); }
 
 void TMainFM::AddLogLine(const LogLine& line) {
     const HWND log = Control("lbResult");

@@ -1,16 +1,48 @@
 #include "gui/win32/window_placement.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace velmora::win32 {
 namespace {
 
-constexpr int kNormal = 0;
-constexpr int kMinimized = 1;
-constexpr int kMaximized = 2;
+// Stored bounds may hold any int, and their sums must not overflow.
+using Wide = std::int64_t;
 
-// Normal bounds are in workspace coordinates, which start at the primary monitor's work
-// area; monitors are found in screen coordinates.
+LONG Clamped(Wide value) {
+    return static_cast<LONG>(std::clamp<Wide>(value, std::numeric_limits<LONG>::min(),
+                                              std::numeric_limits<LONG>::max()));
+}
+
+WindowState StateOfShowCommand(UINT show) {
+    switch (show) {
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+        case SW_FORCEMINIMIZE:
+            return WindowState::kMinimized;
+        case SW_SHOWMAXIMIZED:
+            return WindowState::kMaximized;
+        default:
+            return WindowState::kNormal;
+    }
+}
+
+UINT ShowCommandOfState(WindowState state) {
+    switch (state) {
+        case WindowState::kMinimized:
+            return SW_SHOWMINIMIZED;
+        case WindowState::kMaximized:
+            return SW_SHOWMAXIMIZED;
+        case WindowState::kNormal:
+            break;
+    }
+    return SW_SHOWNORMAL;
+}
+
+}  // namespace
+
 POINT WorkspaceOrigin() {
     MONITORINFO info{};
     info.cbSize = sizeof(info);
@@ -19,34 +51,23 @@ POINT WorkspaceOrigin() {
     return {info.rcWork.left - info.rcMonitor.left, info.rcWork.top - info.rcMonitor.top};
 }
 
-RECT Offset(RECT rect, LONG dx, LONG dy) {
-    OffsetRect(&rect, dx, dy);
-    return rect;
-}
-
-}  // namespace
-
-WindowBounds BoundsFromPlacement(const WINDOWPLACEMENT& placement) {
+WindowBounds BoundsFromPlacement(const WINDOWPLACEMENT& placement, POINT workspace_origin) {
     const RECT& normal = placement.rcNormalPosition;
-    int state = kNormal;
-    if (placement.showCmd == SW_SHOWMINIMIZED || placement.showCmd == SW_MINIMIZE ||
-        placement.showCmd == SW_SHOWMINNOACTIVE || placement.showCmd == SW_FORCEMINIMIZE) {
-        state = kMinimized;
-    } else if (placement.showCmd == SW_SHOWMAXIMIZED) {
-        state = kMaximized;
-    }
-    return {normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top, state};
+    return {normal.left + workspace_origin.x, normal.top + workspace_origin.y,
+            normal.right - normal.left, normal.bottom - normal.top,
+            StateOfShowCommand(placement.showCmd)};
 }
 
-WINDOWPLACEMENT PlacementWithBounds(WINDOWPLACEMENT placement, const WindowBounds& bounds) {
+WINDOWPLACEMENT PlacementWithBounds(WINDOWPLACEMENT placement, const WindowBounds& bounds,
+                                    POINT workspace_origin) {
     RECT& normal = placement.rcNormalPosition;
     const LONG width = bounds.width > 0 ? bounds.width : normal.right - normal.left;
     const LONG height = bounds.height > 0 ? bounds.height : normal.bottom - normal.top;
-    normal = {bounds.left, bounds.top, bounds.left + width, bounds.top + height};
+    const LONG left = Clamped(Wide{bounds.left} - workspace_origin.x);
+    const LONG top = Clamped(Wide{bounds.top} - workspace_origin.y);
+    normal = {left, top, Clamped(Wide{left} + width), Clamped(Wide{top} + height)};
     placement.flags = 0;
-    placement.showCmd = bounds.state == kMaximized   ? SW_SHOWMAXIMIZED
-                        : bounds.state == kMinimized ? SW_SHOWMINIMIZED
-                                                     : SW_SHOWNORMAL;
+    placement.showCmd = ShowCommandOfState(bounds.state);
     return placement;
 }
 
@@ -58,15 +79,16 @@ RECT MoveIntoArea(const RECT& window, const RECT& area) {
     return {left, top, left + width, top + height};
 }
 
-void BringOntoMonitor(WINDOWPLACEMENT& placement) {
-    const POINT origin = WorkspaceOrigin();
-    const RECT on_screen = Offset(placement.rcNormalPosition, origin.x, origin.y);
+void BringOntoMonitor(WINDOWPLACEMENT& placement, POINT workspace_origin) {
+    RECT on_screen = placement.rcNormalPosition;
+    OffsetRect(&on_screen, workspace_origin.x, workspace_origin.y);
     if (MonitorFromRect(&on_screen, MONITOR_DEFAULTTONULL) != nullptr) return;
     MONITORINFO info{};
     info.cbSize = sizeof(info);
     if (!GetMonitorInfoW(MonitorFromRect(&on_screen, MONITOR_DEFAULTTONEAREST), &info)) return;
-    const RECT moved = MoveIntoArea(on_screen, info.rcWork);
-    placement.rcNormalPosition = Offset(moved, -origin.x, -origin.y);
+    RECT moved = MoveIntoArea(on_screen, info.rcWork);
+    OffsetRect(&moved, -workspace_origin.x, -workspace_origin.y);
+    placement.rcNormalPosition = moved;
 }
 
 }  // namespace velmora::win32

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/form_storages.h"
 #include "window_fixture.h"
 
 namespace velmora {
@@ -203,8 +204,7 @@ TEST_F(DesktopTest, MaximizedByTheWindowManagerTheWindowKeepsItsNormalBounds) {
         ASSERT_TRUE(WaitFor([&] { return window->isMaximized(); }));
         QTest::qWait(200);
         const WindowBounds kept = window->Bounds();
-        EXPECT_EQ(Describe({kept.left, kept.top, kept.width, kept.height}),
-                  Describe({240, 110, 690, 570}));
+        EXPECT_EQ(Describe({kept.left, kept.top, kept.width, kept.height}), Describe(normal_frame));
         CloseWindow(std::move(window));
     }
     auto window = OpenFramedWindow();
@@ -212,6 +212,46 @@ TEST_F(DesktopTest, MaximizedByTheWindowManagerTheWindowKeepsItsNormalBounds) {
     window->showNormal();
     EXPECT_TRUE(WaitFor([&] { return window->frameGeometry() == normal_frame; }))
         << Describe(window->frameGeometry()) << " instead of " << Describe(normal_frame);
+}
+
+TEST_F(DesktopTest, StoredOuterSizeGivesAFrameOfThatSize) {
+    // Stored with the marker, the size is the frame's, which the window manager tells only
+    // after the window is shown.
+    const QRect stored(300, 150, 720, 600);
+    Store().ReplaceSection("MainForm", {{"<P>.Left", 300LL},
+                                        {"<P>.Top", 150LL},
+                                        {"<P>.Width", 720LL},
+                                        {"<P>.Height", 600LL},
+                                        {kFrameIncludedName, 1LL}});
+    for (int restart = 0; restart <= 2; ++restart) {
+        auto window = OpenFramedWindow();
+        EXPECT_TRUE(WaitFor([&] { return window->frameGeometry() == stored; }))
+            << Describe(window->frameGeometry()) << " at restart " << restart;
+        const WindowBounds bounds = window->Bounds();
+        EXPECT_EQ(Describe({bounds.left, bounds.top, bounds.width, bounds.height}),
+                  Describe(stored))
+            << "restart " << restart;
+        CloseWindow(std::move(window));
+    }
+}
+
+TEST_F(DesktopTest, SettingsWithoutTheMarkerGiveTheClientAreaTheyGaveBefore) {
+    Store().ReplaceSection(
+        "MainForm",
+        {{"<P>.Left", 300LL}, {"<P>.Top", 150LL}, {"<P>.Width", 700LL}, {"<P>.Height", 560LL}});
+    QRect frame_at_close;
+    {
+        auto window = OpenFramedWindow();
+        EXPECT_EQ(window->pos(), QPoint(300, 150));
+        EXPECT_EQ(window->size(), QSize(700, 560));
+        frame_at_close = window->frameGeometry();
+        CloseWindow(std::move(window));
+    }
+    // Saved again as the frame's size, it gives the same window.
+    auto window = OpenFramedWindow();
+    EXPECT_TRUE(WaitFor([&] { return window->frameGeometry() == frame_at_close; }))
+        << Describe(window->frameGeometry()) << " instead of " << Describe(frame_at_close);
+    EXPECT_EQ(window->size(), QSize(700, 560));
 }
 
 TEST_F(DesktopTest, StoredBoundsAreKeptOnTheAvailableScreenArea) {

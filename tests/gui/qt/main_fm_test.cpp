@@ -271,7 +271,7 @@ TEST_F(WindowTest, DeleteAsksFirstAndNeverBlocks) {
 
 TEST_F(WindowTest, ProfilesFieldsAndPlacementSurviveARestart) {
     // Inside the test screen with room for a frame, so that nothing is fitted.
-    const WindowBounds placed{40, 20, 700, 520, 0};
+    const WindowBounds placed{40, 20, 700, 520};
     {
         auto window = OpenWindow();
         EXPECT_EQ(window->FieldText(Field::kExt), "htm");
@@ -289,16 +289,19 @@ TEST_F(WindowTest, ProfilesFieldsAndPlacementSurviveARestart) {
     EXPECT_EQ(window->PartIndex(), 0);
     EXPECT_EQ(window->FieldText(Field::kPath), "/srv/My.Site");
     EXPECT_EQ(window->FieldText(Field::kSite), "https://example.org");
-    EXPECT_EQ(window->pos(), QPoint(placed.left, placed.top));
-    EXPECT_EQ(window->size(), QSize(placed.width, placed.height));
+    // The bounds are the frame's: its place and outer size.
+    EXPECT_EQ(Describe(window->frameGeometry()),
+              Describe({placed.left, placed.top, placed.width, placed.height}));
     EXPECT_TRUE(MessageBoxes::TakeAnswered().empty());
 }
 
 TEST_F(WindowTest, PlacementRoundTripsInEveryWindowState) {
     // Inside the test screen with room for a frame, so that nothing is fitted.
-    const std::vector<WindowBounds> placements = {
-        {40, 20, 700, 520, 0}, {30, 10, 640, 540, 1}, {60, 15, 650, 530, 2}};
+    const std::vector<WindowBounds> placements = {{40, 20, 700, 520, WindowState::kNormal},
+                                                  {30, 10, 640, 540, WindowState::kMinimized},
+                                                  {60, 15, 650, 530, WindowState::kMaximized}};
     for (const WindowBounds& placed : placements) {
+        const int state = static_cast<int>(placed.state);
         {
             auto window = OpenWindow();
             window->SetBounds(placed);
@@ -306,11 +309,11 @@ TEST_F(WindowTest, PlacementRoundTripsInEveryWindowState) {
         }
         auto window = OpenWindow();
         const WindowBounds bounds = window->Bounds();
-        EXPECT_EQ(bounds.left, placed.left) << "state " << placed.state;
-        EXPECT_EQ(bounds.top, placed.top) << "state " << placed.state;
-        EXPECT_EQ(bounds.width, placed.width) << "state " << placed.state;
-        EXPECT_EQ(bounds.height, placed.height) << "state " << placed.state;
-        EXPECT_EQ(bounds.state, placed.state);
+        EXPECT_EQ(bounds.left, placed.left) << "state " << state;
+        EXPECT_EQ(bounds.top, placed.top) << "state " << state;
+        EXPECT_EQ(bounds.width, placed.width) << "state " << state;
+        EXPECT_EQ(bounds.height, placed.height) << "state " << state;
+        EXPECT_EQ(bounds.state, placed.state) << "state " << state;
     }
 }
 
@@ -331,6 +334,7 @@ TEST_F(WindowTest, MaximizeAnnouncedAfterTheWindowFilledTheScreenKeepsTheNormalB
         auto window = OpenWindow();
         window->move(260, 120);
         window->resize(680, 590);
+        const QSize normal_frame = window->frameGeometry().size();
         for (const QRect& step : c.steps) {
             window->move(step.topLeft());
             window->resize(step.size());
@@ -338,9 +342,9 @@ TEST_F(WindowTest, MaximizeAnnouncedAfterTheWindowFilledTheScreenKeepsTheNormalB
         window->setWindowState(Qt::WindowMaximized);
         const WindowBounds kept = window->Bounds();
         EXPECT_EQ(Describe({kept.left, kept.top, kept.width, kept.height}),
-                  Describe({260, 120, 680, 590}))
+                  Describe({QPoint(260, 120), normal_frame}))
             << c.what;
-        EXPECT_EQ(kept.state, 2) << c.what;
+        EXPECT_EQ(kept.state, WindowState::kMaximized) << c.what;
     }
 }
 

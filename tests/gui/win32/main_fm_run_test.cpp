@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/stop_request.h"
 #include "platform/utf16.h"
 #include "window_fixture.h"
 
@@ -181,6 +182,36 @@ TEST_F(WindowRunTest, EachLogLineReachesTheListWithItsKind) {
     EXPECT_EQ(kinds,
               (std::vector<LogKind>{LogKind::kInformation, LogKind::kWarning, LogKind::kInformation,
                                     LogKind::kInformation, LogKind::kError}));
+}
+
+TEST_F(WindowRunTest, EndOfTheSessionDuringARunStopsItAndLeavesNoFileBehind) {
+    const auto form = ReadyForm();
+    // Waiting when the run starts, so that the session ends at its first look at pending
+    // messages, in the middle of the walk.
+    PostMessageW(form->Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    SendMessageW(form->Control("btRun"), BM_CLICK, 0, 0);
+    const bool stop_recorded = platform::PendingStopRequest() == platform::StopRequest::kTerminate;
+    platform::ClearStopRequest();
+    EXPECT_TRUE(stop_recorded);
+
+    const std::vector<std::string> log = LogLines(*form);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "Работа прервана: файл списка не изменён.");
+    EXPECT_EQ(Count(log, "Папка «" + site_.Path() + "\\», обработано файлов: 2."), 0);
+    // Only the site's own files: neither a list nor a temporary file.
+    std::vector<std::wstring> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(site_.root())) {
+        names.push_back(entry.path().filename().wstring());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"index.htm", L"Каталог"}));
+    // Saved while the run was still going: the close it was waiting for has not run yet.
+    EXPECT_NE(form->Handle(), nullptr);
+    EXPECT_EQ(ReadRaw("MainForm", "pnTop.cbPart.<P>.Items").type, static_cast<DWORD>(REG_MULTI_SZ));
+    EXPECT_TRUE(win32::MessageBoxes::TakeAnswered().empty());
+
+    Pump();
+    EXPECT_EQ(form->Handle(), nullptr);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "gui/win32/window_placement.h"
+#include "platform/stop_request.h"
+#include "platform/utf16.h"
 #include "window_fixture.h"
 
 namespace velmora::testing {
@@ -49,6 +52,7 @@ TEST_F(WindowTest, ProfilesFieldsAndPlacementSurviveARestart) {
     const RawValue width = ReadRaw("MainForm", "<P>.Width");
     EXPECT_EQ(width.type, static_cast<DWORD>(REG_DWORD));
     EXPECT_EQ(width.data, DwordBytes(700));
+    EXPECT_EQ(ReadRaw("MainForm", "<P>.FrameIncluded").data, DwordBytes(1));
     const RawValue site = ReadRaw("Part\\c-sites-Мой-Сайт", "pnTop.edSite.<P>.Text");
     EXPECT_EQ(site.type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(site.data, Utf16Bytes(Wide(L"https://example.org/\0")));
@@ -88,8 +92,8 @@ TEST_F(WindowTest, WindowStateComesBackWithItsNormalBounds) {
         WINDOWPLACEMENT placement{};
         placement.length = sizeof(placement);
         GetWindowPlacement(form->Handle(), &placement);
-        const WindowBounds bounds = win32::BoundsFromPlacement(placement);
-        EXPECT_EQ(bounds.state, static_cast<int>(c.stored_state)) << c.show;
+        const WindowBounds bounds = win32::BoundsFromPlacement(placement, win32::WorkspaceOrigin());
+        EXPECT_EQ(static_cast<DWORD>(bounds.state), c.stored_state) << c.show;
         EXPECT_EQ(bounds.left, 250) << c.show;
         EXPECT_EQ(bounds.width, 640) << c.show;
         EXPECT_EQ(IsZoomed(form->Handle()) != 0, c.stored_state == 2) << c.show;
@@ -127,6 +131,88 @@ TEST(WindowPlacement, MoveIntoAreaKeepsWhatFitsAndShrinksWhatDoesNot) {
         const RECT moved = win32::MoveIntoArea(c.window, area);
         EXPECT_TRUE(EqualRect(&moved, &c.expected))
             << moved.left << "," << moved.top << "," << moved.right << "," << moved.bottom;
+    }
+}
+
+TEST(WindowPlacement, StoredBoundsAreInScreenCoordinatesWhereverTheWorkspaceStarts) {
+    // A taskbar along the top edge starts the workspace 40 pixels down.
+    const POINT origin{0, 40};
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    placement.rcNormalPosition = {300, 160, 1000, 810};
+    placement.showCmd = SW_SHOWMAXIMIZED;
+    const WindowBounds bounds = win32::BoundsFromPlacement(placement, origin);
+    EXPECT_EQ(bounds.left, 300);
+    EXPECT_EQ(bounds.top, 200);
+    EXPECT_EQ(bounds.width, 700);
+    EXPECT_EQ(bounds.height, 650);
+    EXPECT_EQ(bounds.state, WindowState::kMaximized);
+
+    const WINDOWPLACEMENT back = win32::PlacementWithBounds({}, bounds, origin);
+    EXPECT_TRUE(EqualRect(&back.rcNormalPosition, &placement.rcNormalPosition));
+    EXPECT_EQ(back.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+    // Whatever int was stored, the rectangle stays within the coordinates' range.
+    const WINDOWPLACEMENT edge = win32::PlacementWithBounds(
+        {}, {INT_MAX, INT_MIN, INT_MAX, INT_MAX, WindowState::kMinimized}, origin);
+    EXPECT_EQ(edge.rcNormalPosition.left, INT_MAX);
+    EXPECT_EQ(edge.rcNormalPosition.right, INT_MAX);
+    EXPECT_EQ(edge.rcNormalPosition.top, INT_MIN);
+    EXPECT_EQ(edge.rcNormalPosition.bottom, INT_MIN + INT_MAX);
+    EXPECT_EQ(edge.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+}
+
+TEST_F(WindowTest, SizeMarkedAsTheClientAreasGivesThatClientArea) {
+    WriteRaw("MainForm", "<P>.Width", REG_DWORD, DwordBytes(640));
+    WriteRaw("MainForm", "<P>.Height", REG_DWORD, DwordBytes(600));
+    WriteRaw("MainForm", "<P>.FrameIncluded", REG_DWORD, DwordBytes(0));
+    const auto form = MakeForm();
+    const SIZE client = ClientSize(form->Handle());
+    EXPECT_EQ(client.cx, 640);
+    EXPECT_EQ(client.cy, 600);
+}
+
+// Undoes the process-wide stop request that a session's end records.
+class StopRequestCleared {
+  public:
+    StopRequestCleared() = default;
+    ~StopRequestCleared() { platform::ClearStopRequest(); }
+    StopRequestCleared(const StopRequestCleared&) = delete;
+    StopRequestCleared& operator=(const StopRequestCleared&) = delete;
+};
+
+TEST_F(WindowTest, EndOfTheSessionSavesTheSettingsBeforeItIsAnswered) {
+    const StopRequestCleared cleared;
+    struct Case {
+        WPARAM ending;  // FALSE: the end was called off
+        DWORD left;
+        DWORD width;
+        std::wstring folder;
+        bool saved;
+    };
+    // Each case leaves its own values, so that no case finds the one before it.
+    const Case cases[] = {{FALSE, 310, 690, L"C:\\Sites\\Off", false},
+                          {TRUE, 330, 700, L"C:\\Sites\\Shop", true}};
+    for (const Case& c : cases) {
+        const auto form = MakeForm();
+        Type(form->Control("edPath"), FromWide(c.folder));
+        SetWindowPos(form->Handle(), nullptr, static_cast<int>(c.left), 220,
+                     static_cast<int>(c.width), 640, SWP_NOZORDER);
+        EXPECT_EQ(SendMessageW(form->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+        SendMessageW(form->Handle(), WM_ENDSESSION, c.ending, ENDSESSION_LOGOFF);
+
+        // Read before any posted message runs: Windows may end the process right away.
+        EXPECT_EQ(ReadRaw("MainForm", "<P>.Left").data == DwordBytes(c.left), c.saved);
+        EXPECT_EQ(ReadRaw("MainForm", "<P>.Width").data == DwordBytes(c.width), c.saved);
+        EXPECT_EQ(ReadRaw("Part", "pnTop.edPath.<P>.Text").data ==
+                      Utf16Bytes(c.folder + std::wstring(1, L'\0')),
+                  c.saved);
+        EXPECT_EQ(platform::PendingStopRequest() == platform::StopRequest::kTerminate, c.saved);
+        // Should the process live on, the window closes as it does when asked to stop.
+        Pump();
+        EXPECT_EQ(form->Handle() == nullptr, c.saved);
+        EXPECT_TRUE(win32::MessageBoxes::TakeAnswered().empty());
+        if (form->Handle() != nullptr) Close(*form);
+        platform::ClearStopRequest();
     }
 }
 
