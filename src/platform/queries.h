@@ -17,12 +17,18 @@ bool DirectoryExists(const std::string& path);
 // Full path of the running executable's file; empty when it cannot be found.
 std::string ExecutablePath();
 
-// Last modification time of `path` (links followed), as local calendar time; nullopt when the
-// file cannot be queried.
+// Last modification time of `path` (links followed), in seconds since 1970-01-01 UTC, as
+// DirectoryReader::ModificationTime gives it; nullopt when the file cannot be queried.
+std::optional<std::int64_t> FileModificationTime(const std::string& path);
+
+// A moment as the system's clock shows it in its time zone (month and day from 1).
 struct LocalTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
-std::optional<LocalTime> FileModificationTime(const std::string& path);
+
+// `seconds` since 1970-01-01 UTC in the system's time zone, summer time included; nullopt when
+// the system cannot convert it (a time before 1601 on Windows).
+std::optional<LocalTime> LocalCalendarTime(std::int64_t seconds);
 
 // The bytes of the regular file `path` (links followed); nullopt when it cannot be opened or
 // read, is not a regular file, or holds more than `max_bytes`.

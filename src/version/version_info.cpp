@@ -32,9 +32,11 @@ std::optional<BuildDateTime> BuildDate(const VersionRecord& record, const std::s
         if (const auto date = DecodeDosDateTime(*record.stamp)) return date;
     }
     const auto modified = platform::FileModificationTime(path);
-    if (!modified) return std::nullopt;
-    return BuildDateTime{modified->year, modified->month,  modified->day,
-                         modified->hour, modified->minute, modified->second};
+    // The version line shows the date by the user's clock, not UTC.
+    const auto local = modified ? platform::LocalCalendarTime(*modified) : std::nullopt;
+    if (!local) return std::nullopt;
+    return BuildDateTime{local->year, local->month,  local->day,
+                         local->hour, local->minute, local->second};
 }
 
 }  // namespace

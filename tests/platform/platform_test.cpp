@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
-#include <time.h>
 
-#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/directory.h"
 #include "platform/queries.h"
@@ -72,34 +75,93 @@ TEST(Platform, ExecutablePathNamesThisTestProgram) {
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
 }
 
-TEST(Platform, FileModificationTimeIsLocalTimeWithLinksFollowed) {
-    VELMORA_SKIP_WITHOUT_LINKS();
+TEST(Platform, FileModificationTimeIsUtcSecondsWithLinksFollowedAsTheReaderGivesThem) {
     TempTree tree;
     tree.WriteFile("file.txt");
-    tree.MakeSymlink("link", "file.txt");
-    struct tm when {};
-    when.tm_year = 2021 - 1900;
-    when.tm_mon = 2;  // March
-    when.tm_mday = 4;
-    when.tm_hour = 5;
-    when.tm_min = 6;
-    when.tm_sec = 7;
-    when.tm_isdst = -1;
-    const auto stamp = std::chrono::system_clock::from_time_t(mktime(&when));
-    std::filesystem::last_write_time(tree.Path("file.txt"),
-                                     std::filesystem::file_time_type::clock::from_sys(stamp));
-    for (const char* name : {"file.txt", "link"}) {
-        const std::optional<platform::LocalTime> time =
-            platform::FileModificationTime(tree.Path(name));
-        ASSERT_TRUE(time.has_value()) << name;
-        EXPECT_EQ(time->year, 2021);
-        EXPECT_EQ(time->month, 3);
-        EXPECT_EQ(time->day, 4);
-        EXPECT_EQ(time->hour, 5);
-        EXPECT_EQ(time->minute, 6);
-        EXPECT_EQ(time->second, 7);
+    std::vector<const char*> names = {"file.txt"};
+    if (testing::SystemMakesLinks()) {  // Wine makes none: the file alone still counts there
+        tree.MakeSymlink("link", "file.txt");
+        names.push_back("link");
+    }
+    constexpr std::int64_t kStamp = 1'614'834'367;  // 2021-03-04 05:06:07 UTC
+    tree.SetModificationTime("file.txt", kStamp);
+    platform::DirectoryReader folder;
+    ASSERT_TRUE(folder.Open(tree.root()));
+    for (const char* name : names) {
+        EXPECT_EQ(platform::FileModificationTime(tree.Path(name)), kStamp) << name;
+        EXPECT_EQ(folder.ModificationTime(name), kStamp) << name;
     }
     EXPECT_FALSE(platform::FileModificationTime(tree.Path("missing")).has_value());
+}
+
+#if !defined(_WIN32)  // POSIX only: the zone comes from TZ; Windows asks its own settings
+// Central European time while it lives, so that local time differs from UTC and has a summer
+// time whatever zone the machine is in.
+class ScopedCentralEuropeanTime {
+  public:
+    ScopedCentralEuropeanTime() {
+        if (const char* zone = std::getenv("TZ")) old_ = zone;
+        ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+        ::tzset();
+    }
+    ~ScopedCentralEuropeanTime() {
+        if (old_) {
+            ::setenv("TZ", old_->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+    ScopedCentralEuropeanTime(const ScopedCentralEuropeanTime&) = delete;
+    ScopedCentralEuropeanTime& operator=(const ScopedCentralEuropeanTime&) = delete;
+
+  private:
+    std::optional<std::string> old_;
+};
+
+TEST(Platform, LocalCalendarTimeAppliesTheZoneAndItsSummerTime) {
+    const ScopedCentralEuropeanTime zone;
+    const struct {
+        std::int64_t seconds;
+        int month, hour;
+    } rows[] = {
+        {1'609'736'767, 1, 6},  // 2021-01-04 05:06:07 UTC: winter, UTC+1
+        {1'625'375'167, 7, 7},  // 2021-07-04 05:06:07 UTC: summer, UTC+2
+    };
+    for (const auto& row : rows) {
+        const std::optional<platform::LocalTime> local = platform::LocalCalendarTime(row.seconds);
+        ASSERT_TRUE(local.has_value()) << row.seconds;
+        EXPECT_EQ(local->year, 2021);
+        EXPECT_EQ(local->month, row.month);
+        EXPECT_EQ(local->day, 4);
+        EXPECT_EQ(local->hour, row.hour);
+        EXPECT_EQ(local->minute, 6);
+        EXPECT_EQ(local->second, 7);
+    }
+}
+#endif
+
+TEST(Platform, LocalCalendarTimeIsTheSystemsOwnClockTime) {
+    // Winter and summer dates: the zone's summer time applies where it has one.
+    for (const int month : {1, 7}) {
+        struct tm when {};
+        when.tm_year = 2021 - 1900;
+        when.tm_mon = month - 1;
+        when.tm_mday = 4;
+        when.tm_hour = 5;
+        when.tm_min = 6;
+        when.tm_sec = 7;
+        when.tm_isdst = -1;
+        const std::optional<platform::LocalTime> local =
+            platform::LocalCalendarTime(static_cast<std::int64_t>(std::mktime(&when)));
+        ASSERT_TRUE(local.has_value()) << month;
+        EXPECT_EQ(local->year, 2021);
+        EXPECT_EQ(local->month, month);
+        EXPECT_EQ(local->day, 4);
+        EXPECT_EQ(local->hour, 5);
+        EXPECT_EQ(local->minute, 6);
+        EXPECT_EQ(local->second, 7);
+    }
 }
 
 }  // namespace

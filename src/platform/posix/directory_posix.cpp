@@ -29,12 +29,6 @@ void CloseDescriptor(int& fd) {
     fd = -1;
 }
 
-std::optional<std::int64_t> ModificationTimeAt(int folder, const char* name) {
-    struct stat info {};
-    if (::fstatat(folder, name, &info, 0) != 0) return std::nullopt;
-    return static_cast<std::int64_t>(info.st_mtim.tv_sec);
-}
-
 OpenStatus StatusOfOpen(int fd) {
     if (fd >= 0) return OpenStatus::kOpened;
     return errno == EMFILE || errno == ENFILE ? OpenStatus::kNoHandles : OpenStatus::kFailed;

@@ -2,9 +2,12 @@
 
 // Shared by the *_posix.cpp files only: the POSIX state behind the classes of directory.h.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <optional>
 #include <system_error>
 
 #include "platform/directory.h"
@@ -26,5 +29,13 @@ inline int DescriptorOf(const Directory& folder) {
 }
 
 inline std::error_code LastError() { return {errno, std::system_category()}; }
+
+// Last modification time of `name` in the folder `folder` (AT_FDCWD: the current folder), links
+// followed, in whole seconds since 1970-01-01 UTC.
+inline std::optional<std::int64_t> ModificationTimeAt(int folder, const char* name) {
+    struct stat info {};
+    if (::fstatat(folder, name, &info, 0) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec);
+}
 
 }  // namespace velmora::platform

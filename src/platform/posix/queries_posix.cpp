@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/posix/posix_state.h"
 #include "platform/queries.h"
 
 namespace velmora::platform {
@@ -29,12 +30,14 @@ std::string ExecutablePath() {
     }
 }
 
-std::optional<LocalTime> FileModificationTime(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+std::optional<std::int64_t> FileModificationTime(const std::string& path) {
+    return ModificationTimeAt(AT_FDCWD, path.c_str());
+}
+
+std::optional<LocalTime> LocalCalendarTime(std::int64_t seconds) {
     struct tm local {};
-    const time_t seconds = info.st_mtime;
-    if (::localtime_r(&seconds, &local) == nullptr) return std::nullopt;
+    const auto time = static_cast<time_t>(seconds);
+    if (::localtime_r(&time, &local) == nullptr) return std::nullopt;
     return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                      local.tm_hour,        local.tm_min,     local.tm_sec};
 }

@@ -37,25 +37,6 @@ std::size_t RootLength(const std::wstring& path) {
     return at;
 }
 
-// FILETIME counts 100 ns steps from 1601-01-01 UTC.
-std::int64_t UnixSeconds(const FILETIME& time) {
-    constexpr std::int64_t kTicksPerSecond = 10'000'000;
-    constexpr std::int64_t kTicksTo1970 = 116'444'736'000'000'000;
-    const auto ticks =
-        static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
-    const std::int64_t since_1970 = ticks - kTicksTo1970;
-    // Whole seconds rounded down, as a stat time is, also before 1970.
-    return since_1970 / kTicksPerSecond - (since_1970 % kTicksPerSecond < 0 ? 1 : 0);
-}
-
-// The last-write time of the file at `system_path` ("\\?\" form), links followed.
-std::optional<std::int64_t> ModificationTimeOf(const std::wstring& system_path) {
-    const UniqueHandle handle = OpenForAttributes(system_path);
-    FILETIME written{};
-    if (!handle || !::GetFileTime(handle.get(), nullptr, nullptr, &written)) return std::nullopt;
-    return UnixSeconds(written);
-}
-
 bool IsOutOfHandles(DWORD error) {
     return error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_MEMORY ||
            error == ERROR_NO_SYSTEM_RESOURCES;
@@ -247,8 +228,7 @@ std::optional<std::int64_t> DirectoryReader::ModificationTime(const char* name) 
     const State& s = *state_;
     // The entry Next gave last: the find data already holds its time, unless it is a link,
     // whose target's time counts.
-    if (s.open && !s.data_pending && !s.at_end && !s.failed && s.name == name &&
-        !IsLink(s.data)) {
+    if (s.open && !s.data_pending && !s.at_end && !s.failed && s.name == name && !IsLink(s.data)) {
         return UnixSeconds(s.data.ftLastWriteTime);
     }
     return ModificationTimeOf(s.path + ToWide(name));

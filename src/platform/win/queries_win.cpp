@@ -31,20 +31,6 @@ std::string ExecutablePath() {
     }
 }
 
-std::optional<LocalTime> FileModificationTime(const std::string& path) {
-    const UniqueHandle handle = OpenForAttributes(SystemPathOf(path));
-    FILETIME written{};
-    SYSTEMTIME utc{};
-    SYSTEMTIME local{};
-    if (!handle || !::GetFileTime(handle.get(), nullptr, nullptr, &written) ||
-        !::FileTimeToSystemTime(&written, &utc) ||
-        !::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
-        return std::nullopt;
-    }
-    return LocalTime{local.wYear, local.wMonth,  local.wDay,
-                     local.wHour, local.wMinute, local.wSecond};
-}
-
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
                                                        std::uint64_t max_bytes) {
     // A folder cannot be opened without FILE_FLAG_BACKUP_SEMANTICS: it fails here.

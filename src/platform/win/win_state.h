@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -61,6 +63,13 @@ std::wstring SystemPathOf(const std::string& path);
 
 // Opens `system_path` for its attributes only, links followed; folders too.
 UniqueHandle OpenForAttributes(const std::wstring& system_path);
+
+// A FILETIME in whole seconds since 1970-01-01 UTC, rounded down.
+std::int64_t UnixSeconds(const FILETIME& time);
+
+// The last-write time of the file at `system_path` ("\\?\" form), links followed, in seconds
+// since 1970-01-01 UTC.
+std::optional<std::int64_t> ModificationTimeOf(const std::wstring& system_path);
 
 // True for a found entry that is a symbolic link or a junction: it names another place, which
 // the system follows when the entry is opened. Other reparse points (cloud placeholders, dedup)
