@@ -65,9 +65,6 @@ class NewFile {
     // Closes the file and removes its temporary name, if it has one; never fails.
     void Discard() noexcept;
 
-    // The temporary name in the folder; empty while the file has none.
-    const std::string& temporary_name() const;
-
   private:
     struct State;
     std::unique_ptr<State> state_;

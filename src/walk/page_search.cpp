@@ -350,19 +350,4 @@ SearchStats FindPageFiles(const platform::Directory& root, const std::string& fo
     return PageWalk(folder, extension, patterns, sink, pending_events, progress).Run(root);
 }
 
-SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
-                          std::string_view patterns, const PageSink& sink,
-                          const PendingEvents& pending_events) {
-    platform::Directory root;
-    root.Open(folder);  // when it fails, the walk counts the folder as unreadable
-    const FoundPageSink by_path = [&sink](const FoundPage& page) { sink(page.path()); };
-    return FindPageFiles(root, folder, extension, patterns, by_path, pending_events);
-}
-
-SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
-                          std::vector<std::string>& list, std::string_view patterns,
-                          const PendingEvents& pending_events) {
-    const PageSink append = [&list](const std::string& path) { list.push_back(path); };
-    return FindPageFiles(folder, extension, patterns, append, pending_events);
-}
 }  // namespace velmora

@@ -17,9 +17,6 @@ namespace velmora {
 // cheap when nothing is pending. May be empty.
 using PendingEvents = std::function<void()>;
 
-// Receives the full path of each matching file, in the order found.
-using PageSink = std::function<void(const std::string& path)>;
-
 // A page the walk has just found, valid only during the call that hands it over.
 class FoundPage {
   public:
@@ -57,33 +54,23 @@ struct WalkProgress {
     long long pages_found = 0;
 };
 
-// Walks `folder` (must end with the path separator) depth-first in the order the file system
-// gives, to any depth. Skips names that begin with "." or match `patterns` (a skipped folder is
-// not entered); passes each file whose extension, upper-cased ASCII, equals "." + upper-cased
-// `extension` to `sink` as folder + relative path. Directory links are followed, except into a
-// folder already on the current path; dangling links are ignored. A folder that cannot be read
-// (the root included) is counted and the first of them named with the system's reason, never
+// Walks the open folder `root`, whose path `folder` (ends with the path separator) starts every
+// reported path, depth-first in the order the file system gives, to any depth; the folder is
+// walked even when it is renamed or moved meanwhile. Skips names that begin with "." or match
+// `patterns` (a skipped folder is not entered); hands each file whose extension, upper-cased
+// ASCII, equals "." + upper-cased `extension` to `sink` as folder + relative path, with what
+// more can be asked of it. Directory links are followed, except into a folder already on the
+// current path; dangling links are ignored. A folder that cannot be read (the root included, also
+// when `root` is not open) is counted and the first of them named with the system's reason, never
 // fatal. Memory grows only with the entries of folders that had to be closed early for lack of
 // descriptors. When folder reads are slow (a cold disk), helper threads read the folders the
 // walk reaches next (see ReadAhead); all results still come from this thread, in this order.
-// Throws RunInterrupted (before the next entry) once a stop is requested; exceptions from
-// `sink` or `pending_events` end the walk and propagate.
-SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
-                          std::string_view patterns, const PageSink& sink,
-                          const PendingEvents& pending_events = {});
-
-// The same walk over the open folder `root`, whose path `folder` starts every reported path,
-// handing each page over with what more can be asked of it: the folder is walked even when it
-// is renamed or moved meanwhile. `progress`, when given, is kept up to date while the walk
-// runs.
+// `progress`, when given, is kept up to date while the walk runs. Throws RunInterrupted (before
+// the next entry) once a stop is requested; exceptions from `sink` or `pending_events` end the
+// walk and propagate.
 SearchStats FindPageFiles(const platform::Directory& root, const std::string& folder,
                           std::string_view extension, std::string_view patterns,
                           const FoundPageSink& sink, const PendingEvents& pending_events = {},
                           WalkProgress* progress = nullptr);
-
-// The list form: appends the found paths to `list`.
-SearchStats FindPageFiles(const std::string& folder, std::string_view extension,
-                          std::vector<std::string>& list, std::string_view patterns,
-                          const PendingEvents& pending_events = {});
 
 }  // namespace velmora

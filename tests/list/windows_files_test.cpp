@@ -15,6 +15,7 @@
 #include "platform/windows_path.h"
 #include "run/run_command.h"
 #include "run/url_list.h"
+#include "support/page_paths.h"
 #include "support/temp_tree.h"
 #include "support/text_list.h"
 #include "walk/page_search.h"
@@ -136,9 +137,8 @@ TEST(WindowsFiles, PathsLongerThan260CharactersAreWalkedAndWritten) {
     EXPECT_EQ(result.count, 1);
     EXPECT_EQ(tree.ReadFile(deep + "sitemap.txt"), "https://s.example/page.htm\r\n");
 
-    std::vector<std::string> pages;
-    FindPageFiles(tree.root(), "htm", pages, ExclusionPatterns);
-    EXPECT_THAT(pages, ElementsAre(tree.Path(deep + "page.htm")));
+    EXPECT_THAT(testing::FindPagePaths(tree.root(), "htm", ExclusionPatterns).paths,
+                ElementsAre(tree.Path(deep + "page.htm")));
 }
 
 TEST(WindowsFiles, FolderWithSlashesOrRelativeIsShownWithBackslashes) {
@@ -230,10 +230,9 @@ TEST(WindowsFiles, JunctionBackToAnAncestorIsNotEnteredAgain) {
     if (!MakeJunction(tree.Path("sub\\loop"), root)) {
         GTEST_SKIP() << "this file system cannot make junctions (Wine cannot)";
     }
-    std::vector<std::string> pages;
-    FindPageFiles(tree.root(), "htm", pages, ExclusionPatterns);
     EXPECT_THAT(
-        pages, ::testing::UnorderedElementsAre(tree.Path("index.htm"), tree.Path("sub\\page.htm")));
+        testing::FindPagePaths(tree.root(), "htm", ExclusionPatterns).paths,
+        ::testing::UnorderedElementsAre(tree.Path("index.htm"), tree.Path("sub\\page.htm")));
     ::RemoveDirectoryW(ToWide(tree.Path("sub\\loop")).c_str());
 }
 

@@ -22,6 +22,7 @@
 #include "platform/stop_request.h"
 #include "run/run_command.h"
 #include "support/os_limits.h"
+#include "support/page_paths.h"
 #include "support/sitemap_files.h"
 #include "support/temp_tree.h"
 #include "support/text_list.h"
@@ -70,8 +71,8 @@ TEST(UrlList, WritesOneUrlPerLineEachEndingWithCrLf) {
     ASSERT_TRUE(bytes.has_value());
     EXPECT_NE(bytes->substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_EQ(bytes->find("\n\r"), std::string::npos);  // no blank lines
-    std::vector<std::string> expected;
-    FindPageFiles(tree.root(), "htm", expected, ExclusionPatterns);
+    std::vector<std::string> expected =
+        testing::FindPagePaths(tree.root(), "htm", ExclusionPatterns).paths;
     for (std::string& path : expected) path = PathToUrl(tree.root(), "http://s.org/", path);
     EXPECT_EQ(SplitCrLf(*bytes), expected);
     EXPECT_THAT(expected, ::testing::Contains("http://s.org/Папка/страница.htm"));

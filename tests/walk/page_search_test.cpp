@@ -18,6 +18,7 @@
 #include "run/run_command.h"
 #include "support/folder_chain.h"
 #include "support/os_limits.h"
+#include "support/page_paths.h"
 #include "support/temp_tree.h"
 #include "walk/name_filter.h"
 
@@ -68,10 +69,9 @@ struct Found {
 
 Found Search(const TempTree& tree, std::string_view extension = "htm",
              std::string_view patterns = ExclusionPatterns) {
-    std::vector<std::string> list;
-    const SearchStats stats = FindPageFiles(tree.root(), extension, list, patterns);
-    Found found{{}, stats.folders_unreadable};
-    for (const std::string& path : list) {
+    const testing::FoundPaths walked = testing::FindPagePaths(tree.root(), extension, patterns);
+    Found found{{}, walked.stats.folders_unreadable};
+    for (const std::string& path : walked.paths) {
         EXPECT_EQ(path.rfind(tree.root(), 0), 0U) << path;
         std::string relative = path.substr(tree.root().size());
         for (char& c : relative) {
@@ -90,12 +90,10 @@ TEST(PageSearch, ListsPagesOfEveryFolderWithFullPaths) {
     tree.WriteFile("docs/deep/er/page.htm");
     tree.WriteFile("docs/style.css");
     tree.WriteFile("readme.html");
-    std::vector<std::string> list{"kept"};
-    FindPageFiles(tree.root(), "htm", list, ExclusionPatterns);
-    EXPECT_THAT(list, UnorderedElementsAre("kept", tree.Path("index.htm"), tree.Path("UPPER.HTM"),
-                                           tree.Path("docs/about.htm"),
-                                           tree.Path("docs/deep/er/page.htm")));
-    EXPECT_EQ(list.front(), "kept");  // appended, never cleared
+    EXPECT_THAT(
+        testing::FindPagePaths(tree.root(), "htm", ExclusionPatterns).paths,
+        UnorderedElementsAre(tree.Path("index.htm"), tree.Path("UPPER.HTM"),
+                             tree.Path("docs/about.htm"), tree.Path("docs/deep/er/page.htm")));
 }
 
 TEST(PageSearch, SkipsNamesBeginningWithDotAndNeverEntersDotFolders) {
@@ -201,10 +199,9 @@ TEST(PageSearch, FollowsLinksToFoldersAndFiles) {
     tree.WriteFile("site/real.htm");
     tree.MakeSymlink("site/linked", "../outside");
     tree.MakeSymlink("site/alias.htm", "real.htm");
-    std::vector<std::string> list;
-    FindPageFiles(tree.Path("site/"), "htm", list, ExclusionPatterns);
-    EXPECT_THAT(list, UnorderedElementsAre(tree.Path("site/real.htm"), tree.Path("site/alias.htm"),
-                                           tree.Path("site/linked/shared.htm")));
+    EXPECT_THAT(testing::FindPagePaths(tree.Path("site/"), "htm", ExclusionPatterns).paths,
+                UnorderedElementsAre(tree.Path("site/real.htm"), tree.Path("site/alias.htm"),
+                                     tree.Path("site/linked/shared.htm")));
 }
 
 TEST(PageSearch, LinkBackToAnAncestorIsNotEnteredAgain) {
@@ -264,14 +261,17 @@ TEST(PageSearch, CountsAnUnreadableOrMissingRootWithoutThrowing) {
     TempTree tree;
     tree.WriteFile("root/page.htm");
     tree.SetMode("root", 0);
-    std::vector<std::string> list;
     {
         testing::ScopedPermissionChecks permission_checks;
         ASSERT_FALSE(testing::CanListFolder(tree.Path("root")));
-        EXPECT_EQ(FindPageFiles(tree.Path("root/"), "htm", list, "").folders_unreadable, 1);
+        const testing::FoundPaths unreadable =
+            testing::FindPagePaths(tree.Path("root/"), "htm", "");
+        EXPECT_EQ(unreadable.stats.folders_unreadable, 1);
+        EXPECT_THAT(unreadable.paths, IsEmpty());
     }
-    EXPECT_EQ(FindPageFiles(tree.Path("missing/"), "htm", list, "").folders_unreadable, 1);
-    EXPECT_THAT(list, IsEmpty());
+    const testing::FoundPaths missing = testing::FindPagePaths(tree.Path("missing/"), "htm", "");
+    EXPECT_EQ(missing.stats.folders_unreadable, 1);
+    EXPECT_THAT(missing.paths, IsEmpty());
 }
 #endif
 
@@ -287,7 +287,7 @@ TEST(PageSearch, TreeFarDeeperThanTheDescriptorLimitIsWalkedWhole) {
     for (int level = 0; level < kDepth; ++level) folders += "d/";
     const SearchStats stats = [&] {
         const testing::ScopedOpenFileLimit limit(64);
-        return FindPageFiles(tree.root(), "htm", "", [&](const std::string& path) {
+        return testing::ForEachPagePath(tree.root(), "htm", "", [&](const std::string& path) {
             const std::string_view below = std::string_view(path).substr(tree.root().size());
             const std::size_t level = (below.size() - std::string_view("p.htm").size()) / 2;
             well_formed = well_formed && below.substr(0, 2 * level) ==
@@ -322,16 +322,14 @@ TEST(PageSearch, FoldersClosedEarlyKeepTheOrderLinksIncluded) {
     }
     tree.MakeSymlink("site/s1/s2/s3/s4/s5/jump", tree.Path("outside"));
     tree.MakeSymlink("site/s1/s2/s3/s4/s5/s6/s7/s8/s9/s10/back", "../../../../../side");
-    std::vector<std::string> unlimited;
-    const SearchStats unlimited_stats = FindPageFiles(tree.Path("site/"), "htm", unlimited, "");
-    ASSERT_EQ(unlimited.size(), 30U * 3 * 2 + 1);  // the site, outside once, s5/side again
-    EXPECT_EQ(unlimited_stats.folders_unreadable, 0);
+    const testing::FoundPaths unlimited = testing::FindPagePaths(tree.Path("site/"), "htm", "");
+    ASSERT_EQ(unlimited.paths.size(), 30U * 3 * 2 + 1);  // the site, outside once, s5/side again
+    EXPECT_EQ(unlimited.stats.folders_unreadable, 0);
 
-    std::vector<std::string> limited;
     const testing::ScopedOpenFileLimit limit(64);  // the walk keeps 16 folders open
-    const SearchStats limited_stats = FindPageFiles(tree.Path("site/"), "htm", limited, "");
-    EXPECT_EQ(limited, unlimited);
-    EXPECT_EQ(limited_stats.folders_unreadable, 0);
+    const testing::FoundPaths limited = testing::FindPagePaths(tree.Path("site/"), "htm", "");
+    EXPECT_EQ(limited.paths, unlimited.paths);
+    EXPECT_EQ(limited.stats.folders_unreadable, 0);
 }
 
 #endif
@@ -376,10 +374,9 @@ TEST(PageSearch, LinkAboveTheRootDoesNotWalkTheSiteAgain) {
     tree.WriteFile("site/sub/inner.htm");
     tree.WriteFile("beside/other.htm");
     tree.MakeSymlink("site/up", "..");
-    std::vector<std::string> list;
-    const SearchStats stats = FindPageFiles(tree.Path("site/"), "htm", list, "");
+    const testing::FoundPaths found = testing::FindPagePaths(tree.Path("site/"), "htm", "");
     std::vector<std::string> pages;
-    for (const std::string& path : list) {
+    for (const std::string& path : found.paths) {
         std::string below = path.substr(tree.Path("site/").size());
         for (char& c : below) {
             if (c == platform::kPathSeparator) c = '/';
@@ -388,7 +385,7 @@ TEST(PageSearch, LinkAboveTheRootDoesNotWalkTheSiteAgain) {
     }
     // Through "up" the parent is walked, but the site inside it is already on the path.
     EXPECT_THAT(pages, UnorderedElementsAre("page.htm", "sub/inner.htm", "up/beside/other.htm"));
-    EXPECT_EQ(stats.folders_unreadable, 0);
+    EXPECT_EQ(found.stats.folders_unreadable, 0);
 }
 
 TEST(PageSearch, LetsPendingEventsRunAfterEveryEntrySkippedOnesIncluded) {
@@ -399,7 +396,7 @@ TEST(PageSearch, LetsPendingEventsRunAfterEveryEntrySkippedOnesIncluded) {
     tree.WriteFile("sub/b.htm");
     tree.WriteFile("sub/c.txt");
     std::vector<std::string> events;
-    const SearchStats stats = FindPageFiles(
+    const SearchStats stats = testing::ForEachPagePath(
         tree.root(), "htm", ExclusionPatterns,
         [&](const std::string& path) { events.push_back(path.substr(tree.root().size())); },
         [&] { events.emplace_back("tick"); });

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/run_interrupted.h"
@@ -14,6 +15,7 @@
 #include "run/run_command.h"
 #include "support/folder_chain.h"
 #include "support/os_limits.h"
+#include "support/page_paths.h"
 #include "support/temp_tree.h"
 #include "walk/page_search.h"
 
@@ -52,11 +54,10 @@ class ReadAheadTest : public ::testing::Test {
     }
 
     std::vector<std::string> Search() const {
-        std::vector<std::string> list;
-        const SearchStats stats =
-            FindPageFiles(tree_.Path("site/"), "htm", list, ExclusionPatterns);
-        EXPECT_EQ(stats.folders_unreadable, 0);
-        return list;
+        testing::FoundPaths found =
+            testing::FindPagePaths(tree_.Path("site/"), "htm", ExclusionPatterns);
+        EXPECT_EQ(found.stats.folders_unreadable, 0);
+        return std::move(found.paths);
     }
 
     TempTree tree_;
@@ -106,7 +107,8 @@ TEST_F(ReadAheadTest, TreeDeeperThanAnyPathIsWalkedWhole) {
     long long pages = 0;
     const SearchStats stats = [&] {
         const testing::ScopedOpenFileLimit limit(64);
-        return FindPageFiles(deep.root(), "htm", "", [&](const std::string&) { ++pages; });
+        return testing::ForEachPagePath(deep.root(), "htm", "",
+                                        [&](const std::string&) { ++pages; });
     }();
     EXPECT_EQ(pages, kDepth);
     EXPECT_EQ(stats.folders_unreadable, 0);
@@ -118,15 +120,15 @@ TEST_F(ReadAheadTest, InterruptedWalkLeavesNoHelperRunning) {
     ASSERT_GT(threads_before, 0);
     int entries = 0;
     int threads_during = 0;
-    std::vector<std::string> list;
-    EXPECT_THROW(FindPageFiles(tree_.Path("site/"), "htm", list, ExclusionPatterns,
+    EXPECT_THROW(
+        testing::FindPagePaths(tree_.Path("site/"), "htm", ExclusionPatterns,
                                [&] {
                                    if (++entries == 200) {
                                        threads_during = ThreadCount();
                                        platform::RequestStop(platform::StopRequest::kInterrupt);
                                    }
                                }),
-                 RunInterrupted);
+        RunInterrupted);
     platform::ClearStopRequest();
     EXPECT_EQ(entries, 200);
     EXPECT_GT(threads_during, threads_before);  // the helpers were there

@@ -146,8 +146,6 @@ void NewFile::Discard() noexcept {
     if (s.folder_fd >= 0) ::close(std::exchange(s.folder_fd, -1));
 }
 
-const std::string& NewFile::temporary_name() const { return state_->name; }
-
 // ---- FindReplaceTarget ----
 
 namespace {

@@ -141,8 +141,6 @@ void NewFile::Discard() noexcept {
     s.name.clear();
 }
 
-const std::string& NewFile::temporary_name() const { return state_->name; }
-
 // ---- FindReplaceTarget ----
 
 namespace {
