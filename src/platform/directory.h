@@ -58,9 +58,12 @@ class Directory {
     std::shared_ptr<State> state_;
 };
 
-// What a directory entry is. kUnresolved: the directory read did not say, or the entry is a
-// link; ask DirectoryReader::Resolve. kMissing: a dangling link or an entry that vanished.
-enum class EntryType { kFile, kDirectory, kUnresolved, kMissing };
+// What a directory entry is. kFile: a regular file. kOther: a device, a FIFO, a socket or
+// anything else that is neither a regular file nor a folder; opening one may block (a FIFO) or
+// act on a device, so nothing opens it. kUnresolved: the directory read did not say, or the
+// entry is a link; ask DirectoryReader::Resolve. kMissing: a dangling link or an entry that
+// vanished.
+enum class EntryType { kFile, kDirectory, kOther, kUnresolved, kMissing };
 
 struct DirectoryEntry {
     std::string_view name;  // name.data() is NUL-terminated; valid until the next Next()
@@ -124,7 +127,9 @@ class DirectoryReader {
     // The system's reason of the last open or read that failed.
     std::error_code error() const;
 
-    // Type of the entry `name` of this directory with links followed.
+    // Type of the entry `name` of this directory with links followed: kFile, kDirectory, kOther,
+    // or kMissing when it cannot be asked. Asks without opening the entry (POSIX), or opens it
+    // for its attributes only (Windows, where a link is followed by opening it).
     EntryType Resolve(const char* name) const;
 
     // Last modification time of the entry `name` of this directory (links followed), in

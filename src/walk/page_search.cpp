@@ -98,6 +98,8 @@ class PageWalk {
             // Only links and file systems that do not give the type pay for a stat.
             type = levels_[depth_ - 1].reader.Resolve(entry.name.data());
         }
+        // Only regular files are pages; devices, FIFOs and sockets (kOther) are passed over
+        // without ever being opened.
         if (type == platform::EntryType::kFile) {
             if (HasPageExtension(entry.name, extension_)) Report(entry.name);
             return false;
@@ -195,9 +197,10 @@ class PageWalk {
                 platform::DirectoryEntry entry;
                 while (level.reader.Next(entry)) {
                     const std::uint32_t index = level.next_index++;
-                    const bool other_file = entry.type == platform::EntryType::kFile &&
-                                            !HasPageExtension(entry.name, extension_);
-                    if (!other_file && !SkippedByName(entry.name, patterns_)) {
+                    const bool never_page = entry.type == platform::EntryType::kOther ||
+                                            (entry.type == platform::EntryType::kFile &&
+                                             !HasPageExtension(entry.name, extension_));
+                    if (!never_page && !SkippedByName(entry.name, patterns_)) {
                         level.held.Add(entry.name, entry.type, index);
                     }
                 }

@@ -57,17 +57,18 @@ struct WalkProgress {
 // Walks the open folder `root`, whose path `folder` (ends with the path separator) starts every
 // reported path, depth-first in the order the file system gives, to any depth; the folder is
 // walked even when it is renamed or moved meanwhile. Skips names that begin with "." or match
-// `patterns` (a skipped folder is not entered); hands each file whose extension, upper-cased
-// ASCII, equals "." + upper-cased `extension` to `sink` as folder + relative path, with what
-// more can be asked of it. Directory links are followed, except into a folder already on the
-// current path; dangling links are ignored. A folder that cannot be read (the root included, also
-// when `root` is not open) is counted and the first of them named with the system's reason, never
-// fatal. Memory grows only with the entries of folders that had to be closed early for lack of
-// descriptors. When folder reads are slow (a cold disk), helper threads read the folders the
-// walk reaches next (see ReadAhead); all results still come from this thread, in this order.
-// `progress`, when given, is kept up to date while the walk runs. Throws RunInterrupted (before
-// the next entry) once a stop is requested; exceptions from `sink` or `pending_events` end the
-// walk and propagate.
+// `patterns` (a skipped folder is not entered); hands each regular file, or link to one, whose
+// extension, upper-cased ASCII, equals "." + upper-cased `extension` to `sink` as folder +
+// relative path, with what more can be asked of it. Devices, FIFOs and sockets are never pages
+// and never opened, whatever their names. Directory links are followed, except into a folder
+// already on the current path; dangling links are ignored. A folder that cannot be read (the root
+// included, also when `root` is not open) is counted and the first of them named with the system's
+// reason, never fatal. Memory grows only with the entries of folders that had to be closed early
+// for lack of descriptors. When folder reads are slow (a cold disk), helper threads read the
+// folders the walk reaches next (see ReadAhead); all results still come from this thread, in this
+// order. `progress`, when given, is kept up to date while the walk runs. Throws RunInterrupted
+// (before the next entry) once a stop is requested; exceptions from `sink` or `pending_events` end
+// the walk and propagate.
 SearchStats FindPageFiles(const platform::Directory& root, const std::string& folder,
                           std::string_view extension, std::string_view patterns,
                           const FoundPageSink& sink, const PendingEvents& pending_events = {},

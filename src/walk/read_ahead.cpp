@@ -141,7 +141,8 @@ void ReadAhead::ReadOne(platform::DirectoryReader& reader, const std::string& re
     platform::DirectoryEntry entry;
     for (std::uint32_t index = 0; reader.Next(entry); ++index) {
         if (stopping_.load(std::memory_order_relaxed)) break;  // the walk is over
-        // Only plain folders: a link is left to the walk, which decides where links may lead.
+        // Only plain folders: a link is left to the walk, which decides where links may lead,
+        // and nothing else is ever opened (a FIFO would block the helper).
         if (entry.type != platform::EntryType::kDirectory) continue;
         if (SkippedByName(entry.name, patterns_)) continue;
         WalkKey child = key;

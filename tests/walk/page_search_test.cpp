@@ -1,16 +1,28 @@
 #include "walk/page_search.h"
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/directory.h"
@@ -21,6 +33,7 @@
 #include "support/page_paths.h"
 #include "support/temp_tree.h"
 #include "walk/name_filter.h"
+#include "walk/read_ahead.h"
 
 namespace velmora {
 namespace {
@@ -146,6 +159,67 @@ TEST(PageSearch, ListsPagesWhateverTheirPermissions) {
     tree.SetMode("read-only.HTM", 0444);
     testing::ScopedPermissionChecks permission_checks;
     EXPECT_THAT(Search(tree).pages, UnorderedElementsAre("locked.htm", "read-only.HTM"));
+}
+#endif
+
+#if !defined(_WIN32)  // POSIX only: FIFOs, Unix-domain sockets and /dev/null
+void MakeFifo(const TempTree& tree, const std::string& relative) {
+    if (::mkfifo(tree.Path(relative).c_str(), 0644) != 0) {
+        throw std::system_error(errno, std::system_category(), "mkfifo " + relative);
+    }
+}
+
+// A socket's name stays in the folder after the socket is closed.
+void MakeSocket(const TempTree& tree, const std::string& relative) {
+    const std::string path = tree.Path(relative);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) throw std::runtime_error("too long: " + path);
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    if (!bound) throw std::system_error(error, std::system_category(), "bind " + relative);
+}
+
+// Search on a thread: a walk that opened a FIFO would wait for a writer forever. When it takes
+// too long the test fails and opens the FIFOs for writing itself, so that the walk can end.
+Found SearchWithoutHanging(const TempTree& tree, const std::vector<std::string>& fifos) {
+    auto search = std::async(std::launch::async, [&tree] { return Search(tree); });
+    if (search.wait_for(std::chrono::seconds(60)) == std::future_status::timeout) {
+        ADD_FAILURE() << "the walk is waiting on a FIFO";
+        while (search.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout) {
+            for (const std::string& fifo : fifos) {
+                const int fd = ::open(tree.Path(fifo).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) ::close(fd);
+            }
+        }
+    }
+    return search.get();
+}
+
+TEST(PageSearch, ListsRegularFilesAndLinksToThemNeverFifosSocketsOrDevices) {
+    TempTree tree;
+    tree.WriteFile("page.htm");
+    tree.WriteFile("sub/inner.htm");
+    const std::vector<std::string> fifos = {"fifo.htm", "sub/fifo.htm"};
+    for (const std::string& fifo : fifos) MakeFifo(tree, fifo);
+    MakeSocket(tree, "socket.htm");
+    tree.MakeSymlink("page-link.htm", "page.htm");
+    tree.MakeSymlink("fifo-link.htm", "fifo.htm");
+    tree.MakeSymlink("socket-link.htm", "socket.htm");
+    tree.MakeSymlink("null.htm", "/dev/null");
+    // With the read-ahead helpers too: they read the same folders and must open none of these.
+    for (const bool read_ahead : {false, true}) {
+        AlwaysReadAhead(read_ahead);
+        const Found found = SearchWithoutHanging(tree, fifos);
+        EXPECT_THAT(found.pages, UnorderedElementsAre("page.htm", "page-link.htm", "sub/inner.htm"))
+            << "read-ahead " << read_ahead;
+        EXPECT_EQ(found.unreadable, 0);
+    }
+    AlwaysReadAhead(false);
 }
 #endif
 

@@ -22,11 +22,29 @@ constexpr int kBaseFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 #else
 constexpr int kBaseFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
+// O_DIRECTORY also makes the open of a FIFO that took a folder's place fail at once instead of
+// blocking.
 constexpr int kReadFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 void CloseDescriptor(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
+}
+
+// What the directory read says an entry is: links and file systems that do not say are left
+// to Resolve.
+EntryType TypeOfRecord(unsigned char d_type) {
+    switch (d_type) {
+        case DT_REG:
+            return EntryType::kFile;
+        case DT_DIR:
+            return EntryType::kDirectory;
+        case DT_LNK:
+        case DT_UNKNOWN:
+            return EntryType::kUnresolved;
+        default:  // a device, a FIFO, a socket
+            return EntryType::kOther;
+    }
 }
 
 OpenStatus StatusOfOpen(int fd) {
@@ -138,25 +156,16 @@ bool DirectoryReader::Next(DirectoryEntry& entry) {
     const auto* record = reinterpret_cast<const struct dirent64*>(s.buffer.get() + s.offset);
     s.offset += record->d_reclen;
     entry.name = std::string_view(record->d_name);
-    switch (record->d_type) {
-        case DT_DIR:
-            entry.type = EntryType::kDirectory;
-            break;
-        case DT_LNK:
-        case DT_UNKNOWN:
-            entry.type = EntryType::kUnresolved;
-            break;
-        default:
-            entry.type = EntryType::kFile;
-            break;
-    }
+    entry.type = TypeOfRecord(record->d_type);
     return true;
 }
 
 EntryType DirectoryReader::Resolve(const char* name) const {
+    // fstatat asks without opening: a FIFO would block an open until someone writes to it.
     struct stat info {};
     if (::fstatat(state_->fd, name, &info, 0) != 0) return EntryType::kMissing;
-    return S_ISDIR(info.st_mode) ? EntryType::kDirectory : EntryType::kFile;
+    if (S_ISREG(info.st_mode)) return EntryType::kFile;
+    return S_ISDIR(info.st_mode) ? EntryType::kDirectory : EntryType::kOther;
 }
 
 std::optional<std::int64_t> DirectoryReader::ModificationTime(const char* name) const {

@@ -9,6 +9,7 @@
 
 #include "platform/utf16.h"
 #include "platform/win/win_state.h"
+#include "platform/windows_entry.h"
 
 namespace velmora::platform {
 namespace {
@@ -206,22 +207,21 @@ bool DirectoryReader::Next(DirectoryEntry& entry) {
     s.data_pending = false;
     s.name = FromWide(s.data.cFileName);
     entry.name = s.name;
-    if (IsLink(s.data)) {
-        entry.type = EntryType::kUnresolved;
-    } else if ((s.data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        entry.type = EntryType::kDirectory;
-    } else {
-        entry.type = EntryType::kFile;
-    }
+    entry.type = windows_entry::FoundEntryType(s.data.dwFileAttributes, s.data.dwReserved0);
     return true;
 }
 
 EntryType DirectoryReader::Resolve(const char* name) const {
+    // Only the system follows a link: open what it leads to, for its attributes only (no data
+    // is read or written), and ask the handle what it is.
     const UniqueHandle handle = OpenForAttributes(state_->path + ToWide(name));
+    if (!handle) return EntryType::kMissing;
+    if (::GetFileType(handle.get()) != FILE_TYPE_DISK) return EntryType::kOther;  // pipe, device
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!handle || !::GetFileInformationByHandle(handle.get(), &info)) return EntryType::kMissing;
-    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryType::kDirectory
-                                                                   : EntryType::kFile;
+    if (!::GetFileInformationByHandle(handle.get(), &info)) return EntryType::kMissing;
+    // The link's end is no link any more; any reparse point there is one that holds data.
+    return windows_entry::FoundEntryType(
+        info.dwFileAttributes & ~DWORD{FILE_ATTRIBUTE_REPARSE_POINT}, 0);
 }
 
 std::optional<std::int64_t> DirectoryReader::ModificationTime(const char* name) const {

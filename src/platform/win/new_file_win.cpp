@@ -10,6 +10,7 @@
 #include "platform/random_name.h"
 #include "platform/utf16.h"
 #include "platform/win/win_state.h"
+#include "platform/windows_entry.h"
 #include "platform/windows_path.h"
 
 namespace velmora::platform {
@@ -205,8 +206,8 @@ std::error_code FindReplaceTarget(const Directory& folder, const std::string& fo
     }
     ::FindClose(find);
     if (!IsLink(data)) {
-        const bool regular =
-            (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+        const bool regular = windows_entry::FoundEntryType(data.dwFileAttributes,
+                                                           data.dwReserved0) == EntryType::kFile;
         target.kind = regular ? TargetKind::kRegular : TargetKind::kOther;
         return {};
     }

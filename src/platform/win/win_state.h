@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/directory.h"
+#include "platform/windows_entry.h"
 #include "platform/windows_error.h"
 
 namespace velmora::platform {
@@ -72,12 +73,9 @@ std::int64_t UnixSeconds(const FILETIME& time);
 std::optional<std::int64_t> ModificationTimeOf(const std::wstring& system_path);
 
 // True for a found entry that is a symbolic link or a junction: it names another place, which
-// the system follows when the entry is opened. Other reparse points (cloud placeholders, dedup)
-// are the files and folders they seem to be.
+// the system follows when the entry is opened (windows_entry.h).
 inline bool IsLink(const WIN32_FIND_DATAW& data) {
-    return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-           (data.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
-            data.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
+    return windows_entry::IsLink(data.dwFileAttributes, data.dwReserved0);
 }
 
 struct Directory::State {
