@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "text/text.h"
+#include "url/host_name.h"
 #include "url/uri_reference.h"
 #include "url/url_encoding.h"
 
@@ -30,6 +31,37 @@ bool HasInvalidUtf8(std::string_view text) {
     return false;
 }
 
+// The number of the character, counted in the URL as shown, that holds byte `offset` of the
+// URL's %XX form: a letter outside ASCII is one character shown but up to twelve bytes read.
+long long ShownCharacterNumber(std::string_view site_url, std::size_t offset) {
+    long long shown = 0;
+    std::size_t read = 0;
+    for (std::size_t pos = 0; pos < site_url.size();) {
+        const std::size_t length = std::max<std::size_t>(1, Utf8SequenceLength(site_url, pos));
+        const std::string_view character = site_url.substr(pos, length);
+        std::string as_read;
+        std::string as_shown;
+        AppendSiteUrlText(as_read, character, NonAscii::kEncode);
+        AppendSiteUrlText(as_shown, character, NonAscii::kKeep);
+        if (offset < read + as_read.size()) {
+            return shown + 1 + static_cast<long long>(as_shown == as_read ? offset - read : 0);
+        }
+        read += as_read.size();
+        shown += as_shown == character && length > 1 ? 1 : static_cast<long long>(as_shown.size());
+        pos += length;
+    }
+    return shown + 1;
+}
+
+// Leading zeros allowed, as RFC 3986 reads a port.
+bool IsPortNumber(std::string_view digits) {
+    digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+    if (digits.size() > 5) return false;
+    long long value = 0;
+    for (const char c : digits) value = value * 10 + (c - '0');
+    return value <= 65535;
+}
+
 }  // namespace
 
 std::vector<std::string> SiteUrlWarnings(std::string_view site_url) {
@@ -39,20 +71,26 @@ std::vector<std::string> SiteUrlWarnings(std::string_view site_url) {
         warnings.push_back(FillTemplate(format, {shown}));
     };
     // The reader takes ASCII only; spaces, non-ASCII letters and stray bytes are looked at on
-    // their own below.
-    const std::string ascii = EncodeSiteUrl(site_url, NonAscii::kEncode);
+    // their own below. A host in %XX is a valid name for it, so the host is checked apart.
+    std::string ascii;
+    AppendSiteUrlText(ascii, site_url, NonAscii::kEncode);
     const UriReference uri = ReadUriReference(ascii);
     if (!uri.valid) {
         warnings.push_back(FillTemplate(
             "Предупреждение: URL сайта «%s» записан с ошибкой (знак %d), адреса страниц могут "
             "быть неверны.",
-            {shown, static_cast<long long>(uri.error_offset + 1)}));
+            {shown, ShownCharacterNumber(site_url, uri.error_offset)}));
     } else {
         if (!EqualsIgnoreAsciiCase(uri.scheme, "http") &&
             !EqualsIgnoreAsciiCase(uri.scheme, "https")) {
             warn("Предупреждение: URL сайта «%s» не начинается с «http://» или «https://».");
         } else if (uri.host.empty()) {
             warn("Предупреждение: в URL сайта «%s» не указан сервер.");
+        }
+        if (!IsPortNumber(uri.port)) {
+            warnings.push_back(
+                FillTemplate("Предупреждение: в URL сайта «%s» номер порта %s больше 65535.",
+                             {shown, uri.port}));
         }
         if (uri.has_query) {
             warn(
@@ -64,6 +102,13 @@ std::vector<std::string> SiteUrlWarnings(std::string_view site_url) {
                 "Предупреждение: URL сайта «%s» содержит фрагмент («#»), пути страниц попадут "
                 "в него.");
         }
+    }
+    const HostSpan host = FindUrlHost(site_url);
+    const std::string_view host_name = site_url.substr(host.begin, host.end - host.begin);
+    if (IsInternationalHost(host_name) && !HostToAscii(host_name)) {
+        warnings.push_back(
+            FillTemplate("Предупреждение: в URL сайта «%s» недопустимое имя сервера «%s».",
+                         {shown, EncodeSiteUrl(host_name, NonAscii::kKeep)}));
     }
     if (site_url.find(' ') != std::string_view::npos) {
         warn("Предупреждение: URL сайта «%s» содержит пробелы.");

@@ -131,6 +131,7 @@ std::size_t ReadAuthority(std::string_view text, std::size_t begin, std::size_t 
     for (std::size_t pos = host_end + 1; pos < end; ++pos) {
         if (!IsDigit(text[pos])) return pos;
     }
+    uri.port = text.substr(host_end + 1, end - host_end - 1);
     return end;
 }
 

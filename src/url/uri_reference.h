@@ -12,6 +12,7 @@ struct UriReference {
     std::string_view scheme;       // empty for a relative reference
     bool has_authority = false;    // "//" after the scheme
     std::string_view host;         // as written, brackets of an IP literal included
+    std::string_view port;         // the digits after the host's ":", maybe none
     bool has_query = false;
     bool has_fragment = false;
 };

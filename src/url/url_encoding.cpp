@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include "text/text.h"
+#include "url/host_name.h"
 
 namespace velmora {
 namespace {
@@ -87,14 +89,12 @@ void AppendPathSegments(std::string& out, std::string_view relative_path, char s
     }
 }
 
-std::string EncodeSiteUrl(std::string_view site_url, NonAscii non_ascii) {
-    std::string out;
-    out.reserve(site_url.size());
+void AppendSiteUrlText(std::string& out, std::string_view text, NonAscii non_ascii) {
     std::size_t pos = 0;
-    while (pos < site_url.size()) {
-        const auto byte = static_cast<unsigned char>(site_url[pos]);
+    while (pos < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
         if (byte >= 0x80) {
-            pos += AppendNonAscii(out, site_url, pos, non_ascii);
+            pos += AppendNonAscii(out, text, pos, non_ascii);
             continue;
         }
         const bool control = byte < 0x20 || byte == 0x7F;
@@ -106,6 +106,25 @@ std::string EncodeSiteUrl(std::string_view site_url, NonAscii non_ascii) {
         }
         ++pos;
     }
+}
+
+std::string EncodeSiteUrl(std::string_view site_url, NonAscii non_ascii) {
+    std::string out;
+    out.reserve(site_url.size());
+    if (non_ascii == NonAscii::kEncode) {
+        // %XX in a host names no host: DNS knows an international name by its Punycode form.
+        const HostSpan span = FindUrlHost(site_url);
+        const std::string_view host = site_url.substr(span.begin, span.end - span.begin);
+        if (IsInternationalHost(host)) {
+            if (const std::optional<std::string> ascii = HostToAscii(host)) {
+                AppendSiteUrlText(out, site_url.substr(0, span.begin), non_ascii);
+                out += *ascii;
+                AppendSiteUrlText(out, site_url.substr(span.end), non_ascii);
+                return out;
+            }
+        }
+    }
+    AppendSiteUrlText(out, site_url, non_ascii);
     return out;
 }
 

@@ -19,8 +19,13 @@ void AppendPathSegments(std::string& out, std::string_view relative_path, char s
 
 // The site URL as it goes into every line: control characters (a pasted newline) and bytes
 // that are not UTF-8 become %XX, so one page stays one line and the list stays UTF-8; with
-// NonAscii::kEncode also spaces and every non-ASCII byte. Everything else is kept as typed.
+// NonAscii::kEncode also spaces and every non-ASCII byte, except in a host name, which is
+// written in Punycode ("https://xn--bcher-kva.de/"; see HostToAscii) unless IDNA refuses it.
+// Everything else is kept as typed.
 std::string EncodeSiteUrl(std::string_view site_url, NonAscii non_ascii);
+
+// Appends `text` as EncodeSiteUrl writes a site URL outside its host: the %XX rules alone.
+void AppendSiteUrlText(std::string& out, std::string_view text, NonAscii non_ascii);
 
 // Replaces every %XX (either case of hex) by its byte; a "%" not followed by two hex digits
 // stays as it is.

@@ -426,7 +426,7 @@ TEST(UrlList, XmlListGivesEachPageItsOwnModificationTimeAndIsValid) {
     const UrlListResult result =
         BuildUrlList(tree.root(), "htm", "https://пример.рф/", "sitemap.xml", options);
     EXPECT_EQ(result.count, links ? 3 : 2);
-    const std::string site = "https://%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84/";
+    const std::string site = "https://xn--e1afmkfd.xn--p1ai/";  // the host in Punycode
     const std::string page = "%D0%A1%D1%82%D1%80%D0%B0%D0%BD%D0%B8%D1%86%D0%B0%201.htm";
     const std::string linked = "<url><loc>" + site + "linked/" + page +
                                "</loc>"

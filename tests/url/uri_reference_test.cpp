@@ -51,6 +51,23 @@ TEST(UriReference, ReadsThePartsOfWellFormedReferences) {
     }
 }
 
+TEST(UriReference, ReadsThePortDigitsAfterTheHost) {
+    struct Row {
+        std::string text;
+        std::string port;
+    };
+    const Row rows[] = {
+        {"https://ex.org/", ""},          {"https://ex.org:/", ""},
+        {"https://ex.org:8080/", "8080"}, {"http://u:1@ex.org:070000", "070000"},
+        {"http://[::1]:80/a:1/", "80"},
+    };
+    for (const Row& row : rows) {
+        const UriReference uri = ReadUriReference(row.text);
+        ASSERT_TRUE(uri.valid) << row.text;
+        EXPECT_EQ(uri.port, row.port) << row.text;
+    }
+}
+
 TEST(UriReference, NamesTheFirstCharacterThatBreaksTheSyntax) {
     struct Row {
         std::string text;

@@ -90,8 +90,7 @@ TEST(UrlEncoding, SiteUrlKeepsWhatWasTypedExceptLineBreakersAndBadBytes) {
         {"https://example.org/", "https://example.org/", "https://example.org/"},
         {"https://ex.org/a\r\nb/", "https://ex.org/a%0D%0Ab/", "https://ex.org/a%0D%0Ab/"},
         {"https://ex.org/a b/", "https://ex.org/a b/", "https://ex.org/a%20b/"},
-        {"https://пример.рф/", "https://пример.рф/",
-         "https://%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84/"},
+        {"https://пример.рф/", "https://пример.рф/", "https://xn--e1afmkfd.xn--p1ai/"},
         {"https://ex.org/\xE9/", "https://ex.org/%E9/", "https://ex.org/%E9/"},
         {"https://ex.org/?q=1#f", "https://ex.org/?q=1#f", "https://ex.org/?q=1#f"},
     };
