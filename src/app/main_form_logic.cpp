@@ -15,6 +15,7 @@
 #include "platform/run_interrupted.h"
 #include "run/log_line.h"
 #include "run/run_command.h"
+#include "settings/profile_layout.h"
 #include "settings/property_storage.h"
 #include "settings/storage_manager.h"
 #include "version/version_info.h"
@@ -146,9 +147,12 @@ void MainFormLogic::FormDestroy() {
 
 void MainFormLogic::btRunClick() {
     Impl& d = *impl_;
+    // Before the name enters the list: a name no store can hold must leave nothing behind.
+    if (!AcceptProfileName(d.view, d.view.PartText())) return;
     UpdateComboHistory(d.view);
     cbPartChange();
-    if (d.view.PartIndex() < 0) {
+    // An empty item (from settings edited by hand) names no profile either.
+    if (d.view.PartIndex() < 0 || d.view.PartText().empty()) {
         d.view.AddLogLine(ErrorLine(kNoPartChosen));
         return;
     }
@@ -166,8 +170,13 @@ void MainFormLogic::btDeleteClick() { DeleteProfile(impl_->view, impl_->reMain, 
 void MainFormLogic::cbPartChange() {
     Impl& d = *impl_;
     if (d.view.PartIndex() < 0) return;
-    d.psProp.SetSection(ProfileSection(d.view.PartText()));
+    const std::string name = d.view.PartText();
+    d.psProp.SetSection(ProfileSection(name));
     d.psProp.LoadProperties();
+    // A name that Run and Save refuse may still be in a list kept by an earlier version: its
+    // values are shown, but closing never writes them, or a name the store cannot hold would
+    // fail at every close.
+    if (CheckProfileName(name) != ProfileNameFault::kNone) d.psProp.ForgetLoad();
 }
 
 void MainFormLogic::psFileAfterLoadProps() {

@@ -34,7 +34,8 @@ class MainFormLogic {
 
     // The event handlers. They throw what the store or the list writer throws; the front end
     // calls them through RunHandler.
-    // Profile preamble (history update, profile load, the error line "Ошибка: не выбрана
+    // Profile preamble (a name no store can hold gives AcceptProfileName's error line and
+    // changes nothing; history update, profile load, the error line "Ошибка: не выбрана
     // часть." without a profile, profile save), then the run command on the four fields.
     void btRunClick();
     // Saves the fields as the profile named after edPath (or its selected part).
@@ -42,6 +43,7 @@ class MainFormLogic {
     // Asks, then deletes the profile in the box and removes it from the list.
     void btDeleteClick();
     // With an item selected, points psProp at "Part\" + its text and loads it; else nothing.
+    // A name CheckProfileName refuses is loaded but left unmarked, so closing never saves it.
     void cbPartChange();
     // Selects the first profile when none is, then cbPartChange.
     void psFileAfterLoadProps();

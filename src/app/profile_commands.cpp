@@ -8,9 +8,34 @@
 #include "app/confirm_warning.h"
 #include "app/form_storages.h"
 #include "app/profile_name.h"
+#include "run/log_line.h"
+#include "settings/profile_layout.h"
 #include "text/caseless_text.h"
+#include "text/text.h"
 
 namespace velmora {
+namespace {
+
+constexpr const char* kSeparatorInName = "Ошибка: имя части не может содержать «\\» и «/».";
+constexpr const char* kNameTooLong = "Ошибка: имя части длиннее %d знаков.";
+
+}  // namespace
+
+bool AcceptProfileName(MainView& view, std::string_view name) {
+    switch (CheckProfileName(name)) {
+        case ProfileNameFault::kSeparator:
+            view.AddLogLine(ErrorLine(kSeparatorInName));
+            return false;
+        case ProfileNameFault::kTooLong:
+            view.AddLogLine(ErrorLine(
+                FillTemplate(kNameTooLong, {static_cast<long long>(kMaxProfileNameUnits)})));
+            return false;
+        case ProfileNameFault::kNone:
+        case ProfileNameFault::kEmpty:
+            break;
+    }
+    return true;
+}
 
 void SaveProfile(MainView& view, PropertyStorage& ps_prop) {
     const std::string path = view.FieldText(Field::kPath);
@@ -20,6 +45,8 @@ void SaveProfile(MainView& view, PropertyStorage& ps_prop) {
     // A folder text of only ":" would make a nameless profile whose section is the group
     // holding every profile.
     if (name.empty()) return;
+    // A folder of 300 characters would name a profile the registry cannot hold.
+    if (!AcceptProfileName(view, name)) return;
     std::vector<std::string> items = view.PartItems();
     int index = FindIgnoreCase(items, name);
     if (index < 0) {
@@ -37,8 +64,8 @@ void DeleteProfile(MainView& view, StorageManager& re_main, PropertyStorage& ps_
     if (!ConfirmWarning(view, "Удалить «%s»?", {name})) return;
     if (!name.empty()) {
         const std::string section = ProfileSection(name);
-        const std::string& kept = ps_prop.Section();
-        if (kept == section || kept.starts_with(section + '\\')) {
+        // Only this profile's values go: psProp at a profile below it keeps its section.
+        if (ps_prop.Section() == section) {
             ps_prop.SetSection(std::string(kPartSection));
             ps_prop.ForgetLoad();
         }

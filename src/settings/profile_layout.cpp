@@ -1,5 +1,7 @@
 #include "settings/profile_layout.h"
 
+#include "platform/utf16.h"
+
 namespace velmora {
 
 std::string ProfileSection(std::string_view profile_name) {
@@ -7,6 +9,14 @@ std::string ProfileSection(std::string_view profile_name) {
     section += '\\';
     section += profile_name;
     return section;
+}
+
+ProfileNameFault CheckProfileName(std::string_view name) {
+    if (name.empty()) return ProfileNameFault::kEmpty;
+    if (name.find_first_of("\\/") != std::string_view::npos) return ProfileNameFault::kSeparator;
+    // Counted as the registry counts: a character beyond U+FFFF takes two units.
+    if (Utf8ToUtf16(name).size() > kMaxProfileNameUnits) return ProfileNameFault::kTooLong;
+    return ProfileNameFault::kNone;
 }
 
 void FillEmptyDefaults(ProfileFields& fields) {

@@ -3,6 +3,7 @@
 // Where and under which names the window keeps its settings: read by the window's storages
 // and by velmora-list alike, so both always agree.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,23 @@ inline constexpr std::string_view kPartSection = "Part";
 
 // "Part\" + name: the section of one profile. An empty name gives "Part\", never "Part".
 std::string ProfileSection(std::string_view profile_name);
+
+// The longest profile name, in UTF-16 units: the registry holds a key name of at most 255
+// characters, and the INI file keeps the same limit so that profiles move between platforms.
+inline constexpr std::size_t kMaxProfileNameUnits = 255;
+
+// Why a name cannot be given a section of its own.
+enum class ProfileNameFault {
+    kNone,
+    kEmpty,      // "Part\" is no key of its own: the registry takes it for "Part"
+    kSeparator,  // "\" or "/": "\" nests the section below another profile's, and "/" is the
+                 // other platform's separator, refused alike so a name means the same everywhere
+    kTooLong,    // more than kMaxProfileNameUnits UTF-16 units
+};
+
+// What keeps `name` from being stored as a profile; kNone when both stores hold it as one
+// section of its own.
+ProfileNameFault CheckProfileName(std::string_view name);
 
 // The profile list and its selected index in the MainForm section.
 inline constexpr char kProfileItemsName[] = "pnTop.cbPart.<P>.Items";

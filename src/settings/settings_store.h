@@ -26,7 +26,9 @@ class SettingsStore {
     // Replaces the section's own values as a whole; sections below it are kept. Throws
     // std::runtime_error with a message naming the store when the values cannot be stored.
     virtual void ReplaceSection(const std::string& section, const SettingsSection& values) = 0;
-    // Removes the section and every section below it; a missing section is no error.
+    // Removes the section's own values; the sections below it stay, as they are other
+    // profiles' ("shop\ru" lies below "shop"). A section left with nothing below it goes
+    // entirely. A missing section is no error; throws std::runtime_error as ReplaceSection.
     virtual void DeleteSection(const std::string& section) = 0;
     // True when every value comes back as the kind it was stored as (the registry): a value of
     // another kind was not written by the program and reads as absent. False for a store that

@@ -19,8 +19,8 @@ class StorageManager {
     // Replaces the section's values as a whole. Throws std::runtime_error from the store when
     // they cannot be stored.
     void WriteSection(const std::string& section, const SettingsSection& values);
-    // Removes the section and the sections below it; a missing section is no error. Errors
-    // of the store propagate.
+    // Removes the section's own values, never the sections below it; a missing section is no
+    // error. Errors of the store propagate.
     void DeleteSection(const std::string& section);
     // Whether the store gives values back only as the kind they were stored as.
     bool KeepsKinds() const { return store_.KeepsKinds(); }

@@ -174,6 +174,61 @@ TEST_F(MainFormLifecycleTest, CloseWithAnUnwritableStoreShowsOneBoxNamingWhatWas
                             "Не сохранены: положение окна и список частей; значения полей."));
 }
 
+TEST_F(MainFormLifecycleTest, NothingFailsAtCloseAfterARefusedName) {
+    const std::string long_name(300, 'x');
+    // As the registry does: no key name of 300 characters.
+    store_.FailReplaceOf("Part\\" + long_name);
+    PutProfile("Part\\A", {"/srv/a", "htm", "", ""});
+    PutMainForm({"A"}, 0);
+    logic_.FormShow();
+    for (const std::string& name : {long_name, std::string("a/b")}) {
+        view_.SetPartText(name);
+        RunHandler(view_, [this] { logic_.btRunClick(); });
+    }
+    view_.SetFieldText(Field::kPath, "C:\\" + long_name);
+    RunHandler(view_, [this] { logic_.btSaveClick(); });
+    ASSERT_EQ(view_.log.size(), 3u);
+    store_.ClearCalls();
+
+    logic_.FormClose();
+    logic_.FormDestroy();
+    EXPECT_THAT(view_.error_reports, IsEmpty());
+    EXPECT_THAT(StoreWrites(), ElementsAre("replace MainForm", "replace Part\\A"));
+    EXPECT_THAT(view_.part_items, ElementsAre("A"));
+}
+
+TEST_F(MainFormLifecycleTest, NameLeftInTheListByAnEarlierVersionIsShownButNeverWritten) {
+    struct Case {
+        const char* what;
+        std::string name;
+    };
+    const std::vector<Case> cases = {
+        {"too long for the registry", std::string(300, 'x')},
+        {"nested below shop", "shop\\ru"},
+        {"an empty item", ""},
+    };
+    for (const Case& c : cases) {
+        MemorySettingsStore store;
+        FakeMainView view;
+        MainFormLogic logic(view, store);
+        store.FailReplaceOf("Part\\" + c.name);
+        const ProfileFields stored{"/srv/old", "php", "https://old.example", "old.txt"};
+        store.Put("Part\\" + c.name, FieldSection(stored));
+        store.Put("MainForm",
+                  {{"pnTop.cbPart.<P>.Items", std::vector<std::string>{c.name, "shop"}}});
+        logic.FormShow();
+        EXPECT_EQ(view.part_text, c.name) << c.what;
+        EXPECT_EQ(view.FieldText(Field::kSite), "https://old.example") << c.what;
+        view.SetFieldText(Field::kSite, "https://edited.example");
+        store.ClearCalls();
+
+        logic.FormClose();
+        logic.FormDestroy();
+        EXPECT_THAT(view.error_reports, IsEmpty()) << c.what;
+        EXPECT_THAT(store.Calls(), ElementsAre("replace MainForm")) << c.what;
+    }
+}
+
 TEST(MainFormRestart, ProfilesFieldsAndBoundsComeBackInANewWindow) {
     MemorySettingsStore store;
     {

@@ -80,6 +80,45 @@ TEST_F(SaveProfileTest, EmptyFolderOrNamelessFolderDoesNothing) {
     EXPECT_THAT(view_.log, IsEmpty());
 }
 
+std::string Repeat(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+TEST_F(SaveProfileTest, NameTooLongForTheStoresIsRefusedBeforeAnythingIsStored) {
+    struct Case {
+        const char* what;
+        std::string folder;  // names the profile as it stands: no capitals, ":", "\", "/", "."
+        bool saved;
+    };
+    const std::vector<Case> cases = {
+        {"255 characters", std::string(255, 'x'), true},
+        {"256 characters", std::string(256, 'x'), false},
+        {"255 Cyrillic letters", Repeat("ж", 255), true},
+        {"256 Cyrillic letters", Repeat("ж", 256), false},
+    };
+    for (const Case& c : cases) {
+        MemorySettingsStore store;
+        FakeMainView view;
+        MainFormLogic logic(view, store);
+        view.SetPartItems({"a"});
+        view.SetFieldText(Field::kPath, c.folder);
+        logic.btSaveClick();
+        if (c.saved) {
+            EXPECT_THAT(view.log, IsEmpty()) << c.what;
+            EXPECT_THAT(view.part_items, ElementsAre("a", c.folder)) << c.what;
+            EXPECT_TRUE(store.Has("Part\\" + c.folder)) << c.what;
+            continue;
+        }
+        EXPECT_THAT(view.log, ElementsAre(ErrorLine("Ошибка: имя части длиннее 255 знаков.")))
+            << c.what;
+        EXPECT_THAT(view.part_items, ElementsAre("a")) << c.what;
+        EXPECT_EQ(view.part_index, -1) << c.what;
+        EXPECT_THAT(store.Calls(), IsEmpty()) << c.what;
+    }
+}
+
 TEST_F(SaveProfileTest, StoreFailureReachesTheErrorReport) {
     store_.FailEveryReplace(true);
     ShowFields({"/srv/shop", "htm", "", ""});
@@ -182,6 +221,25 @@ TEST_F(DeleteProfileTest, StoreErrorIsNotReportedAndTheItemGoesAllTheSame) {
     RunHandler(view_, [this] { logic_.btDeleteClick(); });
     EXPECT_THAT(view_.error_reports, IsEmpty());
     EXPECT_THAT(view_.part_items, ElementsAre("b"));
+}
+
+TEST_F(DeleteProfileTest, ProfilesBelowTheDeletedOneKeepTheirValues) {
+    // "shop\ru" as an earlier version stored it, below "shop".
+    const ProfileFields ru{"/srv/shop-ru", "htm", "https://ru.example", "ru.txt"};
+    PutProfile("Part\\shop", {"/srv/shop", "htm", "", ""});
+    PutProfile("Part\\shop\\ru", ru);
+    PutMainForm({"shop", "shop\\ru"}, 0);
+    logic_.FormShow();
+    view_.confirm_answers = {true};
+    logic_.btDeleteClick();
+
+    EXPECT_FALSE(store_.Has("Part\\shop"));
+    EXPECT_EQ(StoredFields("Part\\shop\\ru"), ru);
+    EXPECT_THAT(view_.part_items, ElementsAre("shop\\ru"));
+    // Picking it shows its own values, not the deleted profile's.
+    view_.SetPartIndex(0);
+    logic_.cbPartChange();
+    EXPECT_EQ(ShownFields(), ru);
 }
 
 TEST_F(DeleteProfileTest, TypedNameOutsideTheListDeletesItsSectionOnly) {

@@ -114,6 +114,66 @@ TEST_F(RunClickTest, EmptyProfileNameGivesOneLineAndWritesNothing) {
     EXPECT_FALSE(tree_.Exists("list.txt"));
 }
 
+std::string Repeat(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+struct NameCase {
+    const char* what;
+    std::string name;
+    std::string error;  // the one log line of a refused name; empty when the name runs
+};
+
+TEST_F(RunClickTest, NamesTheStoresCannotHoldAreRefusedBeforeAnythingIsStored) {
+    const std::string kSeparator = "Ошибка: имя части не может содержать «\\» и «/».";
+    const std::string kTooLong = "Ошибка: имя части длиннее 255 знаков.";
+    const NameCase kCases[] = {
+        {"an ordinary name", "shop", ""},
+        {"nested below shop", "shop\\ru", kSeparator},
+        {"a slash", "a/b", kSeparator},
+        {"255 characters", std::string(255, 'x'), ""},
+        {"256 characters", std::string(256, 'x'), kTooLong},
+        {"255 Cyrillic letters", Repeat("ж", 255), ""},
+    };
+    for (const NameCase& c : kCases) {
+        MemorySettingsStore store;
+        FakeMainView view;
+        MainFormLogic logic(view, store);
+        store.Put("Part\\shop", FieldSection({tree_.root(), "htm", "https://s.example", ""}));
+        view.SetPartItems({"shop"});
+        view.SetFieldText(Field::kPath, tree_.root());
+        view.SetFieldText(Field::kSite, "https://s.example");
+        view.SetFieldText(Field::kFile, "list.txt");
+        view.SetPartText(c.name);
+        logic.btRunClick();
+
+        if (c.error.empty()) {
+            EXPECT_THAT(view.log, ElementsAre(InformationLine("..."), ResultLine(2))) << c.what;
+            EXPECT_EQ(view.part_items.front(), c.name) << c.what;
+            EXPECT_TRUE(store.Has("Part\\" + c.name)) << c.what;
+            continue;
+        }
+        EXPECT_THAT(view.log, ElementsAre(ErrorLine(c.error))) << c.what;
+        EXPECT_THAT(view.part_items, ElementsAre("shop")) << c.what;
+        EXPECT_EQ(view.part_text, c.name) << c.what << ": the typed name stays to be mended";
+        EXPECT_THAT(store.SectionNames(), ElementsAre("Part\\shop")) << c.what;
+        EXPECT_THAT(store.Calls(), IsEmpty()) << c.what;
+        EXPECT_THAT(view.cursor_history, IsEmpty()) << c.what;
+    }
+}
+
+TEST_F(RunClickTest, EmptyItemSelectedIsNoPartChosen) {
+    view_.SetPartItems({"", "a"});
+    view_.SetPartIndex(0);
+    ShowFields({tree_.root(), "htm", "https://s.example", "list.txt"});
+    logic_.btRunClick();
+    EXPECT_THAT(view_.log, ElementsAre(ErrorLine("Ошибка: не выбрана часть.")));
+    EXPECT_THAT(StoreWrites(), IsEmpty());
+    EXPECT_FALSE(tree_.Exists("list.txt"));
+}
+
 TEST_F(RunClickTest, NewNameCreatesProfileFromTheFieldsAndPutsItFirst) {
     view_.SetPartItems({"a"});
     TypeProfile({tree_.root(), "htm", "https://s.example", ""});

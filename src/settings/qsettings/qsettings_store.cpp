@@ -108,7 +108,11 @@ void QSettingsStore::ReplaceSection(const std::string& section, const SettingsSe
 void QSettingsStore::DeleteSection(const std::string& section) {
     QSettings settings(file_name_, QSettings::IniFormat);
     UpgradeToPlain(settings);
-    settings.remove(SectionGroup(section));
+    settings.beginGroup(SectionGroup(section));
+    // The groups below belong to other profiles ("shop\ru" below "shop"); a group left empty
+    // is not written to the file.
+    for (const QString& key : settings.childKeys()) settings.remove(key);
+    settings.endGroup();
     SyncOrThrow(settings);
 }
 

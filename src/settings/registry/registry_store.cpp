@@ -21,6 +21,20 @@ bool HasEmptyPart(const std::string& section) {
     return section.find("\\\\") != std::string::npos;
 }
 
+bool IsMissing(LSTATUS status) {
+    return status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND;
+}
+
+// Unknown counts as some: a key is removed only when nothing can lie below it.
+DWORD SubkeyCount(HKEY key) {
+    DWORD count = 0;
+    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+        return 1;
+    }
+    return count;
+}
+
 std::runtime_error StoreError(const std::string& key_name, LSTATUS status) {
     return std::runtime_error("Не удалось сохранить настройки «" + key_name + "». " +
                               platform::SystemMessage(static_cast<unsigned long>(status)));
@@ -143,10 +157,25 @@ void RegistryStore::ReplaceSection(const std::string& section, const SettingsSec
 
 void RegistryStore::DeleteSection(const std::string& section) {
     if (HasEmptyPart(section)) return;
-    const LSTATUS status = RegDeleteTreeW(root_, ToWide(path_ + "\\" + section).c_str());
-    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND &&
-        status != ERROR_PATH_NOT_FOUND) {
-        throw StoreError(KeyName(section), status);
+    const std::wstring key_path = ToWide(path_ + "\\" + section);
+    HKEY opened = nullptr;
+    const LSTATUS status =
+        RegOpenKeyExW(root_, key_path.c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &opened);
+    if (IsMissing(status)) return;
+    if (status != ERROR_SUCCESS) throw StoreError(KeyName(section), status);
+    UniqueHkey key(opened);
+    for (const std::wstring& name : ValueNames(key.get())) {
+        const LSTATUS removed = RegDeleteValueW(key.get(), name.c_str());
+        if (removed != ERROR_SUCCESS && !IsMissing(removed)) {
+            throw StoreError(KeyName(section), removed);
+        }
+    }
+    // Keys below are other profiles' ("shop\ru" below "shop"): the key stays for them.
+    if (SubkeyCount(key.get()) != 0) return;
+    key.reset();
+    const LSTATUS deleted = RegDeleteKeyW(root_, key_path.c_str());
+    if (deleted != ERROR_SUCCESS && !IsMissing(deleted)) {
+        throw StoreError(KeyName(section), deleted);
     }
 }
 

@@ -28,8 +28,9 @@ class RegistryStore : public SettingsStore {
     // std::runtime_error naming the key and giving the system's reason when the key cannot be
     // created or a value cannot be written.
     void ReplaceSection(const std::string& section, const SettingsSection& values) override;
-    // Removes the key and every key below it. A missing key or a section name with an empty
-    // part is no error; throws std::runtime_error as ReplaceSection for any other failure.
+    // Removes the key's values, and the key itself when no key lies below it: those belong to
+    // other profiles. A missing key or a section name with an empty part is no error; throws
+    // std::runtime_error as ReplaceSection for any other failure.
     void DeleteSection(const std::string& section) override;
     // Texts, numbers and lists each have their own value type here.
     bool KeepsKinds() const override { return true; }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf16.h"
 #include "window_fixture.h"
 
 namespace velmora::testing {
@@ -221,10 +222,34 @@ TEST_F(WindowTest, PickingAProfileLoadsItAndTypingANameLeavesTheList) {
     EXPECT_EQ(Text(form->Control("edSite")), "https://a.example/");
 }
 
-TEST_F(WindowTest, AFailedRegistryWriteIsReportedAndTheWindowStaysUsable) {
+TEST_F(WindowTest, ANameTooLongForTheRegistryIsALogLineAndNothingFailsAtClose) {
     const auto form = MakeForm();
-    // A registry key name has at most 255 characters, so this profile cannot be stored.
+    // A registry key name has at most 255 characters.
+    const std::string too_long = "Ошибка: имя части длиннее 255 знаков.";
     Type(form->Control("edPath"), "C:\\" + std::string(300, 'x'));
+    Click(form->Control("btSave"));
+    EXPECT_EQ(LogLines(*form).back(), too_long);
+    Type(form->Control("cbPart"), std::string(300, 'x'));
+    Click(form->Control("btRun"));
+    EXPECT_EQ(LogLines(*form).back(), too_long);
+    EXPECT_EQ(SendMessageW(form->Control("cbPart"), CB_GETCOUNT, 0, 0), 0);
+
+    Close(*form);
+    EXPECT_TRUE(MessageBoxes::TakeAnswered().empty());
+}
+
+TEST_F(WindowTest, AFailedRegistryWriteIsReportedAndTheWindowStaysUsable) {
+    // Below a volatile key the registry refuses to create a lasting one. The keys above it
+    // are made lasting first, or they would be made volatile with it.
+    WriteRaw("MainForm", "not read", REG_DWORD, {0, 0, 0, 0});
+    const std::wstring part = ToWide(key_.Path() + "\\Part");
+    HKEY volatile_part = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, part.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                              KEY_READ, nullptr, &volatile_part, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(volatile_part);
+    const auto form = MakeForm();
+    Type(form->Control("edPath"), "C:\\ok");
     Click(form->Control("btSave"));
 
     auto boxes = MessageBoxes::TakeAnswered();
@@ -233,11 +258,11 @@ TEST_F(WindowTest, AFailedRegistryWriteIsReportedAndTheWindowStaysUsable) {
     EXPECT_EQ(boxes[0].owner, form->Handle());
     EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
     EXPECT_NE(boxes[0].text.find("Не удалось сохранить настройки «HKEY_CURRENT_USER\\" +
-                                 key_.Path() + "\\Part\\c-" + std::string(300, 'x') + "». "),
+                                 key_.Path() + "\\Part\\c-ok». "),
               std::string::npos)
         << boxes[0].text;
 
-    Type(form->Control("edPath"), "C:\\ok");
+    ASSERT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, part.c_str()), ERROR_SUCCESS);
     Click(form->Control("btSave"));
     EXPECT_TRUE(MessageBoxes::TakeAnswered().empty());
     EXPECT_EQ(Text(form->Control("cbPart")), "c-ok");

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "settings/profile_layout.h"
+#include "settings/saved_profiles.h"
+#include "settings/storage_manager.h"
 #include "support/os_limits.h"
 #include "support/temp_tree.h"
 
@@ -91,7 +94,7 @@ TEST_F(QSettingsStoreTest, ReplaceDropsTheOldValuesButKeepsSectionsBelow) {
     EXPECT_EQ(Store().ReadSection("Part\\shop\\old"), (SettingsSection{{"kept", 1LL}}));
 }
 
-TEST_F(QSettingsStoreTest, DeleteRemovesTheSectionAndEverythingBelowIt) {
+TEST_F(QSettingsStoreTest, DeleteRemovesOnlyTheSectionsOwnValues) {
     Store().ReplaceSection("Part", {{"own", 1LL}});
     Store().ReplaceSection("Part\\shop", {{"v", 2LL}});
     Store().ReplaceSection("Part\\shop\\nested", {{"v", 3LL}});
@@ -101,9 +104,32 @@ TEST_F(QSettingsStoreTest, DeleteRemovesTheSectionAndEverythingBelowIt) {
     Store().DeleteSection("Part\\never-stored");
 
     EXPECT_TRUE(Store().ReadSection("Part\\shop").empty());
-    EXPECT_TRUE(Store().ReadSection("Part\\shop\\nested").empty());
+    EXPECT_EQ(Store().ReadSection("Part\\shop\\nested"), (SettingsSection{{"v", 3LL}}));
     EXPECT_EQ(Store().ReadSection("Part\\shop-2"), (SettingsSection{{"v", 4LL}}));
     EXPECT_EQ(Store().ReadSection("Part"), (SettingsSection{{"own", 1LL}}));
+
+    // With nothing below it, nothing of the section is left in the file.
+    Store().DeleteSection("Part\\shop-2");
+    EXPECT_EQ(tree_.ReadFile("config/Velmora.ini").value_or("").find("shop-2"), std::string::npos);
+}
+
+TEST_F(QSettingsStoreTest, DeletingAProfileLeavesTheProfilesBelowItAsVelmoraListReadsThem) {
+    // "shop\ru" as an earlier version stored it: a group inside the group of "shop".
+    Store().ReplaceSection("MainForm",
+                           {{kProfileItemsName, std::vector<std::string>{"shop", "shop\\ru"}}});
+    Store().ReplaceSection("Part\\shop", {{kPathName, std::string("/srv/shop")}});
+    Store().ReplaceSection("Part\\shop\\ru", {{kPathName, std::string("/srv/shop-ru")},
+                                              {kSiteName, std::string("https://ru.example")}});
+
+    QSettingsStore store = Store();
+    StorageManager(store).DeleteSection(ProfileSection("shop"));
+
+    const std::vector<SavedProfile> profiles = ReadSavedProfiles(store);
+    ASSERT_EQ(profiles.size(), 2u);
+    EXPECT_EQ(profiles[0].fields.folder, "");
+    EXPECT_EQ(profiles[1].name, "shop\\ru");
+    EXPECT_EQ(profiles[1].fields.folder, "/srv/shop-ru");
+    EXPECT_EQ(profiles[1].fields.site_url, "https://ru.example");
 }
 
 TEST_F(QSettingsStoreTest, MissingFileReadsAsEmpty) {

@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/utf16.h"
+#include "settings/profile_layout.h"
 #include "settings/registry/registry_fixture.h"
 #include "settings/registry/registry_key.h"
+#include "settings/saved_profiles.h"
+#include "settings/storage_manager.h"
 
 namespace velmora::win32 {
 namespace {
@@ -118,20 +122,75 @@ TEST_F(RegistryStoreTest, ValuesOfAnotherTypeOrSizeReadAsAbsent) {
     EXPECT_EQ(Store().ReadSection("MainForm"), (SettingsSection{{"<P>.Top", 185LL}}));
 }
 
-TEST_F(RegistryStoreTest, DeleteRemovesTheKeyTreeAndLeavesItsSiblings) {
+TEST_F(RegistryStoreTest, DeleteRemovesOnlyTheKeysOwnValuesAndLeavesTheKeysBelow) {
     Store().ReplaceSection("Part", {{"a", 1LL}});
-    Store().ReplaceSection("Part\\shop", {{"a", 2LL}});
+    Store().ReplaceSection("Part\\shop", {{"a", 2LL}, {"b", std::string("x")}});
     Store().ReplaceSection("Part\\shop\\nested", {{"a", 3LL}});
     Store().ReplaceSection("Part\\shop2", {{"a", 4LL}});
 
     Store().DeleteSection("Part\\shop");
 
-    EXPECT_EQ(OpenSectionKey("Part\\shop"), nullptr);
-    EXPECT_EQ(Store().ReadSection("Part\\shop\\nested"), SettingsSection{});
+    EXPECT_EQ(Store().ReadSection("Part\\shop"), SettingsSection{});
+    EXPECT_EQ(Store().ReadSection("Part\\shop\\nested"), (SettingsSection{{"a", 3LL}}));
     EXPECT_EQ(Store().ReadSection("Part\\shop2"), (SettingsSection{{"a", 4LL}}));
     EXPECT_EQ(Store().ReadSection("Part"), (SettingsSection{{"a", 1LL}}));
     EXPECT_NO_THROW(Store().DeleteSection("Part\\shop"));
     EXPECT_NO_THROW(Store().DeleteSection("Part\\never"));
+
+    // A key with no key below it goes entirely.
+    Store().DeleteSection("Part\\shop2");
+    EXPECT_EQ(OpenSectionKey("Part\\shop2"), nullptr);
+    Store().DeleteSection("Part\\shop\\nested");
+    Store().DeleteSection("Part\\shop");
+    EXPECT_EQ(OpenSectionKey("Part\\shop"), nullptr);
+    EXPECT_NE(OpenSectionKey("Part"), nullptr);
+}
+
+TEST_F(RegistryStoreTest, DeletingAProfileLeavesTheProfilesBelowItAsVelmoraListReadsThem) {
+    // "shop\ru" as an earlier version stored it: a key inside the key of "shop".
+    Store().ReplaceSection("MainForm",
+                           {{kProfileItemsName, std::vector<std::string>{"shop", "shop\\ru"}}});
+    Store().ReplaceSection("Part\\shop", {{kPathName, std::string("C:\\shop")}});
+    Store().ReplaceSection("Part\\shop\\ru", {{kPathName, std::string("C:\\shop-ru")},
+                                              {kSiteName, std::string("https://ru.example")}});
+
+    RegistryStore store = Store();
+    StorageManager(store).DeleteSection(ProfileSection("shop"));
+
+    const std::vector<SavedProfile> profiles = ReadSavedProfiles(store);
+    ASSERT_EQ(profiles.size(), 2u);
+    EXPECT_EQ(profiles[0].fields.folder, "");
+    EXPECT_EQ(profiles[1].name, "shop\\ru");
+    EXPECT_EQ(profiles[1].fields.folder, "C:\\shop-ru");
+    EXPECT_EQ(profiles[1].fields.site_url, "https://ru.example");
+}
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+TEST_F(RegistryStoreTest, TheLongestProfileNameIsTheLongestKeyName) {
+    struct Case {
+        const char* what;
+        std::string name;
+    };
+    const std::vector<Case> cases = {
+        {"255 characters", std::string(kMaxProfileNameUnits, 'x')},
+        {"255 Cyrillic letters", Repeat("ж", kMaxProfileNameUnits)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(CheckProfileName(c.name), ProfileNameFault::kNone) << c.what;
+        const SettingsSection values = {{kPathName, c.name}};
+        ASSERT_NO_THROW(Store().ReplaceSection(ProfileSection(c.name), values)) << c.what;
+        EXPECT_EQ(Store().ReadSection(ProfileSection(c.name)), values) << c.what;
+        Store().DeleteSection(ProfileSection(c.name));
+        EXPECT_EQ(OpenSectionKey(ProfileSection(c.name)), nullptr) << c.what;
+    }
+    // Windows refuses one unit more (Wine is more lenient), and so does the check.
+    EXPECT_EQ(CheckProfileName(std::string(kMaxProfileNameUnits + 1, 'x')),
+              ProfileNameFault::kTooLong);
 }
 
 TEST_F(RegistryStoreTest, SectionWithAnEmptyPartNamesNoKey) {

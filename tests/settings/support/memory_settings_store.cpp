@@ -24,10 +24,7 @@ void MemorySettingsStore::ReplaceSection(const std::string& section,
 void MemorySettingsStore::DeleteSection(const std::string& section) {
     calls_.push_back("delete " + section);
     if (fail_every_delete_) throw std::runtime_error("Не удалось удалить «" + section + "».");
-    const std::string below = section + "\\";
-    std::erase_if(sections_, [&](const auto& entry) {
-        return entry.first == section || entry.first.starts_with(below);
-    });
+    sections_.erase(section);
 }
 
 void MemorySettingsStore::Put(const std::string& section, SettingsSection values) {

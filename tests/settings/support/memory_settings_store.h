@@ -11,7 +11,7 @@
 namespace velmora::testing {
 
 // A settings store in memory that records every call, for tests. Sections are kept flat by
-// full name, so replacing "Part" keeps "Part\a"; deleting "Part" removes "Part\a" too.
+// full name, so replacing or deleting "Part" keeps "Part\a", as the real stores do.
 class MemorySettingsStore : public SettingsStore {
   public:
     SettingsSection ReadSection(const std::string& section) override;
