@@ -9,16 +9,19 @@
 #include <system_error>
 #include <utility>
 
+#include "cli/escaped_text.h"
 #include "cli/output_buffer.h"
 #include "cli/stream_reporter.h"
 #include "cli/usage.h"
 #include "list/atomic_file.h"
 #include "list/list_file.h"
 #include "list/list_options.h"
+#include "platform/paths.h"
 #include "platform/run_interrupted.h"
 #include "platform/stop_request.h"
 #include "run/run_command.h"
 #include "settings/saved_profiles.h"
+#include "text/pattern_list.h"
 #include "text/text.h"
 #include "version/version_info.h"
 
@@ -33,6 +36,12 @@ enum class Outcome {
     kFailed,      // the list could not be written, or something unexpected broke
     kUsageError,  // the arguments do not parse
     kStopped,     // a signal asked the run to stop; the list was left as it was
+};
+
+// What standard output carries: a failure to write it means something different for each.
+enum class OutputUse {
+    kResult,  // what was asked for: the list itself (--file -), the help, the version, profiles
+    kLog,     // the log lines of a run whose list goes to a file
 };
 
 int ExitCode(Outcome outcome, platform::StopRequest stop) {
@@ -128,7 +137,9 @@ Parsed DescribeArguments(CLI::App& app, Request& request) {
 
 // A usage error: one line saying what is wrong, then where to read more.
 Outcome UsageError(std::ostream& err, const std::string& problem) {
-    err << kProgramName << ": " << problem << "\nПодробнее: " << kProgramName << " --help\n";
+    // The problem may quote an argument: shown, never obeyed.
+    err << kProgramName << ": " << EscapeControlCharacters(problem)
+        << "\nПодробнее: " << kProgramName << " --help\n";
     return Outcome::kUsageError;
 }
 
@@ -151,9 +162,11 @@ std::unique_ptr<SettingsStore> OpenSettings(const Environment& environment, std:
 Outcome ListProfiles(const Environment& environment, std::ostream& out, std::ostream& err) {
     const std::unique_ptr<SettingsStore> store = OpenSettings(environment, err);
     if (!store) return Outcome::kRefused;
+    // Escaped, so that a tab or a newline in a name cannot shift the columns or add a row.
     for (const SavedProfile& profile : ReadSavedProfiles(*store)) {
-        out << profile.name << '\t' << profile.fields.folder << '\t' << profile.fields.site_url
-            << '\n';
+        out << EscapeControlCharacters(profile.name) << '\t'
+            << EscapeControlCharacters(profile.fields.folder) << '\t'
+            << EscapeControlCharacters(profile.fields.site_url) << '\n';
     }
     return Outcome::kComplete;
 }
@@ -166,9 +179,10 @@ bool ApplyProfile(const Environment& environment, const Parsed& parsed, Request&
     const std::optional<SavedProfile> profile = FindSavedProfile(*store, request.profile);
     if (!profile) {
         const std::vector<SavedProfile> known = ReadSavedProfiles(*store);
-        err << FillTemplate("Ошибка: профиль «%s» не найден", {request.profile})
-            << (known.empty() ? std::string(": сохранённых профилей нет.")
-                              : ". Сохранённые профили: " + JoinNames(known) + ".")
+        err << EscapeControlCharacters(
+                   FillTemplate("Ошибка: профиль «%s» не найден", {request.profile}) +
+                   (known.empty() ? std::string(": сохранённых профилей нет.")
+                                  : ". Сохранённые профили: " + JoinNames(known) + "."))
             << '\n';
         return false;
     }
@@ -193,14 +207,59 @@ std::string CombinationProblem(const Parsed& parsed, const Request& request) {
     return {};
 }
 
+// A pattern list of --exclude whose end is never read, as MatchesPatternList reads it: a last
+// item with no closing "|", or items after an empty one. Empty when every item counts.
+std::string ExcludeWarning(std::string_view patterns) {
+    if (!IsPatternList(patterns)) return {};
+    for (std::string_view rest = patterns.substr(1);;) {
+        const std::size_t bar = rest.find('|');
+        if (bar == std::string_view::npos) {
+            if (rest.empty()) return {};
+            return FillTemplate(
+                "Предупреждение: в --exclude «%s» последний фрагмент «%s» не закрыт знаком | и не "
+                "читается (например, «%s|»): имена с ним не пропускаются.",
+                {patterns, rest, patterns});
+        }
+        if (bar == 0) {
+            if (rest.size() == 1) return {};  // "|a||": the empty item only ends the list
+            return FillTemplate(
+                "Предупреждение: в --exclude «%s» список кончается на первом пустом фрагменте "
+                "(||), «%s» после него не читается: имена с ним не пропускаются.",
+                {patterns, rest.substr(1)});
+        }
+        rest = rest.substr(bar + 1);
+    }
+}
+
+// --index is compared with a page's name alone, never with its folders.
+std::string IndexWarning(std::string_view index_name) {
+    if (std::none_of(index_name.begin(), index_name.end(), platform::IsPathSeparator)) return {};
+    return FillTemplate(
+        "Предупреждение: имя индексной страницы «%s» содержит разделитель папок, а сравнивается "
+        "с именем файла без папки: с ним не совпадёт ни одна страница (например, index.htm).",
+        {index_name});
+}
+
+// The warnings for values of options only this front end has; the run checks the rest.
+void WarnAboutOptions(const ListOptions& options, RunReporter& reporter) {
+    for (std::string warning :
+         {ExcludeWarning(options.patterns), IndexWarning(options.index_name)}) {
+        if (!warning.empty()) reporter.AddLogLine(WarningLine(std::move(warning)));
+    }
+}
+
 Outcome ListPages(Request& request, const Environment& environment, std::ostream& out,
-                  std::ostream& err) {
+                  std::ostream& err, OutputUse& out_use) {
     request.options.format = request.format == "xml" ? ListFormat::kXml : ListFormat::kText;
     const bool to_stdout = request.inputs.file_name == "-";
     if (to_stdout) request.options.stream = &out;
-    StreamReporter reporter(
-        to_stdout ? err : out, err,
-        {.quiet = request.quiet, .progress = environment.progress_terminal && !request.quiet});
+    out_use = to_stdout ? OutputUse::kResult : OutputUse::kLog;
+    // A progress line drawn on the terminal that also shows the list would cut into its URLs.
+    const bool progress = environment.progress_terminal && !request.quiet &&
+                          !(to_stdout && environment.output_terminal);
+    StreamReporter reporter(to_stdout ? err : out, err,
+                            {.quiet = request.quiet, .progress = progress});
+    WarnAboutOptions(request.options, reporter);
     const RunSummary summary = RunSiteList(request.inputs, reporter, request.options);
     if (!summary.listed) return Outcome::kRefused;
     // A list on standard output cannot be split (see CombinationProblem): no advice then.
@@ -212,7 +271,7 @@ Outcome ListPages(Request& request, const Environment& environment, std::ostream
 }
 
 Outcome Execute(const std::vector<std::string>& args, const Environment& environment,
-                std::ostream& out, std::ostream& err) {
+                std::ostream& out, std::ostream& err, OutputUse& out_use) {
     Request request;
     CLI::App app;
     const Parsed parsed = DescribeArguments(app, request);
@@ -236,7 +295,7 @@ Outcome Execute(const std::vector<std::string>& args, const Environment& environ
     if (parsed.profile->count() > 0 && !ApplyProfile(environment, parsed, request, err)) {
         return Outcome::kRefused;
     }
-    return ListPages(request, environment, out, err);
+    return ListPages(request, environment, out, err, out_use);
 }
 
 // Why `out` failed: what its buffer saw, or an input/output error when it cannot tell.
@@ -247,40 +306,49 @@ std::error_code OutputError(const std::ostream& out) {
     return std::make_error_code(std::errc::io_error);
 }
 
+// The outcome once writing standard output failed with `error`. A reader that went away
+// (| head) has what it wanted. A lost result is an error; lost log lines change nothing about
+// the list file, so the status still tells what became of it.
+Outcome AfterOutputFailure(std::error_code error, bool list_failed, OutputUse out_use,
+                           Outcome outcome, std::ostream& err) {
+    if (error == std::errc::broken_pipe) return list_failed ? Outcome::kComplete : outcome;
+    if (out_use == OutputUse::kLog) {
+        err << kProgramName
+            << ": не удалось вывести сообщения в стандартный вывод: " << error.message() << '\n';
+        return outcome;
+    }
+    err << kProgramName << ": не удалось записать в стандартный вывод: " << error.message() << '\n';
+    return Outcome::kFailed;
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         const Environment& environment) {
     Outcome outcome = Outcome::kFailed;
     platform::StopRequest stop = platform::StopRequest::kNone;
-    bool output_failed = false;
+    OutputUse out_use = OutputUse::kResult;
+    bool list_failed = false;
     try {
-        outcome = Execute(args, environment, out, err);
+        outcome = Execute(args, environment, out, err, out_use);
     } catch (const RunInterrupted& interruption) {
         err << interruption.what() << '\n';
         outcome = Outcome::kStopped;
         stop = interruption.request();
     } catch (const StreamWriteError&) {
-        output_failed = true;  // the list on standard output: said below
+        list_failed = true;  // the list on standard output: said below
     } catch (const WriteError& failure) {
-        err << failure.what() << '\n';  // names the file and the system's reason
+        // Names the file and the system's reason.
+        err << EscapeControlCharacters(failure.what()) << '\n';
     } catch (const std::exception& failure) {
-        err << kProgramName << ": " << failure.what() << '\n';
+        err << kProgramName << ": " << EscapeControlCharacters(failure.what()) << '\n';
     } catch (...) {
         err << kProgramName << ": непредвиденная ошибка.\n";
     }
     out.flush();
     // A stopped run keeps the status of its stop request.
-    if ((output_failed || !out) && outcome != Outcome::kStopped) {
-        const std::error_code error = OutputError(out);
-        if (error == std::errc::broken_pipe) {
-            // The reader has what it wanted (| head): end quietly, as a finished run.
-            if (output_failed) outcome = Outcome::kComplete;
-        } else {
-            err << kProgramName << ": не удалось записать в стандартный вывод: " << error.message()
-                << '\n';
-            outcome = Outcome::kFailed;
-        }
+    if ((list_failed || !out) && outcome != Outcome::kStopped) {
+        outcome = AfterOutputFailure(OutputError(out), list_failed, out_use, outcome, err);
     }
     err.flush();
     return ExitCode(outcome, stop);

@@ -15,7 +15,7 @@ inline constexpr const char* kProgramName = "velmora-list";
 
 // Exit statuses.
 inline constexpr int kExitComplete = 0;    // the list is complete (also for 0 pages)
-inline constexpr int kExitError = 1;       // an error: nothing was written
+inline constexpr int kExitError = 1;       // an error: no list was written
 inline constexpr int kExitUsage = 2;       // the command line is wrong
 inline constexpr int kExitIncomplete = 3;  // the list was made, but some folders were unreadable
 // A stop request (Ctrl+C, SIGTERM, SIGHUP) ends with the platform's status: 130, 143 or 129.
@@ -26,17 +26,23 @@ struct Environment {
     std::function<std::unique_ptr<SettingsStore>()> open_settings;
     // Standard error is a terminal: a long run may show a progress line there.
     bool progress_terminal = false;
+    // Standard output is a terminal: a list sent there (--file -) shares the screen with the
+    // progress line, so there is none.
+    bool output_terminal = false;
 };
 
 // The real machine's: the window's settings file (where this build reads it) and whether
-// standard error is a terminal.
+// standard error and standard output are terminals.
 Environment SystemEnvironment();
 
 // Runs velmora-list on `args` (the arguments after the program name) and returns the exit
 // status. Log lines go to `out` and `err` (with `--file -` the list goes to `out` and every
-// line to `err`). A reader of `out` that went away ends the run quietly and changes no status;
-// any other failure to write `out` is reported on `err` with the system's reason (known when
-// `out` writes through an OutputBuffer) and gives kExitError. Never throws.
+// line to `err`); names in them are escaped (EscapeControlCharacters). A reader of `out` that
+// went away ends the run quietly and changes no status; any other failure to write `out` is
+// reported on `err` in one line with the system's reason (known when `out` writes through an
+// OutputBuffer). It gives kExitError when `out` carried what was asked (the list of `--file -`,
+// the help, the version, the profiles); when it carried only log lines, the status still follows
+// the list file. Never throws.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         const Environment& environment = {});
 

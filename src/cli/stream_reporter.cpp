@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "cli/escaped_text.h"
 #include "text/text.h"
 
 namespace velmora::cli {
@@ -28,8 +29,9 @@ void StreamReporter::AddLogLine(const LogLine& line) {
     if (settings_.quiet && !to_err) return;
     EraseProgress();
     std::ostream& stream = to_err ? err_ : out_;
-    // Flushed at once: "..." should be on screen while a long walk runs.
-    stream << line.text << '\n' << std::flush;
+    // Lines name folders and files: what they hold is shown, never obeyed. Flushed at once:
+    // "..." should be on screen while a long walk runs.
+    stream << EscapeControlCharacters(line.text) << '\n' << std::flush;
 }
 
 void StreamReporter::Progress(const WalkProgress& progress) {

@@ -8,12 +8,13 @@
 
 namespace velmora::cli {
 
-// Prints each log line of a run on its own line, on the stream of its kind: errors and warnings
-// to `err`, information to `out` (pass `err` twice when standard output carries the list
-// itself). Quiet, it prints only errors and warnings. With `progress` (standard error is a
-// terminal, and not quiet) it keeps a live line "Прочитано папок: N, найдено страниц: M" on
-// `err`, redrawn at most ten times a second and erased before any other line and when the walk
-// ends.
+// Prints each log line of a run on its own line, control characters escaped
+// (EscapeControlCharacters), on the stream of its kind: errors and warnings to `err`,
+// information to `out` (pass `err` twice when standard output carries the list itself). Quiet,
+// it prints only errors and warnings. With `progress` (standard error is a terminal that does
+// not show the list, and not quiet) it keeps a live line "Прочитано папок: N, найдено страниц: M"
+// on `err`, redrawn at most ten times a second and erased before any other line and when the
+// walk ends.
 class StreamReporter final : public RunReporter {
   public:
     struct Settings {

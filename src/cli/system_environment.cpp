@@ -22,6 +22,7 @@ Environment SystemEnvironment() {
     environment.open_settings = [] { return std::make_unique<QSettingsStore>(); };
 #endif
     environment.progress_terminal = IsTerminal(stderr);
+    environment.output_terminal = IsTerminal(stdout);
     return environment;
 }
 

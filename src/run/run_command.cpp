@@ -1,9 +1,12 @@
 #include "run/run_command.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
+#include "platform/directory.h"
 #include "platform/paths.h"
 #include "platform/queries.h"
 #include "run/url_list.h"
@@ -45,9 +48,54 @@ std::string NativeFolder(std::string folder) {
     return WithTrailing(NativeSeparators(std::move(folder)), platform::kPathSeparator);
 }
 
+// Why the folder's entries cannot be read; empty when they can. The walk would count such a
+// site folder as one unreadable folder among many and report a list made from nothing.
+std::error_code ReadError(const std::string& folder) {
+    platform::DirectoryReader reader;
+    platform::DirectoryEntry entry;
+    if (reader.Open(folder) && (reader.Next(entry) || !reader.failed())) return {};
+    return reader.error() ? reader.error() : std::make_error_code(std::errc::io_error);
+}
+
+// True when the list file name (native separators) would put the list outside the folder: an
+// absolute name ("/x"; on Windows also "\\x", "\\server\x", "C:\x" and the drive-relative
+// "C:x") or one that climbs out through "..". With --split the index would also publish URLs
+// above the site.
+bool LeavesTheFolder(std::string_view file_name) {
+    if (platform::IsPathSeparator(file_name.front())) return true;
+#if defined(_WIN32)
+    if (file_name.size() >= 2 && file_name[1] == ':') return true;
+#endif
+    for (std::size_t start = 0; start <= file_name.size();) {
+        std::size_t end = start;
+        while (end < file_name.size() && !platform::IsPathSeparator(file_name[end])) ++end;
+        if (file_name.substr(start, end - start) == "..") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 // An extension typed as a file pattern (".htm", "*.htm") matches nothing: say so.
 bool LooksLikeAPattern(std::string_view extension) {
     return extension.front() == '.' || extension.find_first_of("*?") != std::string_view::npos;
+}
+
+// The warning for an extension that no file name can have; empty when it may match.
+std::string ExtensionWarning(std::string_view extension) {
+    if (LooksLikeAPattern(extension)) {
+        return FillTemplate(
+            "Предупреждение: расширение страниц «%s» пишется без точки и без знаков * и ? "
+            "(например, htm): с ним не совпадёт ни один файл.",
+            {extension});
+    }
+    // A file's extension is what follows the last dot of its name: "tar.gz" is never one.
+    if (extension.find('.') != std::string_view::npos) {
+        return FillTemplate(
+            "Предупреждение: расширение страниц «%s» содержит точку, а расширением файла "
+            "считается часть имени после последней точки: с ним не совпадёт ни один файл.",
+            {extension});
+    }
+    return {};
 }
 
 void ReportUnreadableFolders(const UrlListResult& result, RunReporter& reporter) {
@@ -69,14 +117,18 @@ void ReportUnreadableFolders(const UrlListResult& result, RunReporter& reporter)
 }  // namespace
 
 RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const ListOptions& options) {
-    const auto refuse = [&reporter](const char* line) {
-        reporter.AddLogLine(ErrorLine(line));
+    const auto refuse = [&reporter](std::string line) {
+        reporter.AddLogLine(ErrorLine(std::move(line)));
         return RunSummary{};
     };
     std::string folder = Trim(inputs.folder);
     if (folder.empty()) return refuse("Ошибка: не указана локальная папка.");
     folder = NativeFolder(std::move(folder));
     if (!platform::DirectoryExists(folder)) return refuse("Ошибка: локальная папка отсутствует.");
+    if (const std::error_code error = ReadError(folder)) {
+        return refuse(FillTemplate("Ошибка: не удалось прочитать локальную папку «%s»: %s.",
+                                   {folder, error.message()}));
+    }
     const std::string extension = Trim(inputs.extension);
     if (extension.empty()) return refuse("Ошибка: не указано расширение страниц.");
     std::string site_url = Trim(inputs.site_url);
@@ -84,12 +136,12 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
     site_url = WithTrailing(std::move(site_url), '/');
     const std::string file_name = NativeSeparators(Trim(inputs.file_name));
     if (file_name.empty()) return refuse("Ошибка: не указано имя файла.");
+    if (options.stream == nullptr && LeavesTheFolder(file_name)) {
+        return refuse("Ошибка: имя файла должно указывать на файл внутри локальной папки.");
+    }
 
-    if (LooksLikeAPattern(extension)) {
-        reporter.AddLogLine(WarningLine(FillTemplate(
-            "Предупреждение: расширение страниц «%s» пишется без точки и без знаков * и ? "
-            "(например, htm): с ним не совпадёт ни один файл.",
-            {extension})));
+    if (std::string warning = ExtensionWarning(extension); !warning.empty()) {
+        reporter.AddLogLine(WarningLine(std::move(warning)));
     }
     for (std::string& warning : SiteUrlWarnings(site_url)) {
         reporter.AddLogLine(WarningLine(std::move(warning)));

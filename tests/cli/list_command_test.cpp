@@ -91,6 +91,8 @@ TEST_F(ListCommandTest, UsageErrorsSayWhatIsWrongInOneLineAndExitTwo) {
         {{}, "не указана папка FOLDER"},
         {{"{dir}"}, "не указан URL сайта SITE_URL"},
         {{"{dir}", kSite, "extra"}, "лишний аргумент «extra»"},
+        // What an argument holds is shown, never obeyed.
+        {{"{dir}", kSite, "x\x1B[2J\a"}, "лишний аргумент «x\\e[2J\\a»"},
         {{"--bogus", "{dir}", kSite}, "неизвестный ключ «--bogus»"},
         {{"-x", "{dir}", kSite}, "неизвестный ключ «-x»"},
         {{"--ext"}, "у ключа --ext нет значения"},
@@ -163,6 +165,10 @@ TEST_F(ListCommandTest, PrintsLogLinesAndExitsByOutcome) {
         {{"{dir}", " "}, 1, "", "Ошибка: не указан URL сайта.\n"},
         {{"--file", "", "{dir}", kSite}, 1, "", "Ошибка: не указано имя файла.\n"},
         {{"--file=", "{dir}", kSite}, 1, "", "Ошибка: не указано имя файла.\n"},
+        {{"--file", "../e.txt", "{dir}", kSite},
+         1,
+         "",
+         "Ошибка: имя файла должно указывать на файл внутри локальной папки.\n"},
         // Only the first failing check is reported.
         {{"--ext", "", "--file", "", "{dir}", ""},
          1,
@@ -211,6 +217,22 @@ TEST_F(ListCommandTest, WritesOneUrlPerPageIntoTheNamedFile) {
     EXPECT_THAT(SortedLines(list), ::testing::ElementsAre("https://example.org/docs/about.HTM\r",
                                                           "https://example.org/index.htm\r"));
     EXPECT_FALSE(site_.Exists("sitemap.txt"));
+}
+
+TEST_F(ListCommandTest, ListFileOutsideTheFolderIsRefusedAndNothingIsWritten) {
+    const std::vector<std::string> names_before = site_.Names();
+    for (const char* file : {"../e.xml", "docs/../../e.xml"}) {
+        SCOPED_TRACE(file);
+        // FOLDER is docs: the parts and the index would land in the folder above it.
+        const Printed printed =
+            Call({"--split", "--format", "xml", "--file", file, dir() + "/docs", kSite});
+        EXPECT_EQ(printed.status, kExitError);
+        EXPECT_THAT(printed.out, IsEmpty());
+        EXPECT_EQ(printed.err,
+                  "Ошибка: имя файла должно указывать на файл внутри локальной папки.\n");
+        EXPECT_EQ(site_.Names(), names_before);
+        EXPECT_THAT(site_.Names("docs"), ElementsAre("about.HTM"));
+    }
 }
 
 TEST_F(ListCommandTest, NoPageLeavesAnEarlierListAsItWas) {
@@ -370,16 +392,41 @@ TEST_F(ListCommandTest, AClosedPipeStopsAListOnStandardOutputQuietly) {
     EXPECT_EQ(closed.written.size(), 100u);
 }
 
+// The status tells what became of the list file: lost log lines leave it as written.
 TEST_F(ListCommandTest, OtherStandardOutputFailuresAreReportedWithTheSystemsReason) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{dir(), kSite}, {"--file", "-", dir(), kSite}}) {
+    const std::string reason = std::make_error_code(std::errc::no_space_on_device).message();
+    const std::string log_lost =
+        "velmora-list: не удалось вывести сообщения в стандартный вывод: " + reason + "\n";
+    const std::string result_lost =
+        "velmora-list: не удалось записать в стандартный вывод: " + reason + "\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // all of standard error
+        bool list_written;
+    } rows[] = {
+        {{dir(), kSite}, kExitComplete, log_lost, true},
+        {{"--file", "list.txt", "--ext", "tar.gz", dir(), kSite},
+         kExitComplete,
+         "Предупреждение: расширение страниц «tar.gz» содержит точку, а расширением файла "
+         "считается часть имени после последней точки: с ним не совпадёт ни один файл.\n" +
+             log_lost,
+         false},
+        {{"--ext=", dir(), kSite}, kExitError, "Ошибка: не указано расширение страниц.\n", false},
+        // The list itself, or what was asked for, did not arrive.
+        {{"--file", "-", dir(), kSite}, kExitError, "...\n" + result_lost, false},
+        {{"--help"}, kExitError, result_lost, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.args));
+        site_.WriteFile("sitemap.txt", "old\r\n");
         FailingBuffer full(std::errc::no_space_on_device, 2);
         std::ostream out(&full);
         std::ostringstream err;
-        EXPECT_EQ(cli::Run(args, out, err), kExitError);
-        EXPECT_THAT(err.str(),
-                    EndsWith("velmora-list: не удалось записать в стандартный вывод: " +
-                             std::make_error_code(std::errc::no_space_on_device).message() + "\n"));
+        EXPECT_EQ(cli::Run(row.args, out, err), row.status);
+        EXPECT_EQ(err.str(), row.err);
+        const std::string list = site_.ReadFile("sitemap.txt").value();
+        EXPECT_EQ(SortedLines(list).size(), row.list_written ? 2u : 1u) << list;
     }
 }
 
@@ -422,29 +469,132 @@ TEST_F(ListCommandTest, ExitStatusTellsACompleteListFromAnIncompleteOne) {
     const Printed refused = Call({"--ext=", dir(), kSite});
     EXPECT_EQ(refused.status, kExitError);
 }
+
+TEST_F(ListCommandTest, AnUnreadableSiteFolderIsAnError) {
+    site_.WriteFile("sitemap.txt", "old\r\n");
+    site_.SetMode("", 0333);
+    Printed printed;
+    {
+        velmora::testing::ScopedPermissionChecks permission_checks;
+        printed = Call({dir(), kSite});
+    }
+    site_.SetMode("", 0755);
+    EXPECT_EQ(printed.status, kExitError);
+    EXPECT_THAT(printed.out, IsEmpty());
+    EXPECT_EQ(printed.err, "Ошибка: не удалось прочитать локальную папку «" + dir() +
+                               "/»: Permission denied.\n");
+    EXPECT_EQ(site_.ReadFile("sitemap.txt"), "old\r\n");
+}
+
+// A folder name that would retitle the terminal and clear its screen.
+TEST_F(ListCommandTest, NamesInLogLinesAreShownNeverObeyed) {
+    const std::string name = "x\x1B]0;PWNED\a\x1B[2J";
+    site_.WriteFile(name + "/c.htm");
+    site_.SetMode(name, 0);
+    Printed printed;
+    {
+        velmora::testing::ScopedPermissionChecks permission_checks;
+        printed = Call({dir(), kSite});
+    }
+    EXPECT_EQ(printed.status, kExitIncomplete);
+    EXPECT_THAT(printed.err, HasSubstr("Предупреждение: не удалось прочитать папку «" + dir() +
+                                       "/x\\e]0;PWNED\\a\\e[2J/»: Permission denied.\n"));
+    EXPECT_EQ(printed.err.find('\x1B'), std::string::npos);
+    EXPECT_EQ(printed.err.find('\a'), std::string::npos);
+}
 #endif
+
+// On every system, also where file names cannot hold control characters: the name is refused
+// by the system or its folder is missing, and the message names it.
+TEST_F(ListCommandTest, FileNamesInFailureMessagesAreShownNeverObeyed) {
+    const Printed printed = Call({"--file", "no\x1B[2J/list\r.txt", dir(), kSite});
+    EXPECT_EQ(printed.status, kExitError);
+    EXPECT_THAT(printed.err, AllOf(StartsWith("Не удалось записать файл "),
+                                   HasSubstr(NativePath("no\\e[2J/list\\r.txt"))));
+    EXPECT_EQ(printed.err.find('\x1B'), std::string::npos);
+    EXPECT_EQ(printed.err.find('\r'), std::string::npos);
+    EXPECT_EQ(std::count(printed.err.begin(), printed.err.end(), '\n'), 1);
+}
+
+// Input that is read but can match nothing says so; the list is still made.
+TEST_F(ListCommandTest, OptionValuesThatMatchNothingGetAWarning) {
+    const struct {
+        std::vector<std::string> options;
+        std::string warning;  // "" for none
+    } rows[] = {
+        {{"--exclude", "|draft"},
+         "Предупреждение: в --exclude «|draft» последний фрагмент «draft» не закрыт знаком | и "
+         "не читается (например, «|draft|»): имена с ним не пропускаются."},
+        {{"--exclude", "|_vti_|draft"},
+         "Предупреждение: в --exclude «|_vti_|draft» последний фрагмент «draft» не закрыт знаком "
+         "| и не читается (например, «|_vti_|draft|»): имена с ним не пропускаются."},
+        {{"--exclude", "|_vti_||draft|"},
+         "Предупреждение: в --exclude «|_vti_||draft|» список кончается на первом пустом "
+         "фрагменте (||), «draft|» после него не читается: имена с ним не пропускаются."},
+        {{"--index", "docs/index.htm"},
+         "Предупреждение: имя индексной страницы «docs/index.htm» содержит разделитель папок, а "
+         "сравнивается с именем файла без папки: с ним не совпадёт ни одна страница (например, "
+         "index.htm)."},
+        {{"--ext", "tar.gz"},
+         "Предупреждение: расширение страниц «tar.gz» содержит точку, а расширением файла "
+         "считается часть имени после последней точки: с ним не совпадёт ни один файл."},
+        // Every item read: nothing to say.
+        {{"--exclude", "|_vti_|draft|"}, ""},
+        {{"--exclude", "draft"}, ""},
+        {{"--exclude", "|_vti_||"}, ""},
+        {{"--exclude", "|"}, ""},
+        {{"--exclude="}, ""},
+        {{"--index", "index.htm"}, ""},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> args = row.options;
+        // A list of its own: one from an earlier row would get its own warning when no page is
+        // found.
+        args.insert(args.end(), {"--file", "row" + std::to_string(&row - rows) + ".txt"});
+        args.push_back(dir());
+        args.push_back(kSite);
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const Printed printed = Call(args);
+        EXPECT_EQ(printed.status, kExitComplete);
+        EXPECT_EQ(printed.err, row.warning.empty() ? "" : row.warning + "\n");
+        EXPECT_THAT(printed.out, StartsWith("...\n"));
+    }
+#if defined(_WIN32)
+    const Printed backslash = Call({"--index", "docs\\index.htm", dir(), kSite});
+    EXPECT_THAT(backslash.err, StartsWith("Предупреждение: имя индексной страницы"));
+#endif
+}
 
 TEST_F(ListCommandTest, ProgressLineOnlyWhenStandardErrorIsATerminalAndNotQuiet) {
     const struct {
         bool terminal;
+        bool output_terminal;
         std::vector<std::string> args;
         bool progress;
     } rows[] = {
-        {true, {dir(), kSite}, true},
-        {true, {"-q", dir(), kSite}, false},
-        {false, {dir(), kSite}, false},
+        {true, false, {dir(), kSite}, true},
+        {true, false, {"-q", dir(), kSite}, false},
+        {false, false, {dir(), kSite}, false},
+        {true, true, {dir(), kSite}, true},
+        // The list on the terminal too: a progress line would cut into its URLs.
+        {true, true, {"--file", "-", dir(), kSite}, false},
+        {true, false, {"--file", "-", dir(), kSite}, true},
     };
     for (const auto& row : rows) {
         std::ostringstream out;
         std::ostringstream err;
         Environment terminal;
         terminal.progress_terminal = row.terminal;
+        terminal.output_terminal = row.output_terminal;
         EXPECT_EQ(cli::Run(row.args, out, err, terminal), 0);
         EXPECT_EQ(err.str().find("\rПрочитано папок: ") != std::string::npos, row.progress)
             << ::testing::PrintToString(row.args) << row.terminal;
         // Erased: the line ends blank, so the log after it starts clean.
         if (row.progress) {
-            EXPECT_THAT(err.str(), EndsWith(" \r"));
+            const std::string shown = err.str();
+            const std::size_t last_return = shown.rfind('\r');
+            EXPECT_EQ(shown.substr(last_return - 1, 2), " \r");
+            EXPECT_EQ(shown.find("Прочитано", last_return), std::string::npos);
         }
     }
 }
@@ -562,6 +712,23 @@ TEST_F(ProfileCommandTest, ListProfilesPrintsThemInTheWindowsOrder) {
                                "\thttps://shop.example\n"
                                "Блог\t/srv/blog\thttps://blog.example\n"
                                "empty\t\t\n");
+}
+
+// A tab or a newline in a saved value would add a column or a row, an escape sequence would
+// be obeyed: each profile stays one line of three columns.
+TEST_F(ProfileCommandTest, ProfileNamesAndValuesAreShownNeverObeyed) {
+    store_.Put("MainForm",
+               {{"pnTop.cbPart.<P>.ItemIndex", 0LL},
+                {"pnTop.cbPart.<P>.Items", std::vector<std::string>{"a\tb\nc", "\x1B[2Jd"}}});
+    store_.Put("Part\\a\tb\nc", {{"pnTop.edPath.<P>.Text", std::string("/s\r")},
+                                 {"pnTop.edSite.<P>.Text", std::string("https://e\x7F")}});
+    const Printed listed = Call({"--list-profiles"}, environment_);
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out, "a\\tb\\nc\t/s\\r\thttps://e\\x7F\n\\e[2Jd\t\t\n");
+    const Printed unknown = Call({"--profile", "n\x1B[2J"}, environment_);
+    EXPECT_EQ(unknown.err,
+              "Ошибка: профиль «n\\e[2J» не найден. Сохранённые профили: a\\tb\\nc, "
+              "\\e[2Jd.\n");
 }
 
 TEST_F(ListCommandTest, ABuildWithoutProfilesSaysSo) {

@@ -54,6 +54,19 @@ TEST(StreamReporter, KeepsTheOrderOfTheLinesOnEachStream) {
     EXPECT_EQ(err.str(), "Ошибка: x\nПредупреждение: y\n");
 }
 
+// The window keeps the names as they are; a terminal would obey them.
+TEST(StreamReporter, EscapesControlCharactersInEveryLine) {
+    std::ostringstream out;
+    std::ostringstream err;
+    StreamReporter reporter(out, err);
+    reporter.AddLogLine(
+        InformationLine("Папка «/s/x\x1B]0;PWNED\a\x1B[2J/», обработано файлов: 0."));
+    reporter.AddLogLine(
+        WarningLine("Предупреждение: не удалось прочитать папку «/s/a\nb\xC2\x9B/»."));
+    EXPECT_EQ(out.str(), "Папка «/s/x\\e]0;PWNED\\a\\e[2J/», обработано файлов: 0.\n");
+    EXPECT_EQ(err.str(), "Предупреждение: не удалось прочитать папку «/s/a\\nb\\u009B/».\n");
+}
+
 TEST(StreamReporter, QuietPrintsOnlyErrorsAndWarnings) {
     std::ostringstream out;
     std::ostringstream err;

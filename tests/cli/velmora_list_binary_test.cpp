@@ -134,9 +134,13 @@ Finished RunVelmoraList(const std::vector<std::string>& args, HANDLE out = kNoOu
     return finished;
 }
 #else
+// Passed as a descriptor: the program starts with that standard stream closed.
+constexpr int kClosed = -2;
+
 // velmora-list started with `args`, no standard input, standard error into a scratch file and
-// standard output into a scratch file or, when `out_fd` is given, that descriptor. Signals
-// start with their default actions, whatever this test program does with them.
+// standard output into a scratch file or, when `out_fd` is given, that descriptor (or none, with
+// kClosed). Signals start with their default actions, whatever this test program does with
+// them.
 class Started {
   public:
     explicit Started(const std::vector<std::string>& args, int out_fd = -1, int err_fd = -1,
@@ -145,7 +149,9 @@ class Started {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        if (out_fd >= 0) {
+        if (out_fd == kClosed) {
+            posix_spawn_file_actions_addclose(&actions, 1);
+        } else if (out_fd >= 0) {
             posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
         } else {
             posix_spawn_file_actions_addopen(&actions, 1, scratch_.Path("out").c_str(),
@@ -440,27 +446,62 @@ TEST(VelmoraListBinary, ListOnStandardOutputGoesThroughAPipe) {
     EXPECT_FALSE(site.Exists("sitemap.txt"));
 }
 
-TEST(VelmoraListBinary, FullStandardOutputIsAnErrorWithTheSystemsReason) {
+// The status follows the list file: log lines lost on the way change nothing about it.
+TEST(VelmoraListBinary, StandardOutputThatCannotTakeTheLogIsReportedAndTheListStillCounts) {
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    const struct {
+        int out_fd;
+        std::string reason;
+    } rows[] = {{full, "No space left on device"}, {kClosed, "Bad file descriptor"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.reason);
+        const velmora::testing::TempTree site;
+        site.WriteFile("index.htm");
+        site.WriteFile("sitemap.txt", "old list\r\n");
+        const Finished finished = RunVelmoraList({site.root(), "https://example.org"}, row.out_fd);
+        EXPECT_EQ(finished.status, 0);
+        EXPECT_EQ(finished.err, "velmora-list: не удалось вывести сообщения в стандартный вывод: " +
+                                    row.reason + "\n");
+        EXPECT_EQ(site.ReadFile("sitemap.txt"), "https://example.org/index.htm\r\n");
+    }
+    // The list itself on a full standard output: not written, an error.
     const velmora::testing::TempTree site;
     site.WriteFile("index.htm");
-    const int full = open("/dev/full", O_WRONLY);
-    ASSERT_GE(full, 0);
-    const Finished finished = RunVelmoraList({site.root(), "https://example.org"}, full);
+    const Finished listed =
+        RunVelmoraList({"--file", "-", site.root(), "https://example.org"}, full);
     close(full);
-    EXPECT_EQ(finished.status, 1);
-    EXPECT_EQ(finished.err,
-              "velmora-list: не удалось записать в стандартный вывод: No space left on device\n");
+    EXPECT_EQ(listed.status, 1);
+    // No result line: the failed write ended the walk.
+    EXPECT_EQ(listed.err,
+              "...\nvelmora-list: не удалось записать в стандартный вывод: No space left on "
+              "device\n");
 }
 
-// Runs velmora-list with standard error on a pseudo-terminal and returns what it showed there.
-std::string TerminalOutput(const std::vector<std::string>& args, int& status) {
+// Names are shown, never obeyed: this folder name would retitle the terminal and clear it.
+TEST(VelmoraListBinary, ControlCharactersInNamesAreEscaped) {
+    const velmora::testing::TempTree home;
+    home.WriteFile("x\x1B]0;PWNED\a\x1B[2J/index.htm");
+    const Finished finished =
+        RunVelmoraList({home.Path("x\x1B]0;PWNED\a\x1B[2J"), "https://example.org"});
+    EXPECT_EQ(finished.status, 0);
+    EXPECT_EQ(finished.out,
+              "...\nПапка «" + home.root() + "x\\e]0;PWNED\\a\\e[2J/», обработано файлов: 1.\n");
+    EXPECT_EQ(home.ReadFile("x\x1B]0;PWNED\a\x1B[2J/sitemap.txt"),
+              "https://example.org/index.htm\r\n");
+}
+
+// Runs velmora-list with standard error (and, with `output_too`, standard output) on a
+// pseudo-terminal and returns what it showed there.
+std::string TerminalOutput(const std::vector<std::string>& args, int& status,
+                           bool output_too = false) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
         throw std::system_error(errno, std::generic_category(), "posix_openpt");
     }
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
     if (slave < 0) throw std::system_error(errno, std::generic_category(), "open pty");
-    const Finished finished = RunVelmoraList(args, -1, slave);
+    const Finished finished = RunVelmoraList(args, output_too ? slave : -1, slave);
     close(slave);
     status = finished.status;
     // The program has ended: everything it wrote is waiting; EIO marks the end.
@@ -482,6 +523,12 @@ TEST(VelmoraListBinary, ProgressLineOnlyOnATerminal) {
     // Standard error in a file: no progress line, only log lines.
     const Finished to_file = RunVelmoraList({site.root(), "https://example.org"});
     EXPECT_THAT(to_file.err, IsEmpty());
+    // The list on the same terminal: nothing may cut into its URLs.
+    const std::string listed =
+        TerminalOutput({"--file", "-", site.root(), "https://example.org"}, status, true);
+    EXPECT_EQ(status, 0);
+    EXPECT_THAT(listed, ::testing::HasSubstr("https://example.org/f1/p.htm"));
+    EXPECT_THAT(listed, ::testing::Not(::testing::HasSubstr("Прочитано папок")));
 }
 
 #if defined(VELMORA_TEST_PROFILES)

@@ -187,23 +187,39 @@ TEST(RunCommand, ListOverTheLimitsGetsAWarningThatSplitAvoids) {
 }
 #endif
 
-TEST(RunCommand, ExtensionTypedAsAPatternMatchesNothingAndSaysWhy) {
+TEST(RunCommand, ExtensionThatNoFileCanHaveMatchesNothingAndSaysWhy) {
     TempTree tree;
     tree.WriteFile("index.htm");
-    for (const std::string extension : {".htm", "*.htm", "ht?"}) {
+    tree.WriteFile("pack.tar.gz");
+    const std::string pattern =
+        "» пишется без точки и без знаков * и ? (например, htm): с ним не "
+        "совпадёт ни один файл.";
+    const std::string dotted =
+        "» содержит точку, а расширением файла считается часть имени после "
+        "последней точки: с ним не совпадёт ни один файл.";
+    const struct {
+        std::string extension;
+        std::string why;
+    } rows[] = {
+        {".htm", pattern},
+        {"*.htm", pattern},
+        {"ht?", pattern},
+        // Compared after a name's last dot: "pack.tar.gz" has the extension "gz".
+        {"tar.gz", dotted},
+        {"htm.", dotted},
+    };
+    for (const auto& row : rows) {
         RecordingReporter reporter;
         const RunSummary summary =
-            RunSiteList({tree.root(), extension, "http://s.org/", "sitemap.txt"}, reporter);
-        EXPECT_THAT(reporter.log,
-                    ElementsAre(WarningLine("Предупреждение: расширение страниц «" + extension +
-                                            "» пишется без точки и без знаков * и ? (например, "
-                                            "htm): с ним не совпадёт ни один файл."),
-                                kWorkBegins, ResultLine(tree.root(), 0)))
-            << extension;
+            RunSiteList({tree.root(), row.extension, "http://s.org/", "sitemap.txt"}, reporter);
+        EXPECT_THAT(reporter.log, ElementsAre(WarningLine("Предупреждение: расширение страниц «" +
+                                                          row.extension + row.why),
+                                              kWorkBegins, ResultLine(tree.root(), 0)))
+            << row.extension;
         EXPECT_TRUE(summary.listed);
         EXPECT_EQ(summary.count, 0);
     }
-    EXPECT_THAT(tree.Names(), ElementsAre("index.htm"));
+    EXPECT_THAT(tree.Names(), ElementsAre("index.htm", "pack.tar.gz"));
 }
 
 TEST(RunCommand, ExclusionPatternsAreAlwaysApplied) {
@@ -250,20 +266,115 @@ TEST(RunCommand, NamesTheFirstTenUnreadableFoldersThenCountsTheRest) {
     EXPECT_EQ(reporter.events.back(), "walk ended");
 }
 
-TEST(RunCommand, AnUnreadableRootIsNamedToo) {
-    TempTree tree;
-    tree.WriteFile("site/a.htm");
-    tree.SetMode("site", 0);
-    testing::ScopedPermissionChecks permission_checks;
-    RecordingReporter reporter;
-    RunSiteList({tree.Path("site"), "htm", "http://s.org/", "sitemap.txt"}, reporter);
-    EXPECT_THAT(reporter.log,
-                ElementsAre(kWorkBegins, ResultLine(tree.Path("site/"), 0),
-                            WarningLine("Предупреждение: не удалось прочитать папку «" +
-                                        tree.Path("site/") + "»: Permission denied."),
-                            WarningLine("Предупреждение: не удалось прочитать папок: 1.")));
+// The site folder itself is no folder among many: a list made from nothing would pass for
+// the list of an empty site.
+TEST(RunCommand, AnUnreadableSiteFolderIsAnErrorBeforeAnythingBegins) {
+    for (const unsigned mode : {0333U, 0111U, 0U}) {
+        SCOPED_TRACE(mode);
+        TempTree tree;
+        tree.WriteFile("site/a.htm");
+        tree.WriteFile("site/sitemap.txt", "old\r\n");
+        tree.SetMode("site", mode);
+        RecordingReporter reporter;
+        RunSummary summary;
+        {
+            testing::ScopedPermissionChecks permission_checks;
+            summary =
+                RunSiteList({tree.Path("site"), "", "http://s.org/", "sitemap.txt"}, reporter);
+        }
+        // Ahead of the later checks, as the folder's other problems are.
+        const std::string line = "Ошибка: не удалось прочитать локальную папку «" +
+                                 tree.Path("site/") + "»: Permission denied.";
+        EXPECT_THAT(reporter.log, ElementsAre(ErrorLine(line)));
+        EXPECT_THAT(reporter.events, ElementsAre("log:" + line));  // no walk
+        EXPECT_FALSE(summary.listed);
+        tree.SetMode("site", 0755);
+        EXPECT_EQ(tree.ReadFile("site/sitemap.txt"), "old\r\n");
+    }
 }
 #endif
+
+struct FileNameCase {
+    std::string file_name;  // "{tree}" stands for the tree's root, outside the site folder
+    std::string written;    // where the list lands below the tree; "" when it is refused
+};
+
+void PrintTo(const FileNameCase& row, std::ostream* out) { *out << row.file_name; }
+
+class RunSiteListFileNameTest : public ::testing::TestWithParam<FileNameCase> {};
+
+// A split XML list on trial: its index would also publish the parts' URLs wherever they went.
+TEST_P(RunSiteListFileNameTest, ListFileStaysInsideTheSiteFolder) {
+    TempTree tree;
+    tree.WriteFile("site/index.htm");
+    tree.MakeDir("site/sub");
+    std::string file_name = GetParam().file_name;
+    if (file_name.starts_with("{tree}")) file_name = tree.root() + file_name.substr(6);
+    ListOptions split_xml;
+    split_xml.format = ListFormat::kXml;
+    split_xml.split = true;
+    RecordingReporter reporter;
+    const RunSummary summary =
+        RunSiteList({tree.Path("site"), "htm", "http://s.org/", file_name}, reporter, split_xml);
+    if (GetParam().written.empty()) {
+        const std::string refused =
+            "Ошибка: имя файла должно указывать на файл внутри локальной папки.";
+        EXPECT_THAT(reporter.log, ElementsAre(ErrorLine(refused)));
+        EXPECT_THAT(reporter.events, ElementsAre("log:" + refused));  // no walk
+        EXPECT_FALSE(summary.listed);
+        EXPECT_THAT(tree.Names(), ElementsAre("site"));
+        EXPECT_THAT(tree.Names("site"), ElementsAre("index.htm", "sub"));
+        EXPECT_THAT(tree.Names("site/sub"), ::testing::IsEmpty());
+        return;
+    }
+    EXPECT_EQ(summary.count, 1);
+    const std::optional<std::string> index = tree.ReadFile(GetParam().written);
+    ASSERT_TRUE(index.has_value());
+    EXPECT_THAT(*index, ::testing::HasSubstr("<sitemapindex "));
+}
+
+std::vector<FileNameCase> FileNameCases() {
+    std::vector<FileNameCase> rows = {
+        {"../e.xml", ""},
+        {"sub/../../e.xml", ""},
+        {"sub/../e.xml", ""},  // back inside, but ".." is never taken
+        {"..", ""},
+        {"sub/..", ""},
+        {"{tree}e.xml", ""},
+        {"{tree}site/e.xml", ""},  // absolute, even where it would land inside
+        {"./e.xml", "site/e.xml"},
+        {"sub/./e.xml", "site/sub/e.xml"},
+        {"..e.xml", "site/..e.xml"},
+        {"e..xml", "site/e..xml"},
+    };
+#if defined(_WIN32)
+    rows.insert(rows.end(), {
+                                {"..\\e.xml", ""},
+                                {"sub\\..\\..\\e.xml", ""},
+                                {"\\e.xml", ""},
+                                {"\\\\server\\share\\e.xml", ""},
+                                {"C:\\e.xml", ""},
+                                {"C:e.xml", ""},  // relative to the drive's current folder
+                                {"c:/e.xml", ""},
+                            });
+#else
+    // Only "/" separates folders here: these are plain names inside the folder.
+    rows.insert(rows.end(), {
+                                {"..\\e.xml", "site/..\\e.xml"},
+                                {"C:e.xml", "site/C:e.xml"},
+                            });
+#endif
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(RunCommand, RunSiteListFileNameTest, ::testing::ValuesIn(FileNameCases()),
+                         [](const ::testing::TestParamInfo<FileNameCase>& row) {
+                             std::string name = std::to_string(row.index) + "_";
+                             for (const char c : row.param.file_name) {
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });
 
 TEST(RunCommand, ReportsProgressAsTheWalkGoes) {
     TempTree tree;
