@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "platform/idna.h"
 #include "text/text.h"
-#include "url/host_name_idna.h"
 
 namespace velmora {
 namespace {
@@ -112,7 +112,7 @@ bool IsInternationalHost(std::string_view host) {
 
 std::optional<std::string> HostToAscii(std::string_view utf8_host) {
     if (!IsHostNameInput(utf8_host)) return std::nullopt;
-    std::optional<std::string> ascii = IdnaToAscii(utf8_host);
+    std::optional<std::string> ascii = platform::IdnaToAscii(utf8_host);
     if (!ascii || !IsDnsName(*ascii)) return std::nullopt;
     return ascii;
 }

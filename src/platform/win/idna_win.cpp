@@ -5,10 +5,10 @@
 #include <array>
 #include <limits>
 
+#include "platform/idna.h"
 #include "platform/utf16.h"
-#include "url/host_name_idna.h"
 
-namespace velmora {
+namespace velmora::platform {
 
 std::optional<std::string> IdnaToAscii(std::string_view utf8_host) {
     const std::wstring wide = ToWide(utf8_host);
@@ -24,4 +24,4 @@ std::optional<std::string> IdnaToAscii(std::string_view utf8_host) {
     return FromWide(std::wstring_view(ascii.data(), static_cast<std::size_t>(length)));
 }
 
-}  // namespace velmora
+}  // namespace velmora::platform

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "url/host_name_idna.h"
+#include "platform/idna.h"
 
-namespace velmora {
+namespace velmora::platform {
 
 std::optional<std::string> IdnaToAscii(std::string_view utf8_host) {
     const std::string host(utf8_host);  // the library reads up to a NUL
@@ -19,4 +19,4 @@ std::optional<std::string> IdnaToAscii(std::string_view utf8_host) {
     return std::string(ascii.get());
 }
 
-}  // namespace velmora
+}  // namespace velmora::platform
