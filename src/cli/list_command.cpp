@@ -264,8 +264,8 @@ Outcome ListPages(Request& request, const Environment& environment, std::ostream
     if (!summary.listed) return Outcome::kRefused;
     // A list on standard output cannot be split (see CombinationProblem): no advice then.
     if (summary.over_limits && !request.options.split && !to_stdout) {
-        reporter.AddLogLine(
-            WarningLine(FillTemplate("Разбить список на части: %s --split.", {kProgramName})));
+        reporter.AddLogLine(WarningLine(FillTemplate(
+            "Предупреждение: разбить список на части можно так: %s --split.", {kProgramName})));
     }
     return summary.folders_unreadable > 0 ? Outcome::kIncomplete : Outcome::kComplete;
 }

@@ -614,7 +614,8 @@ TEST_F(ListCommandTest, ProgressLineIsErasedBeforeAWriteFailureIsReported) {
 TEST_F(ListCommandTest, ListOverTheLimitsGetsAdviceToSplitWhereSplittingIsPossible) {
     for (int i = 0; i < 24; ++i) site_.WriteFile("p" + std::to_string(i) + ".htm");
     const std::string site = std::string(kSite) + "/" + std::string(std::size_t{2} << 20, 'a');
-    const std::string advice = "Разбить список на части: velmora-list --split.\n";
+    const std::string advice =
+        "Предупреждение: разбить список на части можно так: velmora-list --split.\n";
     const struct {
         std::vector<std::string> args;
         bool over;
