@@ -12,8 +12,9 @@ namespace {
 // Big enough that a list of many URLs takes few system calls, small enough to stay cheap.
 constexpr std::size_t kBufferBytes = 64 * 1024;
 
-// Short, so that it fits wherever the file's own name fits (a name may be 255 bytes long);
-// the leading "." keeps a search running at the same time from listing a half-written file.
+// Short, so that the whole temporary name (with the machine tag, the process id and six random
+// characters: under 40 bytes) fits wherever the file's own name fits; the leading "." keeps a
+// search running at the same time from listing a half-written file.
 constexpr std::string_view kTemporaryPrefix = ".velmora-";
 
 }  // namespace

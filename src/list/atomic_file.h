@@ -22,11 +22,13 @@ class WriteError : public std::runtime_error {
 
 // Writes a new version of a file and gives it the file's name in one step in Commit(). Until
 // then the file is left as it was, and the new version has no name (where the system allows;
-// elsewhere a short name beginning with "."); the destructor discards an uncommitted one. The
-// new file keeps the old one's permissions (a new file gets 0666 less the umask). When the file
-// is a symbolic link to a regular file, the link's target is replaced and the link stays; a
-// dangling link or one to anything else is refused before anything is written. Every failure,
-// the constructor's included, throws WriteError naming the file; no folder is created.
+// elsewhere a short name beginning with "." that names its process, so that the next writer in
+// that folder removes it when a killed run left it: platform::NewFile::Create); the destructor
+// discards an uncommitted one. The new file keeps the old one's permissions (a new file gets
+// 0666 less the umask). When the file is a symbolic link to a regular file, the link's target
+// is replaced and the link stays; a dangling link or one to anything else is refused before
+// anything is written. Every failure, the constructor's included, throws WriteError naming the
+// file; no folder is created.
 class AtomicFileWriter {
   public:
     // The file `relative` (a name, possibly below existing subfolders) of the open folder

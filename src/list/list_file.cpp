@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -127,6 +128,37 @@ void ListFile::Commit() { impl_->Commit(); }
 
 bool IsGzipName(std::string_view name) {
     return name.size() >= 3 && EqualsIgnoreAsciiCase(name.substr(name.size() - 3), ".gz");
+}
+
+std::optional<std::string> Gunzip(std::string_view bytes, std::size_t max_bytes) {
+    // Freed on every way out.
+    struct Inflater {
+        z_stream stream{};
+        bool ready = false;
+        ~Inflater() {
+            if (ready) inflateEnd(&stream);
+        }
+    } inflater;
+    z_stream& stream = inflater.stream;
+    // 15 + 16: a gzip header and trailer, as GzipStream writes them.
+    if (inflateInit2(&stream, 15 + 16) != Z_OK) return std::nullopt;
+    inflater.ready = true;
+    // zlib's interface is not const-correct; it never writes through next_in.
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    std::string out;
+    std::array<char, 64 * 1024> chunk{};
+    for (;;) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
+        stream.avail_out = static_cast<uInt>(chunk.size());
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) return std::nullopt;
+        const std::size_t got = chunk.size() - stream.avail_out;
+        if (got > max_bytes - out.size()) return std::nullopt;
+        out.append(chunk.data(), got);
+        if (status == Z_STREAM_END) return out;
+        if (got == 0 && stream.avail_in == 0) return std::nullopt;  // cut short
+    }
 }
 
 }  // namespace velmora

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -47,5 +49,9 @@ class StreamWriteError : public std::runtime_error {
 
 // True when the file name ends in ".gz" (ASCII case ignored).
 bool IsGzipName(std::string_view name);
+
+// The uncompressed bytes of the gzip data `bytes` (its first member); nullopt when it is not
+// gzip, is damaged or cut short, or would give more than `max_bytes`.
+std::optional<std::string> Gunzip(std::string_view bytes, std::size_t max_bytes);
 
 }  // namespace velmora

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <deque>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "list/list_file.h"
+#include "platform/new_file.h"
 #include "platform/paths.h"
 #include "platform/run_interrupted.h"
 #include "url/url_encoding.h"
@@ -80,6 +85,20 @@ void AppendXmlEntry(std::string& out, std::string_view tag, std::string_view url
     out += ">\n";
 }
 
+// The last moment W3C Datetime can write: 9999-12-31T23:59:59Z.
+constexpr UnixTime kLastW3cTime = 253402300799;
+
+// The latest modification time a list states: a day past now. Clocks disagree by hours (FAT
+// and exFAT keep local time, another machine's clock runs ahead), never by days; a time further
+// on is a damaged disk's or a broken clock's, and search engines distrust a list that has one.
+UnixTime LatestListedTime() {
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    return std::min<UnixTime>(now.time_since_epoch().count() + 24 * 60 * 60, kLastW3cTime);
+}
+
+// An index larger than search engines read is none this program wrote.
+constexpr std::size_t kMaxIndexBytes = kMaxBytesPerList;
+
 // One file the URLs go into, with what is needed to keep it within the limits.
 struct Part {
     Part(const platform::Directory& folder, const std::string& folder_path, const std::string& name)
@@ -127,18 +146,6 @@ void AppendW3cDateTime(std::string& out, UnixTime time) {
     out.append(text, sizeof text - 1);
 }
 
-std::string PartFileName(std::string_view name, int part) {
-    const std::size_t name_start = platform::SplitLastName(name).folder.size();
-    // A leading "." belongs to the name (".sitemap" has no extension).
-    std::size_t dot = name.find('.', name_start + 1);
-    if (dot == std::string_view::npos || name_start == name.size()) dot = name.size();
-    std::string result(name.substr(0, dot));
-    result += '-';
-    result += std::to_string(part);
-    result += name.substr(dot);
-    return result;
-}
-
 class ListWriter::Impl {
   public:
     Impl(const platform::Directory& folder, std::string folder_path, std::string file_name,
@@ -150,12 +157,18 @@ class ListWriter::Impl {
           separator_(separator),
           options_(options),
           xml_(options.format == ListFormat::kXml),
-          splitting_(options.split && options.stream == nullptr) {}
+          splitting_(options.split && options.stream == nullptr),
+          latest_time_(LatestListedTime()) {}
 
     void Add(std::string_view url, std::optional<UnixTime> modified) {
+        std::optional<UnixTime> lastmod = xml_ && options_.lastmod ? modified : std::nullopt;
+        if (lastmod && (*lastmod < 0 || *lastmod > latest_time_)) {
+            ++times_left_out_;
+            lastmod.reset();
+        }
         entry_.clear();
         if (xml_) {
-            AppendXmlEntry(entry_, "url", url, options_.lastmod ? modified : std::nullopt);
+            AppendXmlEntry(entry_, "url", url, lastmod);
         } else {
             entry_.append(url);
             entry_ += "\r\n";
@@ -166,13 +179,12 @@ class ListWriter::Impl {
         part.file.Write(entry_);
         ++part.urls;
         part.bytes += size;
-        if (modified && options_.lastmod && (!part.newest || *modified > *part.newest)) {
-            part.newest = modified;
-        }
+        if (lastmod && (!part.newest || *lastmod > *part.newest)) part.newest = lastmod;
     }
 
     ListSummary Commit() {
         ListSummary summary;
+        summary.times_left_out = times_left_out_;
         if (parts_.empty()) return summary;
         EndPart();
         for (Part& part : parts_) {
@@ -184,15 +196,75 @@ class ListWriter::Impl {
         // Every file is complete before the first is named, so a failure or a stop up to here
         // leaves all old files as they were.
         std::optional<ListFile> index;
-        if (splitting_ && xml_) WriteIndex(index.emplace(folder_, folder_path_, file_name_));
+        if (Indexed()) WriteIndex(index.emplace(folder_, folder_path_, file_name_));
         ThrowIfStopRequested();
-        // The parts first: an index never names a part that is not in place.
-        for (Part& part : parts_) part.file.Commit();
-        if (index) index->Commit();
+        if (!index) {
+            for (Part& part : parts_) part.file.Commit();
+            return summary;
+        }
+        // The parts first: an index never names a part that is not in place. Their names are
+        // new, so until the index is renamed the old one lists its own parts, all still there.
+        std::size_t named = 0;
+        try {
+            for (; named < parts_.size(); ++named) parts_[named].file.Commit();
+            index->Commit();
+        } catch (...) {
+            RemoveOwnParts(named);  // no index lists them
+            throw;
+        }
+        RemoveOldParts();
         return summary;
     }
 
   private:
+    bool Indexed() const { return splitting_ && xml_; }
+
+    std::string_view LastName() const { return platform::SplitLastName(file_name_).name; }
+
+    // Opens the parts' folder, reads which parts the index that this run replaces lists, and
+    // draws a run id none of them has.
+    void PrepareIndexedParts() {
+        const std::string_view folder_part = platform::SplitLastName(file_name_).folder;
+        if (!parts_folder_.OpenBelow(folder_,
+                                     folder_part.empty() ? "." : std::string(folder_part))) {
+            if (std::optional<std::string> index = ReadOldIndex()) {
+                old_parts_ = PartsListedIn(*index, LastName());
+            }
+        }
+        std::vector<std::string> taken;
+        for (const std::string& part : old_parts_) taken.emplace_back(PartRunId(part, LastName()));
+        run_id_ = NewRunId(taken);
+    }
+
+    std::optional<std::string> ReadOldIndex() const {
+        const std::string name(LastName());
+        std::optional<std::string> bytes =
+            platform::ReadRegularFile(parts_folder_, name, kMaxIndexBytes);
+        if (bytes && IsGzipName(name)) return Gunzip(*bytes, kMaxIndexBytes);
+        return bytes;
+    }
+
+    // After a failure: the first `count` parts of this run are named, and nothing lists them.
+    void RemoveOwnParts(std::size_t count) const noexcept {
+        try {
+            for (std::size_t i = 0; i < count; ++i) {
+                platform::RemoveRegularFile(
+                    parts_folder_, PartFileName(LastName(), run_id_, static_cast<int>(i) + 1));
+            }
+        } catch (...) {  // out of memory for a name: the parts stay, the old list is intact
+        }
+    }
+
+    // The new index is in place: the parts that only the old one listed go. A part that cannot
+    // be removed is only a file more; the list is complete.
+    void RemoveOldParts() const {
+        for (const std::string& part : old_parts_) {
+            if (PartRunId(part, LastName()) != run_id_) {
+                platform::RemoveRegularFile(parts_folder_, part);
+            }
+        }
+    }
+
     long long FooterSize() const { return xml_ ? static_cast<long long>(kXmlFooter.size()) : 0; }
 
     bool Fits(const Part& part, long long entry_size) const {
@@ -205,15 +277,21 @@ class ListWriter::Impl {
         if (options_.stream != nullptr) {
             parts_.emplace_back(*options_.stream);
         } else {
-            const std::string name =
-                splitting_ ? PartFileName(file_name_, static_cast<int>(parts_.size()) + 1)
-                           : file_name_;
-            parts_.emplace_back(folder_, folder_path_, name);
+            parts_.emplace_back(folder_, folder_path_, NextPartName());
         }
         if (xml_) {
             parts_.back().file.Write(kXmlHeader);
             parts_.back().bytes = static_cast<long long>(kXmlHeader.size());
         }
+    }
+
+    // The file name of the part StartPart begins.
+    std::string NextPartName() {
+        const int number = static_cast<int>(parts_.size()) + 1;
+        if (!splitting_) return file_name_;
+        if (!xml_) return PartFileName(file_name_, number);
+        if (run_id_.empty()) PrepareIndexedParts();
+        return PartFileName(file_name_, run_id_, number);
     }
 
     // Ends the current part: complete on disk, its compressor freed; it is named in Commit().
@@ -232,8 +310,8 @@ class ListWriter::Impl {
         std::string url;
         for (std::size_t i = 0; i < parts_.size(); ++i) {
             url = site_url_;
-            AppendPathSegments(url, PartFileName(file_name_, static_cast<int>(i) + 1), separator_,
-                               NonAscii::kEncode);
+            AppendPathSegments(url, PartFileName(file_name_, run_id_, static_cast<int>(i) + 1),
+                               separator_, NonAscii::kEncode);
             AppendXmlEntry(text, "sitemap", url, parts_[i].newest);
         }
         text += kIndexFooter;
@@ -249,8 +327,14 @@ class ListWriter::Impl {
     ListOptions options_;
     bool xml_;
     bool splitting_;
+    UnixTime latest_time_;  // a later modification time gets no lastmod
+    long long times_left_out_ = 0;
     std::deque<Part> parts_;  // a deque: a ListFile stays where it was made
     std::string entry_;
+    // A split XML list's: the parts' folder, this run's id and the parts of the index replaced.
+    platform::Directory parts_folder_;
+    std::string run_id_;
+    std::vector<std::string> old_parts_;
 };
 
 ListWriter::ListWriter(const platform::Directory& folder, std::string folder_path,

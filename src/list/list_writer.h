@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "list/list_options.h"
+#include "list/part_names.h"
 #include "platform/directory.h"
 
 namespace velmora {
@@ -19,27 +20,28 @@ using UnixTime = std::int64_t;
 std::string W3cDateTime(UnixTime time);
 void AppendW3cDateTime(std::string& out, UnixTime time);
 
-// `name` with "-N" before its extension (from the first "." of the last name, so
-// "sitemap.xml.gz" gives "sitemap-2.xml.gz"); platform::IsPathSeparator separates folders in
-// `name`.
-std::string PartFileName(std::string_view name, int part);
-
 struct ListSummary {
     long long urls = 0;           // URLs written, over all parts
     long long largest_urls = 0;   // the most URLs in one file
     long long largest_bytes = 0;  // the most bytes (before compression) in one file
     int parts = 0;                // files the URLs went into (the index not counted)
+    // Pages written without lastmod because their modification time cannot be right: before
+    // 1970, or more than a day after the writer was made (the run's start).
+    long long times_left_out = 0;
     bool OverLimits() const {
         return largest_urls > kMaxUrlsPerList || largest_bytes > kMaxBytesPerList;
     }
 };
 
 // Streams URLs into the list file `file_name` of an open folder in the chosen format; with
-// `split`, into parts that each stay within the limits search engines read, and for XML an
-// index in `file_name` that lists the parts by their URLs below the site URL. Every file goes
-// through AtomicFileWriter. Nothing is created before the first URL, and nothing replaces an
-// old file before Commit(), which completes every file, the index included, before it names
-// the first one: parts first, the index last. Failures throw WriteError.
+// `split`, into parts that each stay within the limits search engines read (text:
+// PartFileName(file_name, n)), and for XML into parts named for this run
+// (PartFileName(file_name, run id, n)) and an index in `file_name` that lists them by their URLs
+// below the site URL. Every file goes through AtomicFileWriter. Nothing is created before the
+// first URL, and nothing replaces an old file before Commit(), which completes every file, the
+// index included, before it names the first one: parts first, the index last. An XML list
+// switches to the new parts at once when the index is renamed; the parts only the old index
+// listed are removed after it. Failures throw WriteError.
 class ListWriter {
   public:
     // The files go into the open folder `folder`, whose path `folder_path` (ends with a
@@ -51,9 +53,12 @@ class ListWriter {
     ListWriter(const ListWriter&) = delete;
     ListWriter& operator=(const ListWriter&) = delete;
 
-    // `url` must be ASCII-safe for XML already; it is XML-escaped here.
+    // `url` must be ASCII-safe for XML already; it is XML-escaped here. A `modified` time
+    // that cannot be right (ListSummary::times_left_out) gets no lastmod.
     void Add(std::string_view url, std::optional<UnixTime> modified);
     // Throws RunInterrupted, naming nothing, when a stop was requested before the first name.
+    // When naming a split XML list's files fails, the parts this run already named are removed
+    // again: the old index and its parts stay as they were.
     ListSummary Commit();
 
   private:

@@ -1,9 +1,12 @@
 #pragma once
 
-// New files that get their final name only when complete, and the lookup of what a name
-// to be replaced is.
+// New files that get their final name only when complete, the lookup of what a name to be
+// replaced is, and reading and removing the files a new one makes obsolete.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -41,7 +44,9 @@ std::error_code FindReplaceTarget(const Directory& folder, const std::string& fo
 // A new file in a folder that gets its final name only when it is complete. Where the system
 // allows it (Linux O_TMPFILE) the file has no name at all until then, so a run cut short by
 // anything, a power cut included, leaves nothing behind; elsewhere it has a short temporary
-// name. The destructor discards an unpublished file. Every call returns the system's error.
+// name. A run killed meanwhile leaves that file; the name says which process on which machine
+// made it, so later runs remove it (see Create). The destructor discards an unpublished file.
+// Every call returns the system's error.
 class NewFile {
   public:
     NewFile();
@@ -51,7 +56,10 @@ class NewFile {
 
     // Creates the file in the open folder `folder` (which must stay open until Publish or
     // Discard), with the permissions a newly created file gets (0666 less the umask). When it
-    // needs a name, it is `temporary_prefix` + six random characters.
+    // needs a name, it is TemporaryNamePrefix(temporary_prefix, CurrentProcessId()) + six random
+    // characters. First it removes from `folder` the regular files named so by processes of
+    // this machine that no longer exist (runs killed before naming their files); the files of
+    // live processes and every other name stay, and a folder that cannot be read is no error.
     std::error_code Create(const Directory& folder, std::string_view temporary_prefix);
 
     std::error_code WriteAll(std::string_view bytes);
@@ -69,6 +77,25 @@ class NewFile {
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// The start of the temporary names NewFile makes with `temporary_prefix` in the process
+// `process_id` on this machine: the prefix, a four-character tag of the machine's name, "-", the
+// id, "-" (".velmora-k3x9-4711-").
+std::string TemporaryNamePrefix(std::string_view temporary_prefix, std::uint64_t process_id);
+
+// This process's id, as the system numbers processes.
+std::uint64_t CurrentProcessId();
+
+// The bytes of the regular file `name` (no separators) in the open folder `folder`, links
+// followed; nullopt when it is missing, is not a regular file (a FIFO or a device is never
+// opened), cannot be read or holds more than `max_bytes`.
+std::optional<std::string> ReadRegularFile(const Directory& folder, const std::string& name,
+                                           std::size_t max_bytes);
+
+// Removes the regular file `name` (no separators) from the open folder `folder`; a link, a
+// folder or anything else of that name stays. Returns the system's error; a missing name is
+// none.
+std::error_code RemoveRegularFile(const Directory& folder, const std::string& name);
 
 // Makes NewFile use named temporary files even where unnamed ones work (true), or return to
 // the default (false). For tests of the fallback; a no-op where files always have a name.

@@ -155,6 +155,9 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
     reporter.AddLogLine(InformationLine(
         FillTemplate("Папка «%s», обработано файлов: %d.", {folder, result.count})));
     ReportUnreadableFolders(result, reporter);
+    for (std::string& warning : UrlListWarnings(result)) {
+        reporter.AddLogLine(WarningLine(std::move(warning)));
+    }
     // How to split the list is each front end's own advice.
     if (result.list.OverLimits()) {
         reporter.AddLogLine(WarningLine(FillTemplate(

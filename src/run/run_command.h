@@ -29,9 +29,10 @@ struct RunSummary {
 // logs what is wrong with the extension or the site URL (warning lines, the run goes on), "...",
 // then between WalkStarted and WalkEnded builds the list as `options` ask and logs the result
 // line, then warning lines: the folders that could not be read (the first ten named with the
-// system's reason, then how many more, then the count), a list file over the limits search
-// engines read, and an earlier list left as it was when no page was found. WriteError,
-// RunInterrupted and other failures propagate to the caller after WalkEnded.
+// system's reason, then how many more, then the count), what the list left out
+// (UrlListWarnings), a list file over the limits search engines read, and an earlier list left
+// as it was when no page was found. WriteError, RunInterrupted and other failures propagate to
+// the caller after WalkEnded.
 RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter,
                        const ListOptions& options = {});
 

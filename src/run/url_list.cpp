@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,19 +29,61 @@ struct KeptPage {
     std::optional<UnixTime> modified;
 };
 
+// Pages named in the result for a URL already listed; the rest are counted.
+constexpr std::size_t kMostRepeatsNamed = 10;
+
+// The URLs that two pages can share, each with the page that gave it first, so that one URL is
+// listed once. Only such URLs are kept (a folder's, given by its index page), so memory stays
+// with the index pages.
+class ListedUrls {
+  public:
+    explicit ListedUrls(const std::string& folder) : folder_(folder) {}
+
+    // True when `url` is not listed yet; else records `page` (a path below the folder) as left
+    // out for it.
+    bool Claim(const std::string& url, std::string_view page) {
+        const auto [first, added] = first_page_.try_emplace(url, page);
+        if (added) return true;
+        if (repeated_.size() < kMostRepeatsNamed) {
+            repeated_.push_back({url, folder_ + first->second, folder_ + std::string(page)});
+        }
+        ++left_out_;
+        return false;
+    }
+
+    // Moves what was left out into `result`.
+    void Report(UrlListResult& result) {
+        result.repeated = std::move(repeated_);
+        result.pages_repeating_a_url = left_out_;
+    }
+
+  private:
+    const std::string& folder_;
+    std::unordered_map<std::string, std::string> first_page_;  // URL -> path below the folder
+    std::vector<RepeatedUrl> repeated_;
+    long long left_out_ = 0;
+};
+
 // Turns relative paths into URLs and hands them to the writer.
 class UrlMaker {
   public:
-    UrlMaker(std::string site_url, const ListOptions& options)
+    UrlMaker(std::string site_url, const ListOptions& options, ListedUrls& listed)
         : site_url_(std::move(site_url)),
           options_(options),
           non_ascii_(options.ascii || options.format == ListFormat::kXml ? NonAscii::kEncode
-                                                                         : NonAscii::kKeep) {}
+                                                                         : NonAscii::kKeep),
+          listed_(listed) {}
 
-    const std::string& Make(std::string_view relative_path) {
+    // The page's URL; nullptr when an earlier page has it (the page is left out).
+    const std::string* Make(std::string_view relative_path) {
+        const std::string_view path = WithoutIndexName(relative_path);
         url_ = site_url_;
-        AppendPathSegments(url_, WithoutIndexName(relative_path), kSeparator, non_ascii_);
-        return url_;
+        AppendPathSegments(url_, path, kSeparator, non_ascii_);
+        // A page's own path gives a URL no other path gives; its folder's does not.
+        if (path.size() != relative_path.size() && !listed_.Claim(url_, relative_path)) {
+            return nullptr;
+        }
+        return &url_;
     }
 
   private:
@@ -55,6 +98,7 @@ class UrlMaker {
     std::string site_url_;
     const ListOptions& options_;
     NonAscii non_ascii_;
+    ListedUrls& listed_;
     std::string url_;
 };
 
@@ -120,24 +164,27 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
     // list untouched.
     ListWriter writer(root, folder, std::string(file_name), list_site_url, kSeparator, options);
     EntrySink entries(writer, file_name, options);
-    UrlMaker urls(list_site_url, options);
+    ListedUrls listed(folder);
+    UrlMaker urls(list_site_url, options, listed);
     const bool with_time = NeedsModificationTime(options);
     std::vector<KeptPage> kept;
     const FoundPageSink take_page = [&](const FoundPage& page) {
         const std::string_view relative = BelowFolder(folder, page.path());
-        if (!options.sort && with_time && entries.AsksTimeLater()) {
+        if (options.sort) {
+            kept.push_back(
+                {std::string(relative), with_time ? page.ModificationTime() : std::nullopt});
+            return;
+        }
+        const std::string* url = urls.Make(relative);
+        if (url == nullptr) return;
+        if (with_time && entries.AsksTimeLater()) {
             if (std::shared_ptr<const platform::KeptFolder> kept_folder = page.Folder()) {
-                entries.AddAskingTime(urls.Make(relative), std::move(kept_folder),
+                entries.AddAskingTime(*url, std::move(kept_folder),
                                       platform::SplitLastName(relative).name);
                 return;
             }
         }
-        const std::optional<UnixTime> modified = with_time ? page.ModificationTime() : std::nullopt;
-        if (options.sort) {
-            kept.push_back({std::string(relative), modified});
-        } else {
-            entries.Add(urls.Make(relative), modified);
-        }
+        entries.Add(*url, with_time ? page.ModificationTime() : std::nullopt);
     };
     SearchStats stats = FindPageFiles(root, folder, extension, options.patterns, take_page,
                                       pending_events, progress);
@@ -150,12 +197,37 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
         });
         for (const KeptPage& page : kept) {
             ThrowIfStopRequested();  // writing a large sorted list takes a while too
-            entries.Add(urls.Make(page.relative_path), page.modified);
+            if (const std::string* url = urls.Make(page.relative_path)) {
+                entries.Add(*url, page.modified);
+            }
         }
     }
     result.list = entries.Commit();  // names nothing once a stop is requested
     result.count = result.list.urls;
+    listed.Report(result);
     return result;
+}
+
+std::vector<std::string> UrlListWarnings(const UrlListResult& result) {
+    std::vector<std::string> lines;
+    for (const RepeatedUrl& repeat : result.repeated) {
+        lines.push_back(FillTemplate(
+            "Предупреждение: у страниц «%s» и «%s» один адрес %s; в список записана первая.",
+            {repeat.listed, repeat.skipped, repeat.url}));
+    }
+    const auto named = static_cast<long long>(result.repeated.size());
+    if (result.pages_repeating_a_url > named) {
+        lines.push_back(FillTemplate(
+            "Предупреждение: и ещё страниц, не записанных из-за повторного адреса: %d.",
+            {result.pages_repeating_a_url - named}));
+    }
+    if (result.list.times_left_out > 0) {
+        lines.push_back(FillTemplate(
+            "Предупреждение: время изменения неверно (до 1970 года или в будущем), lastmod не "
+            "записан у страниц: %d.",
+            {result.list.times_left_out}));
+    }
+    return lines;
 }
 
 }  // namespace velmora

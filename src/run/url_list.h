@@ -10,11 +10,20 @@
 
 namespace velmora {
 
+// A page left out of the list because an earlier page has its URL already.
+struct RepeatedUrl {
+    std::string url;
+    std::string listed;   // the page that has the URL in the list (folder + its path)
+    std::string skipped;  // the page left out (folder + its path)
+};
+
 struct UrlListResult {
     long long count = 0;                       // URLs written (0: no file was created or touched)
     long long folders_unreadable = 0;          // from the search
     std::vector<UnreadableFolder> unreadable;  // the first of them, named
     ListSummary list;                          // how the URLs went into files
+    long long pages_repeating_a_url = 0;       // pages left out: their URL was listed already
+    std::vector<RepeatedUrl> repeated;         // the first ten of them
 };
 
 // Searches `folder` (ends with the path separator) for pages not excluded by options.patterns
@@ -23,12 +32,19 @@ struct UrlListResult {
 // part and the index included, goes through AtomicFileWriter: it gets its name only when the
 // whole list is complete, and a link's target is replaced. The folder is opened once: the walk
 // and the files stay in it even if it is renamed meanwhile. With no page found nothing is
-// written. Control bytes and bytes that are not UTF-8 in `site_url` are percent-encoded.
+// written. Control bytes and bytes that are not UTF-8 in `site_url` are percent-encoded. Each
+// URL is listed once: of two pages that would share one (index.htm and INDEX.htm of a folder
+// with --index), the first found keeps it, or with `sort` the first in that order.
 // Throws WriteError when a file cannot be written and RunInterrupted when a stop is requested
 // before the files are named; either way the old files stay as they were.
 UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
                            std::string_view site_url, std::string_view file_name,
                            const ListOptions& options, const PendingEvents& pending_events = {},
                            WalkProgress* progress = nullptr);
+
+// The warning lines ("Предупреждение: ...") about what the list left out: the pages whose URL
+// an earlier page had (the first ten named with both paths, then how many more) and the pages
+// written without lastmod because their time cannot be right. Empty when nothing was left out.
+std::vector<std::string> UrlListWarnings(const UrlListResult& result);
 
 }  // namespace velmora

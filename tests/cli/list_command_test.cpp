@@ -316,9 +316,11 @@ TEST_F(ListCommandTest, AllListOptionsWorkTogether) {
     ASSERT_EQ(printed.status, 0) << printed.err;
     EXPECT_EQ(printed.err, "");
     const std::string index = velmora::testing::ReadGzipFile(site_.Path("x.xml.gz")).value();
+    const std::string part_name =
+        "x-" + velmora::testing::RunIdAfter(index, "<loc>https://example.org/x-") + "-1.xml.gz";
     EXPECT_THAT(index, AllOf(HasSubstr("<sitemapindex "),
-                             HasSubstr("<loc>https://example.org/x-1.xml.gz</loc>")));
-    const std::string part = velmora::testing::ReadGzipFile(site_.Path("x-1.xml.gz")).value();
+                             HasSubstr("<loc>https://example.org/" + part_name + "</loc>")));
+    const std::string part = velmora::testing::ReadGzipFile(site_.Path(part_name)).value();
     EXPECT_THAT(part, HasSubstr("<loc>https://example.org/docs/about.HTM</loc>"));
     EXPECT_LT(part.find("docs/about.HTM"), part.find("<loc>https://example.org/</loc>"));
     EXPECT_THAT(part, Not(HasSubstr("_vti_cnf")));
@@ -730,6 +732,29 @@ TEST_F(ProfileCommandTest, ProfileNamesAndValuesAreShownNeverObeyed) {
     EXPECT_EQ(unknown.err,
               "Ошибка: профиль «n\\e[2J» не найден. Сохранённые профили: a\\tb\\nc, "
               "\\e[2Jd.\n");
+}
+
+// Settings that cannot be read are no "no profiles": the command says which and why.
+TEST_F(ProfileCommandTest, UnreadableSettingsAreAnErrorNamingThem) {
+    class UnreadableStore : public ForwardingStore {
+      public:
+        using ForwardingStore::ForwardingStore;
+        std::string ReadProblem() const override {
+            return "не удалось прочитать файл настроек «/cfg/Velmora.ini»: Permission denied";
+        }
+    };
+    environment_.open_settings = [this] { return std::make_unique<UnreadableStore>(store_); };
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--list-profiles"}, {"--profile", "Shop"}}) {
+        SCOPED_TRACE(args.front());
+        const Printed printed = Call(args, environment_);
+        EXPECT_EQ(printed.status, kExitError);
+        EXPECT_EQ(printed.out, "");
+        EXPECT_EQ(printed.err,
+                  "Ошибка: не удалось прочитать файл настроек «/cfg/Velmora.ini»: Permission "
+                  "denied.\n");
+        EXPECT_FALSE(site_.Exists("shop.txt"));
+    }
 }
 
 TEST_F(ListCommandTest, ABuildWithoutProfilesSaysSo) {

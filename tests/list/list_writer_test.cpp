@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "list/atomic_file.h"
@@ -47,7 +49,57 @@ TEST(ListWriter, PartNamesPutTheNumberBeforeTheWholeExtension) {
         {".hidden", ".hidden-2"},
         {".hidden.txt", ".hidden-2.txt"},
     };
-    for (const auto& row : rows) EXPECT_EQ(PartFileName(row.name, 2), row.part) << row.name;
+    for (const auto& row : rows) {
+        EXPECT_EQ(PartFileName(row.name, 2), row.part) << row.name;
+        // Split XML: the run's id comes first.
+        std::string with_run = row.part;
+        with_run.insert(with_run.rfind("-2"), "-k3x9qa");
+        EXPECT_EQ(PartFileName(row.name, "k3x9qa", 2), with_run) << row.name;
+    }
+}
+
+TEST(ListWriter, PartRunIdRecognisesOnlyTheListsOwnPartNames) {
+    const struct {
+        const char* candidate;
+        const char* list_name;
+        const char* run_id;  // "" when the name is none of the list's parts
+    } rows[] = {
+        {"sitemap-k3x9qa-1.xml", "sitemap.xml", "k3x9qa"},
+        {"sitemap-000000-12.xml.gz", "maps/sitemap.xml.gz", "000000"},
+        {"site map-abcdef-3", "site map", "abcdef"},
+        {".hidden-abcdef-1.txt", ".hidden.txt", "abcdef"},
+        {"sitemap-notes.xml", "sitemap.xml", ""},
+        {"sitemap-1.xml", "sitemap.xml", ""},          // a text part's, or an older run's
+        {"sitemap-k3x9qa-0.xml", "sitemap.xml", ""},   // no part 0
+        {"sitemap-k3x9qa-01.xml", "sitemap.xml", ""},  // never written with a leading zero
+        {"sitemap-k3x9qa-.xml", "sitemap.xml", ""},
+        {"sitemap-K3X9QA-1.xml", "sitemap.xml", ""},  // ids are lower case
+        {"sitemap-k3x9q-1.xml", "sitemap.xml", ""},
+        {"sitemap-k3x9qaa-1.xml", "sitemap.xml", ""},
+        {"sitemap-k3x9qa-1.xml.bak", "sitemap.xml", ""},
+        {"Sitemap-k3x9qa-1.xml", "sitemap.xml", ""},
+        {"sitemap-k3x9qa-1.xml.gz", "sitemap.xml", ""},
+        {"sitemap-k3x9qa-1x.xml", "sitemap.xml", ""},
+        {"sitemap.xml", "sitemap.xml", ""},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(PartRunId(row.candidate, row.list_name), row.run_id) << row.candidate;
+    }
+}
+
+TEST(ListWriter, PartsListedInAnIndexAreItsLocsLastSegmentsDecoded) {
+    const std::string index =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sitemapindex>\n"
+        "<sitemap><loc>https://example.org/maps/site%20map%26co-abcdef-1.xml</loc></sitemap>\n"
+        "<sitemap><loc>https://other.example/old/site map&amp;co-abcdef-2.xml</loc>"
+        "<lastmod>2026-12-15T08:01:18+00:00</lastmod></sitemap>\n"
+        "<sitemap><loc>https://example.org/maps/site%20map&amp;co-notes.xml</loc></sitemap>\n"
+        "<sitemap><loc>https://example.org/elsewhere.xml</loc></sitemap>\n"
+        "<sitemap><loc>https://example.org/site%20map&amp;co-abcdef-3.xml";  // cut short
+    EXPECT_THAT(PartsListedIn(index, "maps/site map&co.xml"),
+                ElementsAre("site map&co-abcdef-1.xml", "site map&co-abcdef-2.xml"));
+    EXPECT_THAT(PartsListedIn("", "sitemap.xml"), ::testing::IsEmpty());
+    EXPECT_THAT(PartsListedIn("not xml at all", "sitemap.xml"), ::testing::IsEmpty());
 }
 
 // The tree's root, open as a run opens it.
@@ -97,6 +149,58 @@ TEST(ListWriter, XmlListIsAValidUrlsetWithEscapedLocAndLastmod) {
 #endif
 }
 
+TEST(ListWriter, LastmodOnlyForTimesThatCanBeRight) {
+    using std::chrono::system_clock;
+    const UnixTime now =
+        std::chrono::floor<std::chrono::seconds>(system_clock::now()).time_since_epoch().count();
+    constexpr UnixTime kDay = 24 * 60 * 60;
+    const struct {
+        const char* what;
+        UnixTime time;
+        bool written;
+    } rows[] = {
+        {"one second before 1970", -1, false},
+        {"long before 1970", -62135596800, false},  // 0001-01-01
+        {"1970 itself", 0, true},
+        {"now", now, true},
+        {"half a day ahead: clocks disagree by hours", now + kDay / 2, true},
+        {"two days ahead", now + 2 * kDay, false},
+        {"the last second of 9999", 253402300799, false},
+        {"the year 10000", 253402300800, false},
+        {"the year 8196", 196486732800, false},  // 8196-06-01
+    };
+    TempTree tree;
+    long long left_out = 0;
+    {
+        const platform::Directory root = OpenRoot(tree);
+        ListWriter writer(root, tree.root(), "sitemap.xml", kSite, '/', XmlOptions());
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            writer.Add(Url(static_cast<long long>(i)), rows[i].time);
+            if (!rows[i].written) ++left_out;
+        }
+        EXPECT_EQ(writer.Commit().times_left_out, left_out);
+    }
+    const std::string list = tree.ReadFile("sitemap.xml").value();
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const std::string loc = "<loc>" + Url(static_cast<long long>(i)) + "</loc>";
+        const std::string with_time = loc + "<lastmod>" + W3cDateTime(rows[i].time) + "</lastmod>";
+        EXPECT_THAT(list, HasSubstr(rows[i].written ? with_time : loc + "</url>")) << rows[i].what;
+    }
+}
+
+TEST(ListWriter, TimesAreNotJudgedWhereNoLastmodIsWritten) {
+    for (const bool xml : {false, true}) {
+        TempTree tree;
+        ListOptions options = XmlOptions();
+        options.format = xml ? ListFormat::kXml : ListFormat::kText;
+        options.lastmod = !xml;  // text: no lastmod ever; XML: --no-lastmod
+        const platform::Directory root = OpenRoot(tree);
+        ListWriter writer(root, tree.root(), "list", kSite, '/', options);
+        writer.Add(Url(1), -1);
+        EXPECT_EQ(writer.Commit().times_left_out, 0) << xml;
+    }
+}
+
 TEST(ListWriter, NoLastmodLeavesItOut) {
     TempTree tree;
     ListOptions options = XmlOptions();
@@ -139,26 +243,33 @@ TEST(ListWriter, SplitXmlAtFiftyThousandAndOneUrlsGivesTwoValidPartsAndAnIndex) 
     EXPECT_FALSE(summary.OverLimits());
     EXPECT_EQ(summary.parts, 2);
     EXPECT_EQ(summary.urls, kMaxUrlsPerList + 1);
-    EXPECT_THAT(tree.Names(), ElementsAre("sitemap-1.xml", "sitemap-2.xml", "sitemap.xml"));
-    EXPECT_EQ(CountOf(tree.ReadFile("sitemap-1.xml").value(), "<url>"), kMaxUrlsPerList);
-    EXPECT_THAT(tree.ReadFile("sitemap-2.xml").value(), HasSubstr("<loc>" + Url(50001) + "<"));
+    // The index: a sitemapindex in the sitemaps.org namespace naming each part's URL and the
+    // newest page time in it. The parts carry this run's id.
+    const std::string index = tree.ReadFile("sitemap.xml").value();
+    const std::string run = testing::RunIdAfter(index, "<loc>https://example.org/sitemap-");
+    const std::string part_1 = "sitemap-" + run + "-1.xml";
+    const std::string part_2 = "sitemap-" + run + "-2.xml";
+    EXPECT_THAT(tree.Names(), ElementsAre(part_1, part_2, "sitemap.xml"));
+    EXPECT_EQ(CountOf(tree.ReadFile(part_1).value(), "<url>"), kMaxUrlsPerList);
+    EXPECT_THAT(tree.ReadFile(part_2).value(), HasSubstr("<loc>" + Url(50001) + "<"));
 #if !defined(_WIN32)  // xmllint runs on Linux
-    for (const char* part : {"sitemap-1.xml", "sitemap-2.xml"}) {
+    for (const std::string& part : {part_1, part_2}) {
         const testing::CommandOutput check = testing::ValidateUrlset(tree.Path(part));
         EXPECT_EQ(check.status, 0) << part << check.output;
     }
 #endif
-    // The index: a sitemapindex in the sitemaps.org namespace naming each part's URL and the
-    // newest page time in it.
-    const std::string index = tree.ReadFile("sitemap.xml").value();
     EXPECT_EQ(index,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
-              "<sitemap><loc>https://example.org/sitemap-1.xml</loc>"
-              "<lastmod>" +
+              "<sitemap><loc>https://example.org/" +
+                  part_1 +
+                  "</loc>"
+                  "<lastmod>" +
                   W3cDateTime(1797321678 + 50000) +
                   "</lastmod></sitemap>\n"
-                  "<sitemap><loc>https://example.org/sitemap-2.xml</loc>"
+                  "<sitemap><loc>https://example.org/" +
+                  part_2 +
+                  "</loc>"
                   "<lastmod>" +
                   W3cDateTime(1797321678 + 50001) +
                   "</lastmod></sitemap>\n"
@@ -219,8 +330,10 @@ TEST(ListWriter, PartsInASubfolderAreNamedByTheirUrlBelowTheSite) {
     options.split = true;
     WriteUrls(tree, "maps/site map.xml.gz", options, 2);
     const std::string index = testing::ReadGzipFile(tree.Path("maps/site map.xml.gz")).value();
-    EXPECT_THAT(index, HasSubstr("<loc>https://example.org/maps/site%20map-1.xml.gz</loc>"));
-    EXPECT_TRUE(testing::ReadGzipFile(tree.Path("maps/site map-1.xml.gz")).has_value());
+    const std::string run = testing::RunIdAfter(index, "<loc>https://example.org/maps/site%20map-");
+    EXPECT_THAT(index,
+                HasSubstr("<loc>https://example.org/maps/site%20map-" + run + "-1.xml.gz</loc>"));
+    EXPECT_TRUE(testing::ReadGzipFile(tree.Path("maps/site map-" + run + "-1.xml.gz")).has_value());
 }
 
 #if !defined(_WIN32)  // POSIX only: the file-size limit

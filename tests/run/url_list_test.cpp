@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -400,11 +401,12 @@ TEST(UrlList, FolderRenamedDuringASplitXmlRunGetsEveryFileInItsNewPlace) {
         });
     EXPECT_EQ(result.count, 2);
     EXPECT_THAT(tree.Names(), ElementsAre("moved"));
-    EXPECT_THAT(tree.Names("moved"),
-                ElementsAre("a.htm", "sitemap-1.xml.gz", "sitemap.xml.gz", "sub"));
-    EXPECT_THAT(testing::ReadGzipFile(tree.Path("moved/sitemap.xml.gz")),
-                ::testing::Optional(HasSubstr("<loc>http://s.org/sitemap-1.xml.gz</loc>")));
-    EXPECT_THAT(testing::ReadGzipFile(tree.Path("moved/sitemap-1.xml.gz")),
+    const std::string index = testing::ReadGzipFile(tree.Path("moved/sitemap.xml.gz")).value();
+    const std::string part =
+        "sitemap-" + testing::RunIdAfter(index, "http://s.org/sitemap-") + "-1.xml.gz";
+    EXPECT_THAT(index, HasSubstr("<loc>http://s.org/" + part + "</loc>"));
+    EXPECT_THAT(tree.Names("moved"), ElementsAre("a.htm", part, "sitemap.xml.gz", "sub"));
+    EXPECT_THAT(testing::ReadGzipFile(tree.Path("moved/" + part)),
                 ::testing::Optional(HasSubstr("<loc>http://s.org/sub/b.htm</loc>")));
 }
 
@@ -523,6 +525,122 @@ TEST(UrlList, SortIndexNameAndExclusionsShapeTheList) {
     const std::string defaults = tree.ReadFile("default.txt").value();
     EXPECT_THAT(defaults, Not(HasSubstr("top100")));
     EXPECT_THAT(defaults, Not(HasSubstr("2009")));
+}
+
+// The warning lines a run logs.
+class WarningRecorder final : public RunReporter {
+  public:
+    void AddLogLine(const LogLine& line) override {
+        if (line.kind == LogKind::kWarning) warnings.push_back(line.text);
+    }
+    std::vector<std::string> warnings;
+};
+
+#if !defined(_WIN32)  // two names that differ in case only: Windows keeps one file for both
+TEST(UrlList, IndexPagesOfOneFolderGiveItsUrlOnce) {
+    const struct {
+        ListFormat format;
+        bool sort;
+    } rows[] = {{ListFormat::kText, false},
+                {ListFormat::kText, true},
+                {ListFormat::kXml, false},
+                {ListFormat::kXml, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.format == ListFormat::kXml ? "xml" : "text") +
+                     (row.sort ? ", sorted" : ""));
+        TempTree tree;
+        for (const char* page : {"docs/index.htm", "docs/INDEX.htm", "index.htm", "a.htm"}) {
+            tree.WriteFile(page);
+        }
+        ListOptions options;
+        options.format = row.format;
+        options.sort = row.sort;
+        options.index_name = "index.htm";
+        const UrlListResult result =
+            BuildUrlList(tree.root(), "htm", "http://s.org/", "list", options);
+        EXPECT_EQ(result.count, 3);
+        const std::string list = tree.ReadFile("list").value();
+        const std::string docs = row.format == ListFormat::kXml ? "<loc>http://s.org/docs/</loc>"
+                                                                : "http://s.org/docs/\r\n";
+        EXPECT_NE(list.find(docs), std::string::npos);
+        EXPECT_EQ(list.find(docs), list.rfind(docs)) << list;
+        EXPECT_EQ(result.pages_repeating_a_url, 1);
+        ASSERT_EQ(result.repeated.size(), 1U);
+        const RepeatedUrl& repeat = result.repeated[0];
+        EXPECT_EQ(repeat.url, "http://s.org/docs/");
+        // Byte order puts "I" before "i"; the walk keeps whichever it found first.
+        if (row.sort) {
+            EXPECT_EQ(repeat.listed, tree.Path("docs/INDEX.htm"));
+            EXPECT_EQ(repeat.skipped, tree.Path("docs/index.htm"));
+        } else {
+            EXPECT_THAT((std::vector{repeat.listed, repeat.skipped}),
+                        ::testing::UnorderedElementsAre(tree.Path("docs/index.htm"),
+                                                        tree.Path("docs/INDEX.htm")));
+        }
+    }
+}
+
+TEST(UrlList, RunNamesTheFirstTenRepeatedUrlsAndCountsTheRest) {
+    TempTree tree;
+    for (int i = 1; i <= 12; ++i) {
+        const std::string folder = "f" + std::to_string(i) + "/";
+        tree.WriteFile(folder + "index.htm");
+        tree.WriteFile(folder + "Index.htm");
+    }
+    ListOptions options;
+    options.sort = true;
+    options.index_name = "INDEX.HTM";
+    WarningRecorder reporter;
+    const RunSummary summary =
+        RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter, options);
+    EXPECT_EQ(summary.count, 12);
+    ASSERT_EQ(reporter.warnings.size(), 11U);
+    // In byte order: f1, f10, f11, f12, f2, ...
+    EXPECT_EQ(reporter.warnings[0], "Предупреждение: у страниц «" + tree.Path("f1/Index.htm") +
+                                        "» и «" + tree.Path("f1/index.htm") +
+                                        "» один адрес http://s.org/f1/; в список записана первая.");
+    EXPECT_EQ(reporter.warnings[10],
+              "Предупреждение: и ещё страниц, не записанных из-за повторного адреса: 2.");
+}
+#endif
+
+TEST(UrlList, PagesWithImpossibleTimesGetNoLastmodAndOneWarning) {
+    const UnixTime now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now())
+                             .time_since_epoch()
+                             .count();
+    const struct {
+        const char* page;
+        UnixTime time;
+        bool written;
+    } pages[] = {
+        {"before-1970.htm", -1, false},
+        {"at-1970.htm", 0, true},
+        {"now.htm", now, true},
+        {"in-two-days.htm", now + 2 * 24 * 60 * 60, false},
+    };
+    for (const bool sort : {false, true}) {
+        SCOPED_TRACE(sort ? "sorted" : "in walk order");
+        TempTree tree;
+        for (const auto& page : pages) {
+            tree.WriteFile(page.page);
+            tree.SetModificationTime(page.page, page.time);
+        }
+        ListOptions options;
+        options.format = ListFormat::kXml;
+        options.sort = sort;
+        WarningRecorder reporter;
+        RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.xml"}, reporter, options);
+        EXPECT_THAT(reporter.warnings,
+                    ElementsAre("Предупреждение: время изменения неверно (до 1970 года или в "
+                                "будущем), lastmod не записан у страниц: 2."));
+        const std::string list = tree.ReadFile("sitemap.xml").value();
+        for (const auto& page : pages) {
+            const std::string loc = std::string("<loc>http://s.org/") + page.page + "</loc>";
+            EXPECT_THAT(list, HasSubstr(page.written ? loc + "<lastmod>" + W3cDateTime(page.time)
+                                                     : loc + "</url>"))
+                << page.page;
+        }
+    }
 }
 
 TEST(UrlList, EachPageIsOneLineWhateverTheSiteUrlHolds) {

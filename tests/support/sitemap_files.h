@@ -3,8 +3,10 @@
 // XML lists as tests make and expect them, and reading back the list files a test wrote: gzip,
 // and checks with xmllint.
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "list/list_options.h"
 
@@ -20,6 +22,14 @@ inline ListOptions XmlOptions() {
     ListOptions options;
     options.format = ListFormat::kXml;
     return options;
+}
+
+// The six characters that follow the first `start` in `text`, such as a split XML list's run id
+// after "<loc>https://example.org/sitemap-" in its index; empty when `start` is missing.
+inline std::string RunIdAfter(std::string_view text, std::string_view start) {
+    const std::size_t at = text.find(start);
+    return at == std::string_view::npos ? std::string()
+                                        : std::string(text.substr(at + start.size(), 6));
 }
 
 // The uncompressed bytes of a gzip file; nullopt when it cannot be read or is not gzip.

@@ -1,11 +1,19 @@
 // POSIX (Linux) side of new_file.h: a new file that replaces its target in one step, and the
 // lookup of that target through links.
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/new_file.h"
@@ -29,7 +37,68 @@ std::atomic<bool> named_files_only{false};
 
 std::string ProcPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+const std::string& ThisHostTag() {
+    static const std::string tag = [] {
+        std::array<char, 256> name{};  // POSIX: at most 255 bytes
+        if (::gethostname(name.data(), name.size() - 1) != 0) return HostTag("");
+        return HostTag(name.data());
+    }();
+    return tag;
+}
+
+// True only when the system says no process has this id. A process of another user exists
+// (EPERM), and an id that pid_t cannot hold is not judged.
+bool ProcessIsGone(std::uint64_t id) {
+    if (id == 0 || id > static_cast<std::uint64_t>(INT_MAX)) return false;
+    return ::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH;
+}
+
+// Closes a descriptor when it goes.
+struct OwnedDescriptor {
+    explicit OwnedDescriptor(int descriptor) : fd(descriptor) {}
+    ~OwnedDescriptor() { ::close(fd); }
+    OwnedDescriptor(const OwnedDescriptor&) = delete;
+    OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+
+    int fd;
+};
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// Removes from the folder the temporaries of `temporary_prefix` that processes of this machine
+// left when they were killed before naming them. Process ids are reused: a file whose id now
+// belongs to a live process stays until that one ends too, so a live run never loses its file.
+void RemoveStaleTemporaries(int folder_fd, std::string_view temporary_prefix) {
+    // Our own descriptor: the folder's may be O_PATH, which cannot be read.
+    const int fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;  // creating the file will say why
+    const std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    const std::string& tag = ThisHostTag();
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::optional<std::uint64_t> id =
+            TemporaryNameProcess(entry->d_name, temporary_prefix, tag);
+        if (!id || !ProcessIsGone(*id)) continue;
+        struct stat info {};
+        if (::fstatat(folder_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode)) {
+            ::unlinkat(folder_fd, entry->d_name, 0);
+        }
+    }
+}
+
 }  // namespace
+
+std::string TemporaryNamePrefix(std::string_view temporary_prefix, std::uint64_t process_id) {
+    return TemporaryNameStart(temporary_prefix, ThisHostTag(), process_id);
+}
+
+std::uint64_t CurrentProcessId() { return static_cast<std::uint64_t>(::getpid()); }
 
 void UseNamedTemporaryFiles(bool named) noexcept { named_files_only.store(named); }
 
@@ -74,9 +143,10 @@ NewFile::~NewFile() { Discard(); }
 std::error_code NewFile::Create(const Directory& folder, std::string_view temporary_prefix) {
     Discard();
     State& s = *state_;
-    s.prefix = std::string(temporary_prefix);
+    s.prefix = TemporaryNamePrefix(temporary_prefix, CurrentProcessId());
     s.folder_fd = ::fcntl(DescriptorOf(folder), F_DUPFD_CLOEXEC, 0);
     if (s.folder_fd < 0) return LastError();
+    RemoveStaleTemporaries(s.folder_fd, temporary_prefix);
 #ifdef O_TMPFILE
     // The name is given through /proc at the end, so without /proc a named file is used.
     if (!named_files_only.load(std::memory_order_relaxed) && ::access("/proc/self/fd", X_OK) == 0) {
@@ -144,6 +214,47 @@ void NewFile::Discard() noexcept {
     if (!s.name.empty()) ::unlinkat(s.folder_fd, s.name.c_str(), 0);
     s.name.clear();
     if (s.folder_fd >= 0) ::close(std::exchange(s.folder_fd, -1));
+}
+
+// ---- Files a new one makes obsolete ----
+
+std::optional<std::string> ReadRegularFile(const Directory& folder, const std::string& name,
+                                           std::size_t max_bytes) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int fd =
+        ::openat(DescriptorOf(folder), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    const OwnedDescriptor owned(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uint64_t>(info.st_size) > max_bytes) {
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t size = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        size += static_cast<std::size_t>(got);
+        if (size > max_bytes) return std::nullopt;  // it grew meanwhile
+        if (size == bytes.size()) bytes.resize(std::min(bytes.size() * 2, max_bytes + 1));
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+std::error_code RemoveRegularFile(const Directory& folder, const std::string& name) {
+    struct stat info {};
+    if (::fstatat(DescriptorOf(folder), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? std::error_code() : LastError();
+    }
+    if (!S_ISREG(info.st_mode)) return {};
+    if (::unlinkat(DescriptorOf(folder), name.c_str(), 0) != 0 && errno != ENOENT) {
+        return LastError();
+    }
+    return {};
 }
 
 // ---- FindReplaceTarget ----

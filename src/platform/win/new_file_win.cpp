@@ -2,7 +2,12 @@
 // and the lookup of that target through links.
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "platform/new_file.h"
@@ -21,7 +26,71 @@ namespace {
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+const std::string& ThisHostTag() {
+    static const std::string tag = [] {
+        std::array<wchar_t, 256> name{};
+        DWORD size = static_cast<DWORD>(name.size());
+        if (!::GetComputerNameExW(ComputerNameDnsHostname, name.data(), &size)) {
+            return HostTag("");
+        }
+        return HostTag(FromWide(std::wstring_view(name.data(), size)));
+    }();
+    return tag;
+}
+
+// True only when the system says that no process has this id, or that the one with it has
+// ended (a handle someone still holds keeps an ended process's id taken). A process of another
+// user exists: opening it is denied.
+bool ProcessIsGone(std::uint64_t id) {
+    if (id == 0 || id > 0xFFFFFFFFULL) return false;
+    const HANDLE process =
+        ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    if (process == nullptr) return ::GetLastError() == ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool ended = ::GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+    ::CloseHandle(process);
+    return ended;
+}
+
+struct FindCloser {
+    void operator()(HANDLE find) const { ::FindClose(find); }
+};
+using UniqueFind = std::unique_ptr<std::remove_pointer_t<HANDLE>, FindCloser>;
+
+// Removes from the folder the temporaries of `temporary_prefix` that processes of this machine
+// left when they were killed before naming them. Process ids are reused: a file whose id now
+// belongs to a live process stays until that one ends too, so a live run never loses its file.
+void RemoveStaleTemporaries(const std::wstring& folder, std::string_view temporary_prefix) {
+    WIN32_FIND_DATAW data{};
+    const std::wstring pattern = folder + ToWide(temporary_prefix) + L"*";
+    const HANDLE first = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
+                                            FindExSearchNameMatch, nullptr, 0);
+    if (first == INVALID_HANDLE_VALUE) return;  // creating the file will say why
+    const UniqueFind find(first);
+    const std::string& tag = ThisHostTag();
+    do {
+        const std::optional<std::uint64_t> id =
+            TemporaryNameProcess(FromWide(data.cFileName), temporary_prefix, tag);
+        if (!id || IsLink(data) ||
+            windows_entry::FoundEntryType(data.dwFileAttributes, data.dwReserved0) !=
+                EntryType::kFile ||
+            !ProcessIsGone(*id)) {
+            continue;
+        }
+        // A run killed in Publish may have made its file read-only already.
+        const std::wstring path = folder + data.cFileName;
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(path.c_str());
+    } while (::FindNextFileW(find.get(), &data));
+}
+
 }  // namespace
+
+std::string TemporaryNamePrefix(std::string_view temporary_prefix, std::uint64_t process_id) {
+    return TemporaryNameStart(temporary_prefix, ThisHostTag(), process_id);
+}
+
+std::uint64_t CurrentProcessId() { return ::GetCurrentProcessId(); }
 
 // Every file has a name on Windows: nothing to switch.
 void UseNamedTemporaryFiles(bool /*named*/) noexcept {}
@@ -46,7 +115,9 @@ std::error_code NewFile::Create(const Directory& folder, std::string_view tempor
     Discard();
     State& s = *state_;
     s.folder = SystemPath(FullPathOf(folder));
-    return CreateWithFreshName(temporary_prefix, s.name, [&s](const std::string& candidate) {
+    RemoveStaleTemporaries(s.folder, temporary_prefix);
+    const std::string prefix = TemporaryNamePrefix(temporary_prefix, CurrentProcessId());
+    return CreateWithFreshName(prefix, s.name, [&s](const std::string& candidate) {
         // DELETE access and FILE_SHARE_DELETE: the file is renamed while this handle is open.
         s.file = UniqueHandle(::CreateFileW(s.PathOf(candidate).c_str(), GENERIC_WRITE | DELETE,
                                             FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
@@ -140,6 +211,59 @@ void NewFile::Discard() noexcept {
         ::DeleteFileW(path.c_str());
     }
     s.name.clear();
+}
+
+// ---- Files a new one makes obsolete ----
+
+std::optional<std::string> ReadRegularFile(const Directory& folder, const std::string& name,
+                                           std::size_t max_bytes) {
+    const std::wstring path = SystemPath(FullPathOf(folder)) + ToWide(name);
+    const UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // A folder is not opened without FILE_FLAG_BACKUP_SEMANTICS; a device is no disk file.
+    LARGE_INTEGER size{};
+    if (!file || ::GetFileType(file.get()) != FILE_TYPE_DISK ||
+        !::GetFileSizeEx(file.get(), &size) ||
+        static_cast<std::uint64_t>(size.QuadPart) > max_bytes) {
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD got = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 24));
+        if (!::ReadFile(file.get(), bytes.data() + done, chunk, &got, nullptr)) return std::nullopt;
+        if (got == 0) break;  // it shrank meanwhile
+        done += got;
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+std::error_code RemoveRegularFile(const Directory& folder, const std::string& name) {
+    // A wildcard would make the lookup a pattern; Windows names never hold one.
+    if (name.find_first_of("*?") != std::string::npos) return {};
+    const std::wstring path = SystemPath(FullPathOf(folder)) + ToWide(name);
+    WIN32_FIND_DATAW data{};
+    const HANDLE find =
+        ::FindFirstFileExW(path.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? std::error_code() : WindowsError(error);
+    }
+    ::FindClose(find);
+    if (IsLink(data) || windows_entry::FoundEntryType(data.dwFileAttributes, data.dwReserved0) !=
+                            EntryType::kFile) {
+        return {};
+    }
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        ::SetFileAttributesW(path.c_str(), data.dwFileAttributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    }
+    if (!::DeleteFileW(path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+        return LastError();
+    }
+    return {};
 }
 
 // ---- FindReplaceTarget ----

@@ -1,0 +1,34 @@
+#pragma once
+
+// The names of a split list's parts, and the parts an earlier index lists.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+// `name` with "-N" before its extension (from the first "." of the last name, so
+// "sitemap.xml.gz" gives "sitemap-2.xml.gz"); platform::IsPathSeparator separates folders in
+// `name`. The parts of a split text list: every run writes the same names.
+std::string PartFileName(std::string_view name, int part);
+
+// `name` with "-RUN-N" before its extension ("sitemap.xml", "k3x9qa", 2 gives
+// "sitemap-k3x9qa-2.xml"): the parts of a split XML list. Each run names its parts anew, so an
+// old index goes on listing its own parts, all in place, until the new index replaces it.
+std::string PartFileName(std::string_view name, std::string_view run_id, int part);
+
+// A run id for PartFileName: six characters of a-z and 0-9, random, none of `taken`.
+std::string NewRunId(const std::vector<std::string>& taken);
+
+// The run id in `candidate` (one name, no folder) when it is exactly a name that
+// PartFileName(list_name, id, n) gives for the last name of `list_name`, some id of six
+// characters a-z and 0-9 and some n from 1 written without leading zeros; empty otherwise.
+std::string_view PartRunId(std::string_view candidate, std::string_view list_name);
+
+// The names (no folder) of the parts that the sitemap index `index_xml` lists for the list
+// `list_name`: the last path segment of each <loc>, its XML entities and %XX decoded, wherever
+// PartRunId recognises it. Anything else an index may name is left out.
+std::vector<std::string> PartsListedIn(std::string_view index_xml, std::string_view list_name);
+
+}  // namespace velmora
