@@ -155,7 +155,15 @@ std::string JoinNames(const std::vector<SavedProfile>& profiles) {
 std::unique_ptr<SettingsStore> OpenSettings(const Environment& environment, std::ostream& err) {
     std::unique_ptr<SettingsStore> store;
     if (environment.open_settings) store = environment.open_settings();
-    if (!store) err << "Ошибка: эта сборка " << kProgramName << " не читает профили окна.\n";
+    if (!store) {
+        err << "Ошибка: эта сборка " << kProgramName << " не читает профили окна.\n";
+        return nullptr;
+    }
+    // Unreadable settings would read as no profiles at all: say why instead.
+    if (const std::string problem = store->ReadProblem(); !problem.empty()) {
+        err << EscapeControlCharacters("Ошибка: " + problem + ".") << '\n';
+        return nullptr;
+    }
     return store;
 }
 

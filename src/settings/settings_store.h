@@ -34,6 +34,10 @@ class SettingsStore {
     // another kind was not written by the program and reads as absent. False for a store that
     // keeps only texts (an INI file), whose values each property converts to the kind it wants.
     virtual bool KeepsKinds() const { return false; }
+    // Why the stored settings cannot be read, naming the store and the system's reason
+    // ("не удалось прочитать файл настроек «...»: ..."); empty when they can. A store that does
+    // not exist yet is readable: it holds no settings. Never blocks.
+    virtual std::string ReadProblem() const { return {}; }
 };
 
 }  // namespace velmora

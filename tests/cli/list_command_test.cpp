@@ -734,6 +734,29 @@ TEST_F(ProfileCommandTest, ProfileNamesAndValuesAreShownNeverObeyed) {
               "\\e[2Jd.\n");
 }
 
+// Settings that cannot be read are no "no profiles": the command says which and why.
+TEST_F(ProfileCommandTest, UnreadableSettingsAreAnErrorNamingThem) {
+    class UnreadableStore : public ForwardingStore {
+      public:
+        using ForwardingStore::ForwardingStore;
+        std::string ReadProblem() const override {
+            return "не удалось прочитать файл настроек «/cfg/Velmora.ini»: Permission denied";
+        }
+    };
+    environment_.open_settings = [this] { return std::make_unique<UnreadableStore>(store_); };
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--list-profiles"}, {"--profile", "Shop"}}) {
+        SCOPED_TRACE(args.front());
+        const Printed printed = Call(args, environment_);
+        EXPECT_EQ(printed.status, kExitError);
+        EXPECT_EQ(printed.out, "");
+        EXPECT_EQ(printed.err,
+                  "Ошибка: не удалось прочитать файл настроек «/cfg/Velmora.ini»: Permission "
+                  "denied.\n");
+        EXPECT_FALSE(site_.Exists("shop.txt"));
+    }
+}
+
 TEST_F(ListCommandTest, ABuildWithoutProfilesSaysSo) {
     const Printed printed = Call({"--list-profiles"});
     EXPECT_EQ(printed.status, kExitError);

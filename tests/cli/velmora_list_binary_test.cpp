@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -196,6 +198,27 @@ class Started {
         int wait_status = 0;
         while (waitpid(pid_, &wait_status, 0) < 0) {
         }
+        return Collected(wait_status);
+    }
+
+    // Wait(), but a program still running after `limit` is killed and gives nothing: a hang
+    // fails the test instead of stalling the suite.
+    std::optional<Finished> WaitWithin(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        int wait_status = 0;
+        while (waitpid(pid_, &wait_status, WNOHANG) != pid_) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid_, SIGKILL);
+                Wait();
+                return std::nullopt;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return Collected(wait_status);
+    }
+
+  private:
+    Finished Collected(int wait_status) {
         Finished finished;
         finished.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
         if (out_fd_ < 0) {
@@ -205,7 +228,6 @@ class Started {
         return finished;
     }
 
-  private:
     const velmora::testing::TempTree scratch_;
     int out_fd_;
     pid_t pid_ = 0;
@@ -558,6 +580,41 @@ TEST(VelmoraListBinary, RunsAProfileSavedThroughTheWindowsStore) {
               "https://example.org/docs/a.htm\r\nhttps://example.org/index.htm\r\n");
     // Only read: the window's file is byte for byte as it was.
     EXPECT_EQ(home.ReadFile("config/Kestrune/Velmora.ini"), settings);
+}
+
+// Settings that cannot be read end the profile commands at once with an error naming the
+// file; a FIFO in their place is never opened (opening it would wait for a writer).
+TEST(VelmoraListBinary, UnreadableSettingsAreAnErrorNotAWait) {
+    const struct {
+        const char* what;
+        std::string reason;
+    } rows[] = {{"fifo", "на его месте не обычный файл (канал, сокет или устройство)"},
+                {"file-as-folder", std::generic_category().message(ENOTDIR)}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const velmora::testing::TempTree home;
+        if (std::string(row.what) == "fifo") {
+            home.MakeDir("config/Kestrune");
+            ASSERT_EQ(mkfifo(home.Path("config/Kestrune/Velmora.ini").c_str(), 0600), 0);
+        } else {
+            home.WriteFile("config/Kestrune");
+        }
+        const std::string config_home = "XDG_CONFIG_HOME=" + home.Path("config");
+        const std::string home_dir = "HOME=" + home.root();
+        std::vector<char*> environment = {const_cast<char*>(config_home.c_str()),
+                                          const_cast<char*>(home_dir.c_str()), nullptr};
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--list-profiles"}, {"--profile", "shop"}}) {
+            const std::optional<Finished> finished =
+                Started(args, -1, -1, environment.data()).WaitWithin(std::chrono::seconds(5));
+            ASSERT_TRUE(finished) << args.front() << " still running after 5 s";
+            EXPECT_EQ(finished->status, 1);
+            EXPECT_THAT(finished->out, IsEmpty());
+            EXPECT_EQ(finished->err, "Ошибка: не удалось прочитать файл настроек «" +
+                                         home.Path("config/Kestrune/Velmora.ini") +
+                                         "»: " + row.reason + ".\n");
+        }
+    }
 }
 #endif
 #endif

@@ -1,7 +1,10 @@
 #include "settings/qsettings/qsettings_store.h"
 
+#include <QFile>
 #include <QSaveFile>
 #include <QSettings>
+#include <QStandardPaths>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -13,10 +16,51 @@
 namespace velmora {
 namespace {
 
+// Where QSettings keeps a user's INI file, found without asking QSettings: made for the
+// organisation and application, it would read the file at once, and a FIFO there would block.
 QString DefaultFileName() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, kOrganizationName,
-                     kApplicationName)
-        .fileName();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+           QString::fromUtf8(kOrganizationName) + u'/' + QString::fromUtf8(kApplicationName) +
+           QStringLiteral(".ini");
+}
+
+// Why what stands at `file_name` is no settings file QSettings may open; empty for a regular
+// file or none. QSettings opens the file it reads, and opening a FIFO waits for a writer that
+// may never come: only its type is asked, which never blocks.
+QString NotRegularReason(const std::filesystem::file_status& status) {
+    if (std::filesystem::is_directory(status)) return QStringLiteral("на его месте папка");
+    if (status.type() == std::filesystem::file_type::not_found ||
+        std::filesystem::is_regular_file(status)) {
+        return {};
+    }
+    return QStringLiteral("на его месте не обычный файл (канал, сокет или устройство)");
+}
+
+// Why the file cannot be read; empty when it can, or when it does not exist yet (no settings
+// have been saved). A file where one of its folders should be is no missing file.
+QString UnreadableReason(const QString& file_name) {
+    std::error_code error;
+    const std::filesystem::file_status status =
+        std::filesystem::status(std::filesystem::path(file_name.toStdU16String()), error);
+    if (error == std::errc::no_such_file_or_directory) return {};
+    if (error) return QString::fromStdString(error.message());
+    if (QString reason = NotRegularReason(status); !reason.isEmpty()) return reason;
+    QFile file(file_name);  // a regular file: opening it does not block
+    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
+    return {};
+}
+
+// Before QSettings opens the file to merge it into a write: a folder or a FIFO at its place is
+// refused with the same message as a failed write.
+void ThrowIfNotRegular(const QString& file_name) {
+    std::error_code error;
+    const QString reason = NotRegularReason(
+        std::filesystem::status(std::filesystem::path(file_name.toStdU16String()), error));
+    if (reason.isEmpty()) return;
+    throw std::runtime_error(
+        QStringLiteral("Не удалось сохранить настройки «%1». Файл не записан: %2.")
+            .arg(file_name, reason)
+            .toStdString());
 }
 
 // QSettings only says that writing failed; trying the same write ourselves gives the reason.
@@ -80,7 +124,17 @@ QSettingsStore::QSettingsStore() : QSettingsStore(DefaultFileName()) {}
 
 QSettingsStore::QSettingsStore(QString file_name) : file_name_(std::move(file_name)) {}
 
+std::string QSettingsStore::ReadProblem() const {
+    const QString reason = UnreadableReason(file_name_);
+    if (reason.isEmpty()) return {};
+    return QStringLiteral("не удалось прочитать файл настроек «%1»: %2")
+        .arg(file_name_, reason)
+        .toStdString();
+}
+
 SettingsSection QSettingsStore::ReadSection(const std::string& section) {
+    // An unreadable file counts as no settings, as on a first start (ReadProblem says why).
+    if (!UnreadableReason(file_name_).isEmpty()) return {};
     QSettings settings(file_name_, QSettings::IniFormat);
     // A damaged file counts as no settings at all, as on a first start.
     if (settings.status() != QSettings::NoError) return {};
@@ -94,6 +148,7 @@ SettingsSection QSettingsStore::ReadSection(const std::string& section) {
 }
 
 void QSettingsStore::ReplaceSection(const std::string& section, const SettingsSection& values) {
+    ThrowIfNotRegular(file_name_);
     QSettings settings(file_name_, QSettings::IniFormat);
     UpgradeToPlain(settings);
     settings.beginGroup(SectionGroup(section));
@@ -106,6 +161,7 @@ void QSettingsStore::ReplaceSection(const std::string& section, const SettingsSe
 }
 
 void QSettingsStore::DeleteSection(const std::string& section) {
+    ThrowIfNotRegular(file_name_);
     QSettings settings(file_name_, QSettings::IniFormat);
     UpgradeToPlain(settings);
     settings.beginGroup(SectionGroup(section));

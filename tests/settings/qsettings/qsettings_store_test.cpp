@@ -1,12 +1,19 @@
 #include "settings/qsettings/qsettings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QString>
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "settings/profile_layout.h"
@@ -245,6 +252,99 @@ TEST_F(QSettingsStoreTest, FailedSaveLeavesThePreviousFileWhole) {
     }
     EXPECT_EQ(tree_.ReadFile("config/Velmora.ini"), before);
     EXPECT_EQ(tree_.Names("config"), std::vector<std::string>{"Velmora.ini"});
+}
+
+// Ends the test program when the code in its scope blocks past `limit`: a hang fails the suite
+// instead of stalling it.
+class Deadline {
+  public:
+    explicit Deadline(std::chrono::seconds limit)
+        : watchdog_([this, limit] {
+              std::unique_lock lock(mutex_);
+              if (!ended_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fputs("blocked past the deadline\n", stderr);
+                  std::_Exit(EXIT_FAILURE);
+              }
+          }) {}
+    ~Deadline() {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        watchdog_.join();
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread watchdog_;  // last: it uses the members above
+};
+
+// What stands where the settings file should be; each case fails as root too.
+struct UnreadableCase {
+    const char* what;
+    const char* file;    // under the tree
+    const char* reason;  // in ReadProblem's message
+};
+
+class QSettingsStoreUnreadableTest : public QSettingsStoreTest {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(::mkfifo(tree_.Path("fifo.ini").c_str(), 0600), 0);
+        tree_.MakeDir("folder.ini");
+        tree_.WriteFile("file-as-folder");
+    }
+    QSettingsStore At(const char* file) const {
+        return QSettingsStore(QString::fromStdString(tree_.Path(file)));
+    }
+
+    const std::vector<UnreadableCase> cases_ = {
+        {"a FIFO, which would block the opening", "fifo.ini", "не обычный файл"},
+        {"a folder", "folder.ini", "папка"},
+        {"a file where its folder should be", "file-as-folder/Velmora.ini", "Not a directory"},
+    };
+};
+
+TEST_F(QSettingsStoreUnreadableTest, ReadProblemNamesTheFileAndTheReasonWithoutBlocking) {
+    const Deadline deadline(std::chrono::seconds(5));
+    for (const UnreadableCase& c : cases_) {
+        SCOPED_TRACE(c.what);
+        QSettingsStore store = At(c.file);
+        const std::string problem = store.ReadProblem();
+        EXPECT_EQ(problem.find("не удалось прочитать файл настроек «" + tree_.Path(c.file) + "»: "),
+                  0u)
+            << problem;
+        EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
+        // The window reads the same store: no settings, and no wait.
+        EXPECT_TRUE(store.ReadSection("MainForm").empty());
+    }
+}
+
+TEST_F(QSettingsStoreUnreadableTest, WritingRefusesWithoutBlockingAndLeavesItInPlace) {
+    const Deadline deadline(std::chrono::seconds(5));
+    for (const UnreadableCase& c : cases_) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ReplaceError(At(c.file))
+                      .find("Не удалось сохранить настройки «" + tree_.Path(c.file) + "»."),
+                  0u);
+        EXPECT_THROW(At(c.file).DeleteSection("Part\\shop"), std::runtime_error);
+    }
+    struct stat info {};
+    ASSERT_EQ(::lstat(tree_.Path("fifo.ini").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(QSettingsStoreTest, MissingOrReadableFileHasNoReadProblem) {
+    EXPECT_EQ(Store().ReadProblem(), "");  // no folder yet: a first start
+    EXPECT_EQ(
+        QSettingsStore(QString::fromStdString(tree_.Path("no/such/Velmora.ini"))).ReadProblem(),
+        "");
+    Store().ReplaceSection("MainForm", {{"<P>.Left", 1LL}});
+    EXPECT_EQ(Store().ReadProblem(), "");
 }
 
 TEST(QSettingsStoreDefault, LivesInTheUsersConfigurationFolder) {
