@@ -268,7 +268,11 @@ Outcome ListPages(Request& request, const Environment& environment, std::ostream
     StreamReporter reporter(to_stdout ? err : out, err,
                             {.quiet = request.quiet, .progress = progress});
     WarnAboutOptions(request.options, reporter);
-    const RunSummary summary = RunSiteList(request.inputs, reporter, request.options);
+    const RunSummary summary = [&] {
+        // Only here is there anything to clean up; elsewhere a signal ends the program at once.
+        const platform::StoppableRun stoppable;
+        return RunSiteList(request.inputs, reporter, request.options);
+    }();
     if (!summary.listed) return Outcome::kRefused;
     // A list on standard output cannot be split (see CombinationProblem): no advice then.
     if (summary.over_limits && !request.options.split && !to_stdout) {
@@ -352,6 +356,14 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << kProgramName << ": " << EscapeControlCharacters(failure.what()) << '\n';
     } catch (...) {
         err << kProgramName << ": непредвиденная ошибка.\n";
+    }
+    // A request that cut a write on standard output short, or came once the run could no
+    // longer stop (its list was written), still ends with its status.
+    if (const platform::StopRequest pending = platform::PendingStopRequest();
+        outcome != Outcome::kStopped && pending != platform::StopRequest::kNone) {
+        if (list_failed) err << RunInterrupted(pending).what() << '\n';
+        outcome = Outcome::kStopped;
+        stop = pending;
     }
     out.flush();
     // A stopped run keeps the status of its stop request.

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,22 @@ int wmain(int argc, wchar_t** argv) {
 int main(int argc, char** argv) {
     // Ctrl+C, SIGTERM and SIGHUP end a run cleanly (no temporary file, the old list kept);
     // past the file-size limit the write fails with a message instead of a silent end.
-    velmora::platform::InstallStopHandlers();
+    // Outside a run they end it at once, as without handlers.
+    velmora::platform::InstallStopHandlers(velmora::platform::StopOutsideRuns::kEnd);
     // A reader that went away (velmora-list ... | head) should end the run quietly, not kill
     // it halfway through writing the list file.
     std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     // Standard output keeps the system's reason of a failed write (see ConsoleStreams).
-    velmora::cli::ConsoleStreams streams;
-    return velmora::cli::Run(args, streams.out(), streams.err(), velmora::cli::SystemEnvironment());
+    const int status = [&args] {
+        velmora::cli::ConsoleStreams streams;
+        return velmora::cli::Run(args, streams.out(), streams.err(),
+                                 velmora::cli::SystemEnvironment());
+    }();
+    // What stdio still holds for a full pipe would hold the exit up for good.
+    if (velmora::platform::PendingStopRequest() != velmora::platform::StopRequest::kNone) {
+        std::_Exit(status);
+    }
+    return status;
 }
 #endif

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/stop_request.h"
+
 #if defined(_WIN32)
 #include <io.h>
 #else
@@ -10,6 +12,15 @@
 
 namespace velmora::cli {
 
+bool StdioBuffer::Stopped() {
+    // A write to a full pipe would wait with nobody left to interrupt it: after a stop
+    // request nothing more is written.
+    if (!error_ && platform::PendingStopRequest() != platform::StopRequest::kNone) {
+        error_ = std::make_error_code(std::errc::interrupted);
+    }
+    return static_cast<bool>(error_);
+}
+
 bool StdioBuffer::Failed() {
     if (!error_) error_ = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
     return true;
@@ -17,14 +28,14 @@ bool StdioBuffer::Failed() {
 
 StdioBuffer::int_type StdioBuffer::overflow(int_type ch) {
     if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
-    if (error_) return traits_type::eof();
+    if (Stopped()) return traits_type::eof();
     errno = 0;
     if (std::fputc(ch, file_) == EOF && Failed()) return traits_type::eof();
     return ch;
 }
 
 std::streamsize StdioBuffer::xsputn(const char* text, std::streamsize count) {
-    if (error_) return 0;
+    if (Stopped()) return 0;
     errno = 0;
     const std::size_t written = std::fwrite(text, 1, static_cast<std::size_t>(count), file_);
     if (written != static_cast<std::size_t>(count)) Failed();
@@ -32,7 +43,7 @@ std::streamsize StdioBuffer::xsputn(const char* text, std::streamsize count) {
 }
 
 int StdioBuffer::sync() {
-    if (error_) return -1;
+    if (Stopped()) return -1;
     errno = 0;
     if (std::fflush(file_) != 0 && Failed()) return -1;
     return 0;

@@ -14,7 +14,8 @@ class OutputBuffer : public std::streambuf {
     virtual std::error_code error() const = 0;
 };
 
-// Standard output or error through C stdio, keeping errno of a failed write.
+// Standard output or error through C stdio, keeping errno of a failed write. After a stop
+// request it writes nothing more and fails with EINTR, as a write the request interrupted.
 class StdioBuffer final : public OutputBuffer {
   public:
     explicit StdioBuffer(std::FILE* file) : file_(file) {}
@@ -26,6 +27,7 @@ class StdioBuffer final : public OutputBuffer {
     int sync() override;
 
   private:
+    bool Stopped();
     bool Failed();
 
     std::FILE* file_;

@@ -10,8 +10,16 @@ namespace {
 
 std::atomic<StopRequest> pending_request{StopRequest::kNone};
 static_assert(std::atomic<StopRequest>::is_always_lock_free);
+std::atomic<bool> stoppable_run{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 }  // namespace
+
+StoppableRun::StoppableRun() noexcept { stoppable_run.store(true); }
+
+StoppableRun::~StoppableRun() { stoppable_run.store(false); }
+
+bool StoppableRunInProgress() noexcept { return stoppable_run.load(); }
 
 StopRequest PendingStopRequest() noexcept {
     return pending_request.load(std::memory_order_relaxed);

@@ -433,6 +433,64 @@ TEST_P(VelmoraListSignalTest, SignalEndsTheRunCleanlyWithTheShellsStatus) {
     EXPECT_EQ(site.Names(), names_before);
 }
 
+// A pipe whose reader never reads, already full: a write to it blocks.
+struct FullPipe {
+    FullPipe() {
+        if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+            throw std::system_error(errno, std::generic_category(), "pipe2");
+        }
+        const std::string filler(4096, 'f');
+        while (write(fds[1], filler.data(), filler.size()) > 0) {
+        }
+        fcntl(fds[1], F_SETFL, 0);  // the program's writes must block
+    }
+    ~FullPipe() {
+        close(fds[0]);
+        close(fds[1]);
+    }
+    FullPipe(const FullPipe&) = delete;
+    FullPipe& operator=(const FullPipe&) = delete;
+
+    int fds[2] = {-1, -1};
+};
+
+// Starts velmora-list on a full pipe, waits until it blocks writing to it, sends SIGTERM and
+// gives what came of it within two seconds (nothing if it had to be killed).
+std::optional<Finished> TerminatedWhileBlockedOnAFullPipe(const std::vector<std::string>& args) {
+    const FullPipe full;
+    Started started(args, full.fds[1]);
+    for (int tries = 0; tries < 3000 && !BlockedWritingStandardOutput(started.pid()); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(BlockedWritingStandardOutput(started.pid()));
+    kill(started.pid(), SIGTERM);
+    return started.WaitWithin(std::chrono::seconds(2));
+}
+
+// The list itself on a pipe nobody reads (velmora-list --file - ... | sleep 60): SIGTERM still
+// ends the run at once, cleanly.
+TEST(VelmoraListBinary, TerminationEndsARunBlockedOnAFullPipe) {
+    const velmora::testing::TempTree site;
+    for (int i = 0; i < 3000; ++i) site.WriteFile("p" + std::to_string(i) + ".htm");
+    site.WriteFile("sitemap.txt", "old list\r\n");
+    const std::vector<std::string> names_before = site.Names();
+    const std::optional<Finished> finished = TerminatedWhileBlockedOnAFullPipe(
+        {"--file", "-", site.root(), "https://example.org/" + std::string(200, 'x')});
+    ASSERT_TRUE(finished) << "still running 2 s after SIGTERM";
+    EXPECT_EQ(finished->status, 143);
+    EXPECT_THAT(finished->err, EndsWith("Работа прервана: файл списка не изменён.\n"));
+    EXPECT_EQ(site.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(site.Names(), names_before);
+}
+
+// Outside a run there is nothing to clean up: the signal ends the program as it would without
+// handlers, also when it waits on a full pipe.
+TEST(VelmoraListBinary, TerminationOutsideARunEndsTheProgramAtOnce) {
+    const std::optional<Finished> finished = TerminatedWhileBlockedOnAFullPipe({"--help"});
+    ASSERT_TRUE(finished) << "still running 2 s after SIGTERM";
+    EXPECT_EQ(finished->status, -1);  // ended by the signal: a shell shows 143
+}
+
 TEST(VelmoraListBinary, FileSizeLimitGivesAMessageAndKeepsTheOldList) {
     const velmora::testing::TempTree site;
     for (int i = 0; i < 200; ++i) site.WriteFile("page" + std::to_string(i + 1) + ".htm");

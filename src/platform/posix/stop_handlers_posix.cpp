@@ -24,15 +24,35 @@ extern "C" void RecordStopSignal(int signal_number) {
     RequestStop(RequestForSignal(signal_number));
 }
 
+// Outside a run nothing needs cleaning up: the signal does what it does without a handler.
+extern "C" void RecordOrEndStopSignal(int signal_number) {
+    if (StoppableRunInProgress()) {
+        RequestStop(RequestForSignal(signal_number));
+        return;
+    }
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    ::sigaction(signal_number, &default_action, nullptr);
+    ::raise(signal_number);
+}
+
 }  // namespace
 
-void InstallStopHandlers() {
+void InstallStopHandlers(StopOutsideRuns outside) {
     struct sigaction action {};
-    action.sa_handler = RecordStopSignal;
     sigemptyset(&action.sa_mask);
-    // SA_RESETHAND: a second Ctrl+C ends a program stuck in a system call. SA_RESTART: reads
-    // and writes carry on; the walk notices the request at its next entry.
-    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_RESTART);
+    // SA_RESETHAND: a second Ctrl+C ends a program stuck in a system call.
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
+    if (outside == StopOutsideRuns::kEnd) {
+        // A write blocked on a full pipe returns EINTR, so the run sees the request at once.
+        action.sa_handler = RecordOrEndStopSignal;
+    } else {
+        // Reads and writes carry on; the walk notices the request at its next entry, the
+        // window at its next look.
+        action.sa_handler = RecordStopSignal;
+        action.sa_flags |= static_cast<int>(SA_RESTART);
+    }
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
         ::sigaction(signal_number, &action, nullptr);
     }

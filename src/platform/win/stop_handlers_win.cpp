@@ -23,6 +23,10 @@ BOOL WINAPI RecordConsoleEvent(DWORD event) {
 
 }  // namespace
 
-void InstallStopHandlers() { ::SetConsoleCtrlHandler(RecordConsoleEvent, TRUE); }
+// Console events come on a thread of their own and never interrupt a blocked write: both
+// kinds of program take them the same way.
+void InstallStopHandlers(StopOutsideRuns /*outside*/) {
+    ::SetConsoleCtrlHandler(RecordConsoleEvent, TRUE);
+}
 
 }  // namespace velmora::platform
