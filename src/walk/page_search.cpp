@@ -15,6 +15,7 @@
 #include "platform/queries.h"
 #include "platform/run_interrupted.h"
 #include "text/text.h"
+#include "walk/folder_ids.h"
 #include "walk/held_entries.h"
 #include "walk/name_filter.h"
 #include "walk/read_ahead.h"
@@ -61,6 +62,7 @@ class PageWalk {
             return stats_;
         }
         ++progress_.folders_read;
+        FirstVisit(levels_[0].reader, false);
         read_ahead_.emplace(root, patterns_);
         levels_[0].path_length = path_.size();
         depth_ = 1;
@@ -124,10 +126,8 @@ class PageWalk {
             return false;
         }
         ++open_count_;
-        // A loop needs a link: below the first link on the path every folder is compared with
-        // the folders on the path; a plain tree never pays for it.
         const bool below_link = link_level_ < depth;
-        if ((maybe_link || below_link) && IsOnPath(depth)) {
+        if (!FirstVisit(levels_[depth].reader, maybe_link || below_link)) {
             CloseLevel(levels_[depth]);
             return false;
         }
@@ -170,18 +170,22 @@ class PageWalk {
         return levels_[depth].reader.OpenChild(levels_[depth - 1].reader, name.data());
     }
 
-    // True when the folder just opened as level `depth` is one of the folders above it.
-    bool IsOnPath(std::size_t depth) {
-        const std::optional<platform::DirectoryId> id = levels_[depth].reader.Id();
-        if (!id) return false;
-        for (std::size_t i = 0; i < depth; ++i) {
-            if (IdOf(levels_[i]) == id) return true;
+    // Records the folder just opened and tells whether the walk should enter it. Links make
+    // loops and lattices (folders linking to each other give every order of them as a path), so
+    // each folder is walked once: a folder reached through a link, or below one, is entered only
+    // when no folder with its identity was entered before; a plain folder only when no link led
+    // into it before. So a plain tree lists exactly what it holds, also where the system gives
+    // two plain folders one identity (bind mounts).
+    bool FirstVisit(platform::DirectoryReader& reader, bool through_link) {
+        const std::optional<platform::DirectoryId> id = reader.Id();
+        if (!id || !FolderIds::Usable(*id)) return true;  // the system cannot tell: as a plain one
+        const bool first = walked_.Insert(*id);
+        if (through_link) {
+            if (!first) return false;
+            linked_.Insert(*id);
+            return true;
         }
-        return false;
-    }
-
-    std::optional<platform::DirectoryId> IdOf(Level& level) {
-        return level.reader.is_open() ? level.reader.Id() : level.id;
+        return linked_.empty() || !linked_.Contains(*id);
     }
 
     // Holds the remaining entries of the shallowest open folder between the root and the
@@ -337,6 +341,8 @@ class PageWalk {
     std::size_t max_open_;
     std::size_t close_hint_ = 1;         // no open level lies between the root and this one
     std::size_t link_level_ = kNoLevel;  // the shallowest level entered through a link
+    FolderIds walked_;                   // every folder entered
+    FolderIds linked_;                   // those entered through a link or below one
     WalkProgress own_progress_;
     WalkProgress& progress_;
     SearchStats stats_;

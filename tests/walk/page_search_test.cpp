@@ -27,6 +27,8 @@
 
 #include "platform/directory.h"
 #include "platform/paths.h"
+#include "platform/run_interrupted.h"
+#include "platform/stop_request.h"
 #include "run/run_command.h"
 #include "support/folder_chain.h"
 #include "support/os_limits.h"
@@ -291,14 +293,97 @@ TEST(PageSearch, LinkBackToAnAncestorIsNotEnteredAgain) {
     EXPECT_EQ(found.unreadable, 0);
 }
 
-TEST(PageSearch, LinkToAFolderBesideThePathIsEnteredEachTime) {
+// The names among `names` in the order the file system gives them in the tree's root: the
+// order in which the walk meets them.
+std::vector<std::string> ReadOrder(const TempTree& tree, const std::vector<std::string>& names) {
+    std::vector<std::string> order;
+    for (const auto& entry : std::filesystem::directory_iterator(tree.root())) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(names.begin(), names.end(), name) != names.end()) order.push_back(name);
+    }
+    return order;
+}
+
+TEST(PageSearch, AFolderReachedThroughSeveralLinksIsListedOnceWhereFirstMet) {
     VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
     tree.WriteFile("shared/page.htm");
     tree.MakeSymlink("one", "shared");
     tree.MakeSymlink("two", "shared");
-    EXPECT_THAT(Search(tree).pages,
-                UnorderedElementsAre("shared/page.htm", "one/page.htm", "two/page.htm"));
+    const std::vector<std::string> order = ReadOrder(tree, {"shared", "one", "two"});
+    ASSERT_EQ(order.size(), 3U);
+    const Found found = Search(tree);
+    EXPECT_THAT(found.pages, ElementsAre(order[0] + "/page.htm"));
+    EXPECT_EQ(found.unreadable, 0);
+}
+
+// Two sibling folders, one holding a page, the other a link to the first: the pages are
+// listed once, under the path the walk met first, whichever of the two it reads first.
+struct SiblingLinkCase {
+    const char* what;
+    bool target_read_first;      // the folder with the page comes before the link's folder
+    bool listed_under_the_link;  // the page's path goes through the link
+};
+
+void PrintTo(const SiblingLinkCase& row, std::ostream* out) { *out << row.what; }
+
+class SiblingLinkTest : public ::testing::TestWithParam<SiblingLinkCase> {};
+
+TEST_P(SiblingLinkTest, ListsTheLinkedFolderOnce) {
+    VELMORA_SKIP_WITHOUT_LINKS();
+    TempTree tree;
+    tree.MakeDir("m");
+    tree.MakeDir("n");
+    const std::vector<std::string> order = ReadOrder(tree, {"m", "n"});
+    ASSERT_EQ(order.size(), 2U);
+    const std::string target = GetParam().target_read_first ? order[0] : order[1];
+    const std::string holder = GetParam().target_read_first ? order[1] : order[0];
+    tree.WriteFile(target + "/deep/page.htm");
+    tree.MakeSymlink(holder + "/link", "../" + target);
+    const Found found = Search(tree);
+    const std::string expected = GetParam().listed_under_the_link ? holder + "/link/deep/page.htm"
+                                                                  : target + "/deep/page.htm";
+    EXPECT_THAT(found.pages, ElementsAre(expected));
+    EXPECT_EQ(found.unreadable, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PageSearch, SiblingLinkTest,
+    ::testing::Values(
+        SiblingLinkCase{"link to a folder already walked lists nothing more", true, false},
+        SiblingLinkCase{"link to a folder not yet walked lists it there, not again later", false,
+                        true}));
+
+// Ten folders, each holding a page and links to the other nine: every order of them is a
+// path, 10! of them, unless each folder is walked once.
+TEST(PageSearch, CrossLinkedFoldersAreWalkedOnceEachAndQuickly) {
+    VELMORA_SKIP_WITHOUT_LINKS();
+    TempTree tree;
+    constexpr int kFolders = 10;
+    std::vector<std::string> expected_names;
+    for (int i = 0; i < kFolders; ++i) {
+        const std::string folder = "d" + std::to_string(i);
+        expected_names.push_back("p" + std::to_string(i) + ".htm");
+        tree.WriteFile(folder + "/" + expected_names.back());
+        for (int j = 0; j < kFolders; ++j) {
+            if (j != i)
+                tree.MakeSymlink(folder + "/l" + std::to_string(j), "../d" + std::to_string(j));
+        }
+    }
+    auto search = std::async(std::launch::async, [&tree] { return Search(tree); });
+    if (search.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+        ADD_FAILURE() << "the walk of cross-linked folders is still running after 10 s";
+        platform::RequestStop(platform::StopRequest::kTerminate);  // ends it at the next entry
+        EXPECT_THROW(search.get(), RunInterrupted);
+        platform::ClearStopRequest();
+        return;
+    }
+    const Found found = search.get();
+    std::vector<std::string> names;
+    for (const std::string& page : found.pages) names.push_back(page.substr(page.rfind('/') + 1));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected_names) << ::testing::PrintToString(found.pages);
+    EXPECT_EQ(found.unreadable, 0);
 }
 
 TEST(PageSearch, IgnoresDanglingAndSelfReferringLinks) {
@@ -397,7 +482,7 @@ TEST(PageSearch, FoldersClosedEarlyKeepTheOrderLinksIncluded) {
     tree.MakeSymlink("site/s1/s2/s3/s4/s5/jump", tree.Path("outside"));
     tree.MakeSymlink("site/s1/s2/s3/s4/s5/s6/s7/s8/s9/s10/back", "../../../../../side");
     const testing::FoundPaths unlimited = testing::FindPagePaths(tree.Path("site/"), "htm", "");
-    ASSERT_EQ(unlimited.paths.size(), 30U * 3 * 2 + 1);  // the site, outside once, s5/side again
+    ASSERT_EQ(unlimited.paths.size(), 30U * 3 * 2);  // the site and outside, each page once
     EXPECT_EQ(unlimited.stats.folders_unreadable, 0);
 
     const testing::ScopedOpenFileLimit limit(64);  // the walk keeps 16 folders open
