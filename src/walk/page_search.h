@@ -60,11 +60,12 @@ struct WalkProgress {
 // `patterns` (a skipped folder is not entered); hands each regular file, or link to one, whose
 // extension, upper-cased ASCII, equals "." + upper-cased `extension` to `sink` as folder +
 // relative path, with what more can be asked of it. Devices, FIFOs and sockets are never pages
-// and never opened, whatever their names. Directory links are followed, except into a folder
-// already on the current path; dangling links are ignored. A folder that cannot be read (the root
-// included, also when `root` is not open) is counted and the first of them named with the system's
-// reason, never fatal. Memory grows only with the entries of folders that had to be closed early
-// for lack of descriptors. When folder reads are slow (a cold disk), helper threads read the
+// and never opened, whatever their names. Directory links are followed, but each folder is walked
+// once: a link into a folder already walked or being walked is not entered (its pages stay
+// under the path that reached them first); dangling links are ignored. A folder that cannot be read
+// (the root included, also when `root` is not open) is counted and the first of them named with the
+// system's reason, never fatal. Memory grows only with the entries of folders that had to be closed
+// early for lack of descriptors. When folder reads are slow (a cold disk), helper threads read the
 // folders the walk reaches next (see ReadAhead); all results still come from this thread, in this
 // order. `progress`, when given, is kept up to date while the walk runs. Throws RunInterrupted
 // (before the next entry) once a stop is requested; exceptions from `sink` or `pending_events` end
