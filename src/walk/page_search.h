@@ -64,12 +64,12 @@ struct WalkProgress {
 // once: a link into a folder already walked or being walked is not entered (its pages stay
 // under the path that reached them first); dangling links are ignored. A folder that cannot be read
 // (the root included, also when `root` is not open) is counted and the first of them named with the
-// system's reason, never fatal. Memory grows only with the entries of folders that had to be closed
-// early for lack of descriptors. When folder reads are slow (a cold disk), helper threads read the
-// folders the walk reaches next (see ReadAhead); all results still come from this thread, in this
-// order. `progress`, when given, is kept up to date while the walk runs. Throws RunInterrupted
-// (before the next entry) once a stop is requested; exceptions from `sink` or `pending_events` end
-// the walk and propagate.
+// system's reason, never fatal. Memory grows only with the folders walked (an identity of 16
+// bytes each) and the entries of folders that had to be closed early for lack of descriptors. When
+// folder reads are slow (a cold disk), helper threads read the folders the walk reaches next (see
+// ReadAhead); all results still come from this thread, in this order. `progress`, when given, is
+// kept up to date while the walk runs. Throws RunInterrupted (before the next entry) once a stop is
+// requested; exceptions from `sink` or `pending_events` end the walk and propagate.
 SearchStats FindPageFiles(const platform::Directory& root, const std::string& folder,
                           std::string_view extension, std::string_view patterns,
                           const FoundPageSink& sink, const PendingEvents& pending_events = {},
