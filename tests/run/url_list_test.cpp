@@ -419,7 +419,7 @@ TEST(UrlList, XmlListGivesEachPageItsOwnModificationTimeAndIsValid) {
     // Reached through a link: the page's own time. Where the system makes no links the other
     // pages still tell their times.
     const bool links = testing::SystemMakesLinks();
-    if (links) tree.MakeSymlink("linked", "docs");
+    if (links) tree.MakeSymlink("linked.htm", "docs/Страница 1.htm");
     tree.SetModificationTime("a.htm", 1797321678);
     tree.SetModificationTime("docs/Страница 1.htm", 951782400);
     ListOptions options;
@@ -430,8 +430,8 @@ TEST(UrlList, XmlListGivesEachPageItsOwnModificationTimeAndIsValid) {
     EXPECT_EQ(result.count, links ? 3 : 2);
     const std::string site = "https://xn--e1afmkfd.xn--p1ai/";  // the host in Punycode
     const std::string page = "%D0%A1%D1%82%D1%80%D0%B0%D0%BD%D0%B8%D1%86%D0%B0%201.htm";
-    const std::string linked = "<url><loc>" + site + "linked/" + page +
-                               "</loc>"
+    const std::string linked = "<url><loc>" + site +
+                               "linked.htm</loc>"
                                "<lastmod>2000-02-29T00:00:00+00:00</lastmod></url>\n";
     EXPECT_EQ(tree.ReadFile("sitemap.xml"),
               std::string(testing::kUrlsetHead) + "<url><loc>" + site +
