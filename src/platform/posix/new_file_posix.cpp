@@ -20,6 +20,7 @@
 #include "platform/paths.h"
 #include "platform/posix/posix_state.h"
 #include "platform/random_name.h"
+#include "platform/replace_target.h"
 
 namespace velmora::platform {
 namespace {
@@ -312,13 +313,9 @@ std::error_code FollowLink(ReplaceTarget& target, bool& ended) {
 
 std::error_code FindReplaceTarget(const Directory& folder, const std::string& folder_path,
                                   const std::string& relative, ReplaceTarget& target) {
-    const auto [folder_part, name] = SplitLastName(relative);
-    if (std::error_code error =
-            target.folder.OpenBelow(folder, folder_part.empty() ? "." : std::string(folder_part))) {
+    if (std::error_code error = StartReplaceTarget(folder, folder_path, relative, target)) {
         return error;
     }
-    target.name = name;
-    target.path = folder_path + relative;
     for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
         const bool through_link = hop > 0;
         struct stat info {};

@@ -13,6 +13,7 @@
 #include "platform/new_file.h"
 #include "platform/paths.h"
 #include "platform/random_name.h"
+#include "platform/replace_target.h"
 #include "platform/utf16.h"
 #include "platform/win/win_state.h"
 #include "platform/windows_entry.h"
@@ -307,13 +308,9 @@ std::error_code FindReplaceTarget(const Directory& folder, const std::string& fo
         }
         start = end + 1;
     }
-    const auto [folder_part, name] = SplitLastName(relative);
-    if (std::error_code error =
-            target.folder.OpenBelow(folder, folder_part.empty() ? "." : std::string(folder_part))) {
+    if (std::error_code error = StartReplaceTarget(folder, folder_path, relative, target)) {
         return error;
     }
-    target.name = name;
-    target.path = folder_path + relative;
     for (char& c : target.path) {
         if (IsPathSeparator(c)) c = kPathSeparator;
     }
