@@ -16,18 +16,23 @@ class RobotsTxt {
   public:
     // No rules: everything allowed.
     RobotsTxt() = default;
-    // The rules of the group (or groups) for user agent "*" in `text` (lines that do not parse
-    // are skipped; a UTF-8 byte-order mark is ignored; another agent's group does not apply).
+    // The rules of the group (or groups, combined) for user agent "*" in `text`: "key: value"
+    // lines, keys and the agent's name in any letter case, "#" comments. Lines that do not parse
+    // are skipped; a UTF-8 byte-order mark is ignored; a group naming another agent does not
+    // apply. Only the first kMostRobotsTxtBytes are read, and a line they cut is dropped.
     static RobotsTxt Parse(std::string_view text);
 
     // Whether a crawler may fetch `path`: the URL's path (and query) as written in the list,
     // percent-encoded, starting with "/". The longest matching rule wins, Allow wins a tie;
     // "*" matches any characters, "$" at a rule's end anchors it; an empty Disallow allows all.
+    // Rules and path are compared with non-ASCII and unsafe bytes percent-encoded, escapes of
+    // unreserved characters decoded and other escapes' hex in upper case, so "/страница",
+    // "/%d1%81..." and "/%D1%81..." are one path. "/robots.txt" itself is always allowed.
     bool Allows(std::string_view path) const;
 
   private:
     struct Rule {
-        std::string pattern;  // normalized: non-ASCII and unsafe bytes percent-encoded
+        std::string pattern;  // normalized as above
         bool allow = false;
     };
     std::vector<Rule> rules_;
