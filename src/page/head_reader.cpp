@@ -1,1 +1,350 @@
-// placeholder
+#include <array>
+#include <cstdint>
+
+#include "page/char_refs.h"
+#include "page/encoding_label.h"
+#include "page/html_tokenizer.h"
+#include "page/page_head.h"
+#include "platform/utf16.h"
+#include "text/text.h"
+
+namespace velmora::page {
+namespace {
+
+// The elements the head reading tells apart; every other name is kOther.
+enum class Tag {
+    kOther,
+    kHtml,
+    kHead,
+    kBody,
+    kBr,
+    kFrameset,
+    kBase,
+    kBasefont,
+    kBgsound,
+    kLink,
+    kMeta,
+    kTitle,
+    kNoscript,
+    kNoframes,
+    kStyle,
+    kScript,
+    kTemplate,
+    kTextarea,
+    kXmp,
+    kIframe,
+    kNoembed,
+    kPlaintext,
+    kSvg,
+    kMath,
+};
+
+struct TagName {
+    std::string_view name;
+    Tag tag;
+};
+
+constexpr TagName kTagNames[] = {
+    {"html", Tag::kHtml},           {"head", Tag::kHead},
+    {"body", Tag::kBody},           {"br", Tag::kBr},
+    {"frameset", Tag::kFrameset},   {"base", Tag::kBase},
+    {"basefont", Tag::kBasefont},   {"bgsound", Tag::kBgsound},
+    {"link", Tag::kLink},           {"meta", Tag::kMeta},
+    {"title", Tag::kTitle},         {"noscript", Tag::kNoscript},
+    {"noframes", Tag::kNoframes},   {"style", Tag::kStyle},
+    {"script", Tag::kScript},       {"template", Tag::kTemplate},
+    {"textarea", Tag::kTextarea},   {"xmp", Tag::kXmp},
+    {"iframe", Tag::kIframe},       {"noembed", Tag::kNoembed},
+    {"plaintext", Tag::kPlaintext}, {"svg", Tag::kSvg},
+    {"math", Tag::kMath},
+};
+
+Tag TagOf(std::string_view name) {
+    for (const TagName& known : kTagNames) {
+        if (EqualsIgnoreAsciiCase(name, known.name)) return known.tag;
+    }
+    return Tag::kOther;
+}
+
+// The HTML start tags that end an SVG or MathML island (font only with color, face or size,
+// which the approximation below ignores).
+bool LeavesForeignContent(std::string_view name) {
+    static constexpr std::string_view kNames[] = {
+        "b",      "big",  "blockquote", "body",  "br",   "center", "code",    "dd",   "div",
+        "dl",     "dt",   "em",         "embed", "h1",   "h2",     "h3",      "h4",   "h5",
+        "h6",     "head", "hr",         "i",     "img",  "li",     "listing", "menu", "meta",
+        "nobr",   "ol",   "p",          "pre",   "ruby", "s",      "small",   "span", "strong",
+        "strike", "sub",  "sup",        "table", "tt",   "u",      "ul",      "var"};
+    for (const std::string_view known : kNames) {
+        if (EqualsIgnoreAsciiCase(name, known)) return true;
+    }
+    return false;
+}
+
+const RawAttribute* FindAttribute(const HtmlToken& token, std::string_view name) {
+    for (const RawAttribute& attribute : *token.attributes) {
+        if (EqualsIgnoreAsciiCase(attribute.name, name)) return &attribute;
+    }
+    return nullptr;
+}
+
+std::optional<std::string> AttributeValue(const HtmlToken& token, std::string_view name) {
+    const RawAttribute* attribute = FindAttribute(token, name);
+    if (!attribute) return std::nullopt;
+    return DecodeAttributeValue(attribute->value);
+}
+
+bool HasRelToken(std::string_view rel, std::string_view wanted) {
+    constexpr std::string_view kSpace = "\t\n\f\r ";
+    for (std::size_t at = rel.find_first_not_of(kSpace); at != std::string_view::npos;) {
+        const std::size_t end = std::min(rel.find_first_of(kSpace, at), rel.size());
+        if (EqualsIgnoreAsciiCase(rel.substr(at, end - at), wanted)) return true;
+        at = rel.find_first_not_of(kSpace, end);
+    }
+    return false;
+}
+
+// The parser's insertion modes up to the body, with the head's facts gathered on the way.
+class HeadBuilder {
+  public:
+    HeadBuilder(std::string_view input, bool whole_file, PageHead& head)
+        : tokenizer_(input, whole_file), head_(head) {}
+
+    // True when the head ended before the input did.
+    bool Read() {
+        for (HtmlToken token = tokenizer_.Next(); token.kind != TokenKind::kEnd;
+             token = tokenizer_.Next()) {
+            if (template_depth_ > 0) {
+                TakeTemplateContent(token);
+            } else if (EndsHead(token)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    enum class Mode { kInitial, kBeforeHtml, kBeforeHead, kInHead, kAfterHead };
+
+    static bool IsStart(const HtmlToken& token) { return token.kind == TokenKind::kStartTag; }
+    static bool IsEnd(const HtmlToken& token) { return token.kind == TokenKind::kEndTag; }
+    // Tokens every mode up to "after head" leaves in place: blanks, comments, DOCTYPEs.
+    static bool IsPassing(const HtmlToken& token) {
+        return token.kind == TokenKind::kComment || token.kind == TokenKind::kDoctype ||
+               (token.kind == TokenKind::kText && token.blank);
+    }
+    // End tags that the modes before the body treat as anything else, not ignore.
+    static bool EndTagCounts(Tag tag) {
+        return tag == Tag::kHead || tag == Tag::kBody || tag == Tag::kHtml || tag == Tag::kBr;
+    }
+
+    // One token through the modes; true when it ends the head.
+    bool EndsHead(const HtmlToken& token) {
+        const Tag tag = IsStart(token) || IsEnd(token) ? TagOf(token.name) : Tag::kOther;
+        if (IsPassing(token)) {
+            if (mode_ == Mode::kInitial && token.kind == TokenKind::kDoctype) {
+                mode_ = Mode::kBeforeHtml;
+            }
+            return false;
+        }
+        if (mode_ == Mode::kInitial) mode_ = Mode::kBeforeHtml;
+        if (IsStart(token) && tag == Tag::kHtml) {
+            if (mode_ == Mode::kBeforeHtml) mode_ = Mode::kBeforeHead;
+            return false;  // later ones only add attributes to the html element
+        }
+        if (IsEnd(token) && !EndTagCounts(tag)) return false;  // "</p>", "</template>"...
+        if (mode_ == Mode::kBeforeHtml) mode_ = Mode::kBeforeHead;
+        if (mode_ == Mode::kBeforeHead) {
+            mode_ = Mode::kInHead;
+            if (IsStart(token) && tag == Tag::kHead) return false;
+        }
+        if (IsStart(token) && tag == Tag::kHead) return false;
+        if (IsEnd(token) && tag == Tag::kHead) {  // a second </head> is ignored
+            mode_ = Mode::kAfterHead;
+            return false;
+        }
+        return !(IsStart(token) && TakeHeadElement(tag, token));
+    }
+
+    // A start tag the "in head" rules insert into the head (in "after head" the parser puts
+    // the head back on the stack for them, except for noscript); false for any other.
+    bool TakeHeadElement(Tag tag, const HtmlToken& token) {
+        switch (tag) {
+            case Tag::kBase:
+            case Tag::kLink:
+            case Tag::kMeta:
+                Collect(tag, token);
+                return true;
+            case Tag::kBasefont:
+            case Tag::kBgsound:
+                return true;
+            case Tag::kTitle:
+                tokenizer_.SwitchTo(TextState::kRcdata, token.name);
+                return true;
+            case Tag::kNoscript:
+                if (mode_ == Mode::kAfterHead) return false;
+                tokenizer_.SwitchTo(TextState::kRawtext, token.name);  // scripting enabled
+                return true;
+            case Tag::kNoframes:
+            case Tag::kStyle:
+                tokenizer_.SwitchTo(TextState::kRawtext, token.name);
+                return true;
+            case Tag::kScript:
+                tokenizer_.SwitchTo(TextState::kScriptData, token.name);
+                return true;
+            case Tag::kTemplate:
+                template_depth_ = 1;
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // Inside <template> only nested templates, the text states of the elements and SVG or
+    // MathML islands matter, until the </template> that closes the first one. The islands are
+    // followed roughly: their integration points (foreignObject, annotation-xml...) are not
+    // told apart.
+    void TakeTemplateContent(const HtmlToken& token) {
+        if (IsEnd(token)) {
+            const Tag tag = TagOf(token.name);
+            if (tag == Tag::kTemplate) {
+                --template_depth_;
+                foreign_depth_ = 0;
+            } else if ((tag == Tag::kSvg || tag == Tag::kMath) && foreign_depth_ > 0) {
+                --foreign_depth_;
+            }
+        } else if (IsStart(token)) {
+            TakeTemplateStartTag(TagOf(token.name), token);
+        }
+        tokenizer_.SetForeign(foreign_depth_ > 0);
+    }
+
+    void TakeTemplateStartTag(Tag tag, const HtmlToken& token) {
+        const bool opens_island = (tag == Tag::kSvg || tag == Tag::kMath) && !token.self_closing;
+        if (foreign_depth_ > 0) {
+            if (opens_island) ++foreign_depth_;
+            if (!LeavesForeignContent(token.name)) return;
+            foreign_depth_ = 0;
+        }
+        switch (tag) {
+            case Tag::kTemplate:
+                ++template_depth_;
+                break;
+            case Tag::kSvg:
+            case Tag::kMath:
+                if (opens_island) foreign_depth_ = 1;
+                break;
+            case Tag::kTitle:
+            case Tag::kTextarea:
+                tokenizer_.SwitchTo(TextState::kRcdata, token.name);
+                break;
+            case Tag::kStyle:
+            case Tag::kXmp:
+            case Tag::kIframe:
+            case Tag::kNoembed:
+            case Tag::kNoframes:
+            case Tag::kNoscript:
+                tokenizer_.SwitchTo(TextState::kRawtext, token.name);
+                break;
+            case Tag::kScript:
+                tokenizer_.SwitchTo(TextState::kScriptData, token.name);
+                break;
+            case Tag::kPlaintext:
+                tokenizer_.SwitchTo(TextState::kPlaintext, token.name);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void Collect(Tag tag, const HtmlToken& token) {
+        if (tag == Tag::kMeta) {
+            CollectMeta(token);
+        } else if (tag == Tag::kLink) {
+            CollectLink(token);
+        } else if (!head_.base_href) {
+            head_.base_href = AttributeValue(token, "href");
+        }
+    }
+
+    void CollectMeta(const HtmlToken& token) {
+        std::optional<std::string> content = AttributeValue(token, "content");
+        if (const auto name = AttributeValue(token, "name"); name && content) {
+            head_.metas.push_back({LowerAscii(*name), *content});
+        }
+        const std::optional<std::string> http_equiv = AttributeValue(token, "http-equiv");
+        if (http_equiv && content && EqualsIgnoreAsciiCase(*http_equiv, "refresh")) {
+            head_.refreshes.push_back(*content);
+        }
+        if (!head_.charset.empty()) return;
+        if (const auto charset = AttributeValue(token, "charset")) {
+            head_.charset = LowerAscii(Trim(*charset));
+        } else if (http_equiv && content && EqualsIgnoreAsciiCase(*http_equiv, "content-type")) {
+            head_.charset = LowerAscii(Trim(CharsetFromContentType(*content)));
+        }
+    }
+
+    void CollectLink(const HtmlToken& token) {
+        const std::optional<std::string> rel = AttributeValue(token, "rel");
+        const std::optional<std::string> href = AttributeValue(token, "href");
+        if (!rel || !href) return;
+        if (HasRelToken(*rel, "canonical")) head_.canonicals.push_back(*href);
+        if (HasRelToken(*rel, "alternate")) {
+            if (auto hreflang = AttributeValue(token, "hreflang")) {
+                head_.alternates.push_back({std::move(*hreflang), *href});
+            }
+        }
+    }
+
+    HtmlTokenizer tokenizer_;
+    PageHead& head_;
+    Mode mode_ = Mode::kInitial;
+    int template_depth_ = 0;
+    int foreign_depth_ = 0;
+};
+
+// The UTF-16 text after a byte-order mark as UTF-8; a last odd byte is U+FFFD in a whole
+// file and dropped from a cut one.
+std::string Utf16BytesToUtf8(std::string_view bytes, bool big_endian, bool whole_file) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2 + 1);
+    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        units.push_back(
+            static_cast<char16_t>(big_endian ? (first << 8) | second : (second << 8) | first));
+    }
+    if (bytes.size() % 2 != 0 && whole_file) units.push_back(u'\xFFFD');
+    return Utf16ToUtf8(units);
+}
+
+bool IsCutOffMark(std::string_view start) {
+    for (const std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
+        if (start.size() < mark.size() && mark.starts_with(start)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+HeadScan ReadPageHead(std::string_view start, bool whole_file) {
+    HeadScan scan;
+    std::string decoded;
+    std::string_view input = start;
+    if (start.starts_with("\xEF\xBB\xBF")) {
+        scan.head.charset = "utf-8";
+        input.remove_prefix(3);
+    } else if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
+        const bool big_endian = start[0] == '\xFE';
+        scan.head.charset = big_endian ? "utf-16be" : "utf-16le";
+        decoded = Utf16BytesToUtf8(start.substr(2), big_endian, whole_file);
+        input = decoded;
+    } else if (!whole_file && IsCutOffMark(start)) {
+        return scan;
+    }
+    HeadBuilder builder(input, whole_file, scan.head);
+    scan.complete = builder.Read() || whole_file;
+    return scan;
+}
+
+}  // namespace velmora::page

@@ -1,1 +1,315 @@
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "page/char_refs.h"
+#include "page/page_head.h"
+
+namespace velmora::page {
+namespace {
+
+using namespace std::string_literals;
+
+// A head's facts on one line, so a table row shows input and outcome side by side.
+std::string Facts(const HeadScan& scan) {
+    std::string out;
+    const auto add = [&out](std::string_view fact) {
+        if (!out.empty()) out += "; ";
+        out += fact;
+    };
+    for (const NamedMeta& meta : scan.head.metas) add("meta " + meta.name + "=" + meta.content);
+    for (const std::string& refresh : scan.head.refreshes) add("refresh " + refresh);
+    for (const std::string& canonical : scan.head.canonicals) add("canonical " + canonical);
+    for (const AlternateLink& link : scan.head.alternates) {
+        add("alternate " + link.hreflang + " " + link.href);
+    }
+    if (scan.head.base_href) add("base " + *scan.head.base_href);
+    if (!scan.head.charset.empty()) add("charset " + scan.head.charset);
+    add(scan.complete ? "complete" : "incomplete");
+    return out;
+}
+
+struct HeadCase {
+    std::string what;
+    std::string html;
+    std::string facts;  // Facts() of ReadPageHead(html, /*whole_file=*/false)
+};
+
+void PrintTo(const HeadCase& row, std::ostream* out) { *out << row.what; }
+
+class ReadPageHeadTable : public ::testing::TestWithParam<HeadCase> {};
+
+TEST_P(ReadPageHeadTable, FindsTheHeadsFacts) {
+    const HeadCase& row = GetParam();
+    EXPECT_EQ(Facts(ReadPageHead(row.html, false)), row.facts) << row.html;
+}
+
+const HeadCase kHeadEnds[] = {
+    {"the usual page", "<!DOCTYPE html><html><head><meta name=robots content=noindex></head><body>",
+     "meta robots=noindex; complete"},
+    {"body ends the head", "<head><meta name=a content=1><body><meta name=b content=2>",
+     "meta a=1; complete"},
+    {"frameset ends the head", "<meta name=a content=1><frameset><meta name=b content=2>",
+     "meta a=1; complete"},
+    {"non-blank text ends the head", "<meta name=a content=1>x<meta name=b content=2>",
+     "meta a=1; complete"},
+    {"a lone < is text", "<meta name=a content=1>< <meta name=b content=2>", "meta a=1; complete"},
+    {"a reference to a blank is blank", "<meta name=a content=1>&#32;&Tab;<meta name=b content=2>",
+     "meta a=1; meta b=2; incomplete"},
+    {"a reference to a letter is text", "<meta name=a content=1>&#65;<meta name=b content=2>",
+     "meta a=1; complete"},
+    {"an element of the body ends the head", "<meta name=a content=1><div><meta name=b content=2>",
+     "meta a=1; complete"},
+    {"text before any head gives an empty head", "Hi<meta name=a content=1>", "complete"},
+    {"blanks, comments and the DOCTYPE keep it",
+     "\n <!DOCTYPE html>\n<!-- x --><html>\n<head>\n<meta name=a content=1>\n<!--y-->\n",
+     "meta a=1; incomplete"},
+    {"</body> ends the head", "<head><meta name=a content=1></body><meta name=b content=2>",
+     "meta a=1; complete"},
+    {"</br> ends the head", "<head><meta name=a content=1></br><meta name=b content=2>",
+     "meta a=1; complete"},
+    {"other end tags are ignored", "<head></p></div></template><meta name=a content=1>",
+     "meta a=1; incomplete"},
+    {"a second <head> and <html> are ignored", "<html><head><html><head><meta name=a content=1>",
+     "meta a=1; incomplete"},
+    {"head elements after </head> go into it",
+     "<head></head>\n<!--c--><meta name=a content=1><link rel=canonical href=/c><title>t</title>"
+     "<meta name=b content=2></head><body>",
+     "meta a=1; meta b=2; canonical /c; complete"},
+    {"text after </head> ends it", "<head></head>x<meta name=a content=1>", "complete"},
+    {"noscript after </head> ends it", "<head></head><noscript><meta name=a content=1>",
+     "complete"},
+    {"an implied head is a head", "<meta name=a content=1></head><meta name=b content=2><p>",
+     "meta a=1; meta b=2; complete"},
+    {"input that ends in the head is incomplete", "<head><meta name=a content=1>",
+     "meta a=1; incomplete"},
+    {"a tag cut off by the end is dropped", "<head><meta name=a content=1><meta name=b content=2",
+     "meta a=1; incomplete"},
+    {"a cut-off < is not text", "<head><meta name=a content=1><", "meta a=1; incomplete"},
+    {"a cut-off </ is not text", "<head><meta name=a content=1></", "meta a=1; incomplete"},
+    {"a cut-off reference is undecided", "<head><meta name=a content=1>&#3",
+     "meta a=1; incomplete"},
+};
+INSTANTIATE_TEST_SUITE_P(HeadEnds, ReadPageHeadTable, ::testing::ValuesIn(kHeadEnds));
+
+const HeadCase kTextStates[] = {
+    {"tags inside a comment are not tags",
+     "<!-- <meta name=a content=1> <body> --><meta name=b content=2>", "meta b=2; incomplete"},
+    {"comment ends: --!>, <!-->, <!--->",
+     "<!-- a --!><!--><!---><!-- -- - --><meta name=b content=2>", "meta b=2; incomplete"},
+    {"a comment without its end", "<head><!-- <body>", "incomplete"},
+    {"bogus comments: <? and </1", "<?xml version=1.0?></1 x><meta name=b content=2>",
+     "meta b=2; incomplete"},
+    {"CDATA outside SVG is a bogus comment", "<head><![CDATA[ x ]]><meta name=b content=2>",
+     "meta b=2; incomplete"},
+    {"a DOCTYPE ends at its >", "<!DOCTYPE html PUBLIC \"a>b\"><meta name=b content=2>",
+     "complete"},
+    {"</head> in a script string",
+     "<head><script>var s = \"</head><body>\";</script><meta name=b content=2>",
+     "meta b=2; incomplete"},
+    {"</script> ends a script whatever its case",
+     "<head><script>x</SCRIPT ><meta name=b content=2>", "meta b=2; incomplete"},
+    {"</scripts> does not end a script",
+     "<head><script>x</scripts><body></script><meta name=b content=2>", "meta b=2; incomplete"},
+    {"escaped script: <!-- hides nothing from </script>",
+     "<head><script><!-- x </script><meta name=b content=2>", "meta b=2; incomplete"},
+    {"double-escaped script: <!--<script> hides </script>",
+     "<head><script><!--<script></script><body>--></script><meta name=b content=2>",
+     "meta b=2; incomplete"},
+    {"double escape ends with </script> inside it",
+     "<head><script><!--<script>x</script>--></script><meta name=b content=2>",
+     "meta b=2; incomplete"},
+    {"--> leaves the escape", "<head><script><!-- --><script></script><meta name=b content=2>",
+     "meta b=2; incomplete"},
+    {"<scripts> does not double-escape",
+     "<head><script><!--<scripts></script><meta name=b content=2>", "meta b=2; incomplete"},
+    {"a title is text up to </title>", "<title>a </head><body> b</title><meta name=b content=2>",
+     "meta b=2; incomplete"},
+    {"a title ends at </title with attributes>", "<title>a</title x='>'><meta name=b content=2>",
+     "meta b=2; incomplete"},
+    {"a style is text", "<style>p{}</head><body></style><meta name=b content=2>",
+     "meta b=2; incomplete"},
+    {"noscript content is text, not the head's",
+     "<head><noscript><meta name=a content=1><img></noscript><meta name=b content=2>",
+     "meta b=2; incomplete"},
+    {"noframes content is text", "<noframes><body></noframes><meta name=b content=2>",
+     "meta b=2; incomplete"},
+    {"a self-closed title still holds text", "<title/><meta name=a content=1></title><p>",
+     "complete"},
+    {"textarea ends the head", "<head><textarea><meta name=a content=1></textarea>", "complete"},
+    {"template content is not the head's",
+     "<template><meta name=a content=1><body><template></template><textarea></template>"
+     "</textarea></template><meta name=b content=2>",
+     "meta b=2; incomplete"},
+    {"CDATA in SVG inside a template",
+     "<template><svg><![CDATA[</template>]]></svg></template><meta name=b content=2>",
+     "meta b=2; incomplete"},
+    {"a script in SVG is not raw text", "<template><svg><script></template><meta name=b content=2>",
+     "meta b=2; incomplete"},
+    {"plaintext in a template never ends", "<template><plaintext></template><body>", "incomplete"},
+};
+INSTANTIATE_TEST_SUITE_P(TextStates, ReadPageHeadTable, ::testing::ValuesIn(kTextStates));
+
+const HeadCase kAttributes[] = {
+    {"quoting styles and order",
+     "<meta content=\"a b\" name='Robots'><meta NAME=x CONTENT=y/><meta name=\"e\"content=''>",
+     "meta robots=a b; meta x=y/; meta e=; incomplete"},
+    {"the first of two equal attributes counts", "<meta name=a name=b content=1 CONTENT=2>",
+     "meta a=1; incomplete"},
+    {"uppercase tags and self-closing", "<META NAME=A CONTENT=1 /><LINK REL=CANONICAL HREF=/x/>",
+     "meta a=1; canonical /x/; incomplete"},
+    {"an attribute without a value", "<meta name content=1><meta name=a content>",
+     "meta =1; meta a=; incomplete"},
+    {"a meta without content is not a named meta", "<meta name=a><meta content=1>", "incomplete"},
+    {"= starts a name before a name", "<meta =name=a name=b content=1>", "meta b=1; incomplete"},
+    {"a quoted > is part of the value", "<meta name='a>b' content=\"<body>\">",
+     "meta a>b=<body>; incomplete"},
+    {"newlines inside values", "<meta name=a content=\"x\r\ny\rz\">", "meta a=x\ny\nz; incomplete"},
+    {"references in values",
+     "<meta name=a content=\"&amp;&lt;&#x41;&#65;&copy&notin;&notit;&NotNestedGreaterGreater;\">",
+     "meta a=&<AA\xC2\xA9\xE2\x88\x89&notit;\xE2\xAA\xA2\xCC\xB8; incomplete"},
+    {"legacy references before = or a letter stay",
+     "<link rel=canonical href=\"/?a=1&copy=2&ampx&amp=&amp;=\">",
+     "canonical /?a=1&copy=2&ampx&amp=&=; incomplete"},
+    {"numbers the standard replaces",
+     "<meta name=a content='&#0;&#x80;&#x9F;&#xD800;&#x110000;&#99999999999;&#x81;'>",
+     "meta a=\xEF\xBF\xBD\xE2\x82\xAC\xC5\xB8\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xC2\x81; "
+     "incomplete"},
+    {"not references", "<meta name=a content='& &# &#x; &nosuch; &'>",
+     "meta a=& &# &#x; &nosuch; &; incomplete"},
+    {"NUL in a value", "<meta name=a content='x\0y'>"s, "meta a=x\xEF\xBF\xBDy; incomplete"},
+    {"a name is lower-cased, a content is not", "<meta name='ROBOTS' content='NoIndex'>",
+     "meta robots=NoIndex; incomplete"},
+};
+INSTANTIATE_TEST_SUITE_P(Attributes, ReadPageHeadTable, ::testing::ValuesIn(kAttributes));
+
+const HeadCase kFacts[] = {
+    {"refresh", "<meta http-equiv=Refresh content='5; url=/next'><meta http-equiv=refresh>",
+     "refresh 5; url=/next; incomplete"},
+    {"rel tokens",
+     "<link rel=Canonical href=/a><link rel=' alternate\tcanonical ' hreflang=de "
+     "href=/de><link rel=alternate href=/no-lang><link rel=canonicalx href=/no>",
+     "canonical /a; canonical /de; alternate de /de; incomplete"},
+    {"a link without href", "<link rel=canonical>", "incomplete"},
+    {"the first base with href", "<base target=_top><base href=/one/><base href=/two/>",
+     "base /one/; incomplete"},
+    {"meta charset", "<meta charset=' UTF-8 '><meta charset=koi8-r>", "charset utf-8; incomplete"},
+    {"http-equiv content-type",
+     "<meta http-equiv=Content-Type content='text/html; charset=Windows-1251'>",
+     "charset windows-1251; incomplete"},
+    {"a charset in the body does not count", "<body><meta charset=koi8-r>", "complete"},
+    {"a UTF-8 byte-order mark", "\xEF\xBB\xBF<meta charset=koi8-r><meta name=a content=1>",
+     "meta a=1; charset utf-8; incomplete"},
+    {"a cut-off byte-order mark", "\xEF\xBB", "incomplete"},
+};
+INSTANTIATE_TEST_SUITE_P(Facts, ReadPageHeadTable, ::testing::ValuesIn(kFacts));
+
+std::string Utf16(std::u16string_view text, bool big_endian) {
+    std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        out += big_endian ? high : low;
+        out += big_endian ? low : high;
+    }
+    return out;
+}
+
+TEST(ReadPageHead, DecodesUtf16AfterItsByteOrderMark) {
+    const std::u16string page =
+        u"<head><meta charset=koi8-r><meta name=\u044F content=\"\u00E9&amp;\U0001F600\"><body>";
+    for (const bool big_endian : {false, true}) {
+        const HeadScan scan = ReadPageHead(Utf16(page, big_endian), false);
+        EXPECT_EQ(Facts(scan), big_endian ? "meta \xD1\x8F=\xC3\xA9&\xF0\x9F\x98\x80; charset "
+                                            "utf-16be; complete"
+                                          : "meta \xD1\x8F=\xC3\xA9&\xF0\x9F\x98\x80; charset "
+                                            "utf-16le; complete");
+    }
+}
+
+TEST(ReadPageHead, WholeFileIsCompleteWhereverTheHeadStops) {
+    EXPECT_EQ(Facts(ReadPageHead("<head><meta name=a content=1>", true)), "meta a=1; complete");
+    EXPECT_EQ(Facts(ReadPageHead("<head><meta name=a content=1><", true)), "meta a=1; complete");
+    EXPECT_EQ(Facts(ReadPageHead("", true)), "complete");
+    EXPECT_EQ(Facts(ReadPageHead("", false)), "incomplete");
+}
+
+TEST(ReadPageHead, AWholeFileEndingInALoneLessThanSignEndsTheHead) {
+    // Text "<" at the real end is text: the head ends there, so nothing is missing either way.
+    const HeadScan scan = ReadPageHead("<head><meta name=a content=1><", true);
+    EXPECT_TRUE(scan.complete);
+}
+
+TEST(ReadPageHead, NeverReadsPastTheGivenBytes) {
+    // The view ends inside the tag; the bytes after it must not complete the tag.
+    const std::string page = "<head><meta name=a content=1><meta name=b content=2>";
+    const HeadScan scan = ReadPageHead(std::string_view(page).substr(0, page.size() - 1), false);
+    EXPECT_EQ(Facts(scan), "meta a=1; incomplete");
+}
+
+// Adversarial inputs that a re-scanning reader takes quadratic time on; each is a few MB, so a
+// quadratic reader would not finish in any test timeout.
+TEST(ReadPageHead, StaysLinearOnAdversarialInput) {
+    const std::size_t n = 2 * 1024 * 1024;
+    const std::string cases[] = {
+        "<template>" + std::string(n, '<'),
+        "<head><!--" + std::string(n, '-') + "x",
+        "<head><!--" + std::string(n / 2, '<') + std::string(n / 2, '!'),
+        "<head><script>" + std::string(n, '<'),
+        "<head><script><!--" + std::string(n / 4, '<') + std::string(n / 4, '-'),
+        "<head><script><!--<script>" + std::string(n, '-'),
+        "<head><title>" + std::string(n / 8, '<') + "</titl" + std::string(n / 8, '<'),
+        "<head><meta " + std::string(n, 'a'),
+        "<head><meta a=" + std::string(n, '&'),
+        "<head><meta a='" + std::string(n / 2, '&') + "&amp" + std::string(n / 2, 'a') + "'>",
+        "<head>" + std::string(n, ' ') + "&",
+        "<template>" + std::string(n / 3, '&') + "<",
+        "<template>" + std::string(n / 4, '<') + "<svg>" + std::string(n / 4, '<'),
+    };
+    for (const std::string& page : cases) {
+        EXPECT_FALSE(ReadPageHead(page, false).complete) << page.substr(0, 30);
+    }
+}
+
+struct RefCase {
+    std::string text;
+    RefPlace place;
+    std::size_t taken;
+    std::string decoded;
+};
+
+void PrintTo(const RefCase& row, std::ostream* out) { *out << row.text; }
+
+class CharRefTable : public ::testing::TestWithParam<RefCase> {};
+
+TEST_P(CharRefTable, DecodesTheLongestReference) {
+    const RefCase& row = GetParam();
+    std::string out = "<";
+    EXPECT_EQ(AppendCharRef(row.text, 0, row.place, out), row.taken);
+    EXPECT_EQ(out, "<" + row.decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CharRefs, CharRefTable,
+    ::testing::Values(RefCase{"&amp;x", RefPlace::kText, 5, "&"},
+                      RefCase{"&ampx", RefPlace::kText, 4, "&"},
+                      RefCase{"&ampx", RefPlace::kAttribute, 0, ""},
+                      RefCase{"&amp=", RefPlace::kAttribute, 0, ""},
+                      RefCase{"&amp;=", RefPlace::kAttribute, 5, "&"},
+                      RefCase{"&amp ", RefPlace::kAttribute, 4, "&"},
+                      RefCase{"&notin", RefPlace::kText, 4, "\xC2\xAC"},
+                      RefCase{"&notin;", RefPlace::kText, 7, "\xE2\x88\x89"},
+                      RefCase{"&frac12;", RefPlace::kText, 8, "\xC2\xBD"},
+                      RefCase{"&#X41", RefPlace::kText, 5, "A"},
+                      RefCase{"&#x1F600;", RefPlace::kText, 9, "\xF0\x9F\x98\x80"},
+                      RefCase{"&#128;", RefPlace::kText, 6, "\xE2\x82\xAC"},
+                      RefCase{"&#x8D;", RefPlace::kText, 6, "\xC2\x8D"},
+                      RefCase{"&#xDFFF;", RefPlace::kText, 8, "\xEF\xBF\xBD"},
+                      RefCase{"&#x10FFFF;", RefPlace::kText, 10, "\xF4\x8F\xBF\xBF"},
+                      RefCase{"&#xG", RefPlace::kText, 0, ""}, RefCase{"&", RefPlace::kText, 0, ""},
+                      RefCase{"&zzzz;", RefPlace::kText, 0, ""}));
+
+}  // namespace
+}  // namespace velmora::page
