@@ -1,1 +1,508 @@
-// placeholder
+#include "url/url_resolver.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "text/text.h"
+#include "url/host_name.h"
+#include "url/url_encoding.h"
+
+namespace velmora {
+namespace {
+
+// The parts of an http or https URL, each already in its serialized form.
+struct Url {
+    std::string scheme;
+    std::string userinfo;  // "user", "user:password" or empty
+    std::string host;
+    std::string port;  // empty for the scheme's default
+    std::vector<std::string> path;
+    std::optional<std::string> query;
+};
+
+constexpr bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsSlash(char c) { return c == '/' || c == '\\'; }
+
+int HexValue(char c) {
+    if (IsDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The URL Standard's percent-encode sets, beyond the C0 controls and bytes above 0x7E that
+// every set holds.
+enum class EncodeSet { kQuery, kSpecialQuery, kPath, kUserinfo };
+
+bool NeedsEncoding(unsigned char c, EncodeSet set) {
+    if (c < 0x20 || c > 0x7E) return true;
+    constexpr std::string_view kQuery = " \"#<>";
+    constexpr std::string_view kPathExtra = "?`{}";
+    constexpr std::string_view kUserinfoExtra = "/:;=@[\\]^|";
+    const char ch = static_cast<char>(c);
+    if (kQuery.find(ch) != std::string_view::npos) return true;
+    switch (set) {
+        case EncodeSet::kQuery:
+            return false;
+        case EncodeSet::kSpecialQuery:
+            return ch == '\'';
+        case EncodeSet::kPath:
+            return kPathExtra.find(ch) != std::string_view::npos;
+        case EncodeSet::kUserinfo:
+            return kPathExtra.find(ch) != std::string_view::npos ||
+                   kUserinfoExtra.find(ch) != std::string_view::npos;
+    }
+    return false;
+}
+
+void AppendEncoded(std::string& out, std::string_view text, EncodeSet set) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (NeedsEncoding(byte, set)) {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+}
+
+std::string Encoded(std::string_view text, EncodeSet set) {
+    std::string out;
+    AppendEncoded(out, text, set);
+    return out;
+}
+
+// ---- Hosts ----
+
+// One IPv4 part: decimal, octal after "0", hex after "0x"; nullopt when it is none of these.
+std::optional<std::uint64_t> ParseIpv4Number(std::string_view part) {
+    if (part.empty()) return std::nullopt;
+    int radix = 10;
+    if (part.size() >= 2 && part[0] == '0' && (part[1] == 'x' || part[1] == 'X')) {
+        radix = 16;
+        part.remove_prefix(2);
+    } else if (part.size() >= 2 && part[0] == '0') {
+        radix = 8;
+        part.remove_prefix(1);
+    }
+    std::uint64_t value = 0;
+    for (const char c : part) {
+        const int digit = HexValue(c);
+        if (digit < 0 || digit >= radix) return std::nullopt;
+        value = value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit);
+        if (value > 0xFFFFFFFFULL) value = 0x100000000ULL;  // too big either way; no overflow
+    }
+    return value;
+}
+
+std::vector<std::string_view> SplitOnDots(std::string_view host) {
+    std::vector<std::string_view> parts;
+    while (true) {
+        const std::size_t dot = host.find('.');
+        parts.push_back(host.substr(0, dot));
+        if (dot == std::string_view::npos) return parts;
+        host.remove_prefix(dot + 1);
+    }
+}
+
+// Whether the host is to be read as an IPv4 address: its last label is a number.
+bool EndsInNumber(std::string_view host) {
+    std::vector<std::string_view> parts = SplitOnDots(host);
+    if (parts.back().empty() && parts.size() > 1) parts.pop_back();
+    const std::string_view last = parts.back();
+    if (!last.empty() && std::all_of(last.begin(), last.end(), IsDigit)) return true;
+    return ParseIpv4Number(last).has_value();
+}
+
+std::optional<std::string> ParseIpv4(std::string_view host) {
+    std::vector<std::string_view> parts = SplitOnDots(host);
+    if (parts.back().empty() && parts.size() > 1) parts.pop_back();
+    if (parts.size() > 4) return std::nullopt;
+    std::uint64_t address = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::optional<std::uint64_t> number = ParseIpv4Number(parts[i]);
+        if (!number) return std::nullopt;
+        const bool last = i + 1 == parts.size();
+        // The last part fills every byte the others left.
+        const std::uint64_t limit = last ? 1ULL << (8 * (5 - parts.size())) : 256;
+        if (*number >= limit) return std::nullopt;
+        address = last ? (address << (8 * (5 - parts.size()))) + *number : address << 8 | *number;
+    }
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out += std::to_string((address >> shift) & 0xFF);
+        if (shift > 0) out += '.';
+    }
+    return out;
+}
+
+using Ipv6Pieces = std::array<std::uint16_t, 8>;
+
+// The dotted IPv4 tail of an IPv6 address ("::ffff:1.2.3.4"), into pieces[index] and the next.
+bool ParseIpv6Ipv4Tail(std::string_view text, Ipv6Pieces& pieces, std::size_t index) {
+    if (index > 6) return false;
+    const std::vector<std::string_view> numbers = SplitOnDots(text);
+    if (numbers.size() != 4) return false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::string_view number = numbers[i];
+        if (number.empty() || number.size() > 3 || (number.size() > 1 && number[0] == '0') ||
+            !std::all_of(number.begin(), number.end(), IsDigit)) {
+            return false;
+        }
+        const int value = std::stoi(std::string(number));
+        if (value > 255) return false;
+        const std::size_t piece = index + i / 2;
+        pieces[piece] = static_cast<std::uint16_t>(pieces[piece] << 8 | value);
+    }
+    return true;
+}
+
+std::optional<Ipv6Pieces> ParseIpv6(std::string_view text) {
+    Ipv6Pieces pieces{};
+    std::size_t index = 0;
+    std::optional<std::size_t> compress;
+    std::size_t pos = 0;
+    if (text.substr(0, 2) == "::") {
+        pos = 2;
+        compress = 0;
+    } else if (!text.empty() && text[0] == ':') {
+        return std::nullopt;
+    }
+    while (pos < text.size()) {
+        if (index == 8) return std::nullopt;
+        if (text[pos] == ':') {
+            if (compress) return std::nullopt;
+            compress = index;
+            ++pos;
+            continue;
+        }
+        std::uint16_t value = 0;
+        std::size_t length = 0;
+        while (length < 4 && pos + length < text.size() && HexValue(text[pos + length]) >= 0) {
+            value = static_cast<std::uint16_t>(value << 4 | HexValue(text[pos + length]));
+            ++length;
+        }
+        if (pos + length < text.size() && text[pos + length] == '.') {
+            if (length == 0 || !ParseIpv6Ipv4Tail(text.substr(pos), pieces, index)) {
+                return std::nullopt;
+            }
+            index += 2;
+            pos = text.size();
+            break;
+        }
+        pos += length;
+        if (pos < text.size()) {
+            if (text[pos] != ':' || pos + 1 == text.size()) return std::nullopt;
+            ++pos;
+        }
+        if (length == 0) return std::nullopt;
+        pieces[index++] = value;
+    }
+    if (compress && index == 8) return std::nullopt;  // "::" stands for one zero at least
+    if (compress) {
+        // The pieces after "::" move to the end; zeros fill the gap.
+        std::rotate(pieces.begin() + static_cast<std::ptrdiff_t>(*compress),
+                    pieces.begin() + static_cast<std::ptrdiff_t>(index), pieces.end());
+    } else if (index != 8) {
+        return std::nullopt;
+    }
+    return pieces;
+}
+
+std::string SerializeIpv6(const Ipv6Pieces& pieces) {
+    // The first longest run of two or more zero pieces becomes "::".
+    std::size_t best_begin = 8;
+    std::size_t best_length = 1;
+    for (std::size_t i = 0; i < 8;) {
+        std::size_t end = i;
+        while (end < 8 && pieces[end] == 0) ++end;
+        if (end - i > best_length) {
+            best_begin = i;
+            best_length = end - i;
+        }
+        i = end == i ? i + 1 : end;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "[";
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (i == best_begin) {
+            out += i == 0 ? "::" : ":";
+            i += best_length - 1;
+            continue;
+        }
+        bool started = false;
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            const int digit = (pieces[i] >> shift) & 0xF;
+            if (digit != 0 || started || shift == 0) {
+                out += kHex[digit];
+                started = true;
+            }
+        }
+        if (i < 7) out += ':';
+    }
+    return out + "]";
+}
+
+bool IsForbiddenDomainByte(unsigned char c) {
+    constexpr std::string_view kForbidden = " #%/:<>?@[\\]^|";
+    return c <= 0x20 || c == 0x7F ||
+           kForbidden.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// A domain: ASCII labels lower-cased as they are (browsers take "_" and the like), labels with
+// letters outside ASCII through IDNA.
+std::optional<std::string> ParseDomain(std::string_view domain) {
+    std::string ascii;
+    bool first = true;
+    for (const std::string_view label : SplitOnDots(domain)) {
+        if (!first) ascii += '.';
+        first = false;
+        if (IsInternationalHost(label)) {
+            const std::optional<std::string> converted = HostToAscii(label);
+            if (!converted) return std::nullopt;
+            ascii += *converted;
+        } else {
+            ascii += LowerAscii(label);
+        }
+    }
+    if (ascii.empty() || std::any_of(ascii.begin(), ascii.end(), [](char c) {
+            return IsForbiddenDomainByte(static_cast<unsigned char>(c));
+        })) {
+        return std::nullopt;
+    }
+    if (EndsInNumber(ascii)) return ParseIpv4(ascii);
+    return ascii;
+}
+
+std::optional<std::string> ParseHost(std::string_view host) {
+    if (!host.empty() && host.front() == '[') {
+        if (host.size() < 2 || host.back() != ']') return std::nullopt;
+        const std::optional<Ipv6Pieces> pieces = ParseIpv6(host.substr(1, host.size() - 2));
+        if (!pieces) return std::nullopt;
+        return SerializeIpv6(*pieces);
+    }
+    return ParseDomain(PercentDecode(host));
+}
+
+// ---- The parser ----
+
+// What a browser drops before parsing: C0 controls and spaces at either end, tabs and newlines
+// anywhere.
+std::string Prepare(std::string_view text) {
+    const std::string trimmed = Trim(text);
+    std::string out;
+    out.reserve(trimmed.size());
+    for (const char c : trimmed) {
+        if (c != '\t' && c != '\n' && c != '\r') out += c;
+    }
+    return out;
+}
+
+// The lower-cased scheme before the first ":", and the rest; no scheme for a relative reference.
+std::optional<std::string> ReadScheme(std::string_view& input) {
+    if (input.empty() || !IsAsciiAlpha(input[0])) return std::nullopt;
+    for (std::size_t i = 1; i < input.size(); ++i) {
+        const char c = input[i];
+        if (c == ':') {
+            std::string scheme = LowerAscii(input.substr(0, i));
+            input.remove_prefix(i + 1);
+            return scheme;
+        }
+        if (!IsAsciiAlpha(c) && !IsDigit(c) && c != '+' && c != '-' && c != '.') break;
+    }
+    return std::nullopt;
+}
+
+bool IsSingleDot(std::string_view segment) {
+    return segment == "." || EqualsIgnoreAsciiCase(segment, "%2e");
+}
+
+bool IsDoubleDot(std::string_view segment) {
+    return segment == ".." || EqualsIgnoreAsciiCase(segment, ".%2e") ||
+           EqualsIgnoreAsciiCase(segment, "%2e.") || EqualsIgnoreAsciiCase(segment, "%2e%2e");
+}
+
+// The path (up to "?" or "#") appended segment by segment to `path`, "." and ".." applied.
+void ParsePath(std::string_view input, std::vector<std::string>& path) {
+    while (true) {
+        const auto slash = std::find_if(input.begin(), input.end(), IsSlash);
+        const auto length = static_cast<std::size_t>(slash - input.begin());
+        const std::string_view segment = input.substr(0, length);
+        const bool last = slash == input.end();
+        if (IsDoubleDot(segment)) {
+            if (!path.empty()) path.pop_back();
+            if (last) path.emplace_back();
+        } else if (IsSingleDot(segment)) {
+            if (last) path.emplace_back();
+        } else {
+            path.push_back(Encoded(segment, EncodeSet::kPath));
+        }
+        if (last) return;
+        input.remove_prefix(length + 1);
+    }
+}
+
+// Splits "?query#fragment" off the end of `input`; the fragment is dropped.
+std::optional<std::string> TakeQuery(std::string_view& input) {
+    input = input.substr(0, input.find('#'));
+    const std::size_t question = input.find('?');
+    if (question == std::string_view::npos) return std::nullopt;
+    std::string query = Encoded(input.substr(question + 1), EncodeSet::kSpecialQuery);
+    input = input.substr(0, question);
+    return query;
+}
+
+// "userinfo@host:port" into `url`; false when the host or the port is not valid.
+bool ParseAuthority(std::string_view authority, Url& url) {
+    const std::size_t at = authority.rfind('@');
+    if (at != std::string_view::npos) {
+        const std::string_view userinfo = authority.substr(0, at);
+        const std::size_t colon = userinfo.find(':');
+        const std::string username = Encoded(userinfo.substr(0, colon), EncodeSet::kUserinfo);
+        const std::string password =
+            colon == std::string_view::npos
+                ? std::string()
+                : Encoded(userinfo.substr(colon + 1), EncodeSet::kUserinfo);
+        url.userinfo = password.empty() ? username : username + ":" + password;
+        authority.remove_prefix(at + 1);
+    }
+    // The port's ":" is the first one outside brackets.
+    std::size_t colon = std::string_view::npos;
+    bool in_brackets = false;
+    for (std::size_t i = 0; i < authority.size() && colon == std::string_view::npos; ++i) {
+        if (authority[i] == '[') in_brackets = true;
+        if (authority[i] == ']') in_brackets = false;
+        if (authority[i] == ':' && !in_brackets) colon = i;
+    }
+    const std::optional<std::string> host = ParseHost(authority.substr(0, colon));
+    if (!host || host->empty()) return false;
+    url.host = *host;
+    if (colon == std::string_view::npos) return true;
+    const std::string_view port = authority.substr(colon + 1);
+    if (!std::all_of(port.begin(), port.end(), IsDigit)) return false;
+    const std::size_t digits = port.find_first_not_of('0');
+    if (digits == std::string_view::npos) {
+        url.port = port.empty() ? "" : "0";
+        return true;
+    }
+    if (port.size() - digits > 5 || std::stoul(std::string(port.substr(digits))) > 65535) {
+        return false;
+    }
+    url.port = port.substr(digits);
+    if ((url.scheme == "http" && url.port == "80") ||
+        (url.scheme == "https" && url.port == "443")) {
+        url.port.clear();
+    }
+    return true;
+}
+
+// After "//" (any number of "/" or "\"): the authority, then the path.
+std::optional<Url> ParseFromAuthority(std::string scheme, std::string_view input) {
+    Url url;
+    url.scheme = std::move(scheme);
+    input.remove_prefix(std::min(input.size(), input.find_first_not_of("/\\")));
+    url.query = TakeQuery(input);
+    const auto authority_end = std::find_if(input.begin(), input.end(), IsSlash);
+    const auto authority_length = static_cast<std::size_t>(authority_end - input.begin());
+    if (!ParseAuthority(input.substr(0, authority_length), url)) return std::nullopt;
+    input.remove_prefix(authority_length);
+    if (!input.empty()) input.remove_prefix(1);  // the path's leading "/"
+    ParsePath(input, url.path);
+    return url;
+}
+
+// `input` read against `base`: what the reference leaves out comes from the base.
+std::optional<Url> ParseRelative(std::string_view input, const Url& base) {
+    if (input.size() >= 2 && IsSlash(input[0]) && IsSlash(input[1])) {
+        return ParseFromAuthority(base.scheme, input);
+    }
+    Url url = base;
+    if (input.empty() || input[0] == '#') return url;
+    url.query = TakeQuery(input);
+    if (input.empty()) return url;  // only a query: the base's path stays
+    if (IsSlash(input[0])) {
+        url.path.clear();
+        input.remove_prefix(1);
+    } else if (!url.path.empty()) {
+        url.path.pop_back();
+    }
+    ParsePath(input, url.path);
+    return url;
+}
+
+std::optional<Url> Parse(std::string_view text, const Url* base) {
+    const std::string prepared = Prepare(text);
+    std::string_view input = prepared;
+    const std::optional<std::string> scheme = ReadScheme(input);
+    if (!scheme) {
+        if (base == nullptr) return std::nullopt;
+        return ParseRelative(input, *base);
+    }
+    if (*scheme != "http" && *scheme != "https") return std::nullopt;
+    // "http:page.htm" on an http page is relative to it; on any other page it names a host.
+    if (base != nullptr && base->scheme == *scheme) return ParseRelative(input, *base);
+    return ParseFromAuthority(*scheme, input);
+}
+
+std::string Serialize(const Url& url) {
+    std::string out = url.scheme + "://";
+    if (!url.userinfo.empty()) out += url.userinfo + "@";
+    out += url.host;
+    if (!url.port.empty()) out += ":" + url.port;
+    for (const std::string& segment : url.path) out += "/" + segment;
+    if (url.query) out += "?" + *url.query;
+    return out;
+}
+
+bool IsUnreserved(char c) {
+    return IsAsciiAlpha(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+// Escapes written one way each: unreserved characters decoded, the others in upper-case hex.
+std::string NormalizeEscapes(std::string_view url) {
+    std::string out;
+    out.reserve(url.size());
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        const int high = i + 2 < url.size() ? HexValue(url[i + 1]) : -1;
+        const int low = i + 2 < url.size() ? HexValue(url[i + 2]) : -1;
+        if (url[i] != '%' || high < 0 || low < 0) {
+            out += url[i];
+            continue;
+        }
+        const auto decoded = static_cast<char>(high << 4 | low);
+        if (IsUnreserved(decoded)) {
+            out += decoded;
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += '%';
+            out += kHex[high];
+            out += kHex[low];
+        }
+        i += 2;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> ResolveUrl(std::string_view href, std::string_view base) {
+    const std::optional<Url> base_url = Parse(base, nullptr);
+    if (!base_url) return std::nullopt;
+    const std::optional<Url> url = Parse(href, &*base_url);
+    if (!url) return std::nullopt;
+    return Serialize(*url);
+}
+
+std::optional<std::string> ComparableUrl(std::string_view url) {
+    const std::optional<Url> parsed = Parse(url, nullptr);
+    if (!parsed) return std::nullopt;
+    return NormalizeEscapes(Serialize(*parsed));
+}
+
+}  // namespace velmora
