@@ -33,27 +33,24 @@ int HexValue(char c) {
     return -1;
 }
 
-// The URL Standard's percent-encode sets, beyond the C0 controls and bytes above 0x7E that
-// every set holds.
-enum class EncodeSet { kQuery, kSpecialQuery, kPath, kUserinfo };
+// The URL Standard's percent-encode sets for http and https, beyond the C0 controls and bytes
+// above 0x7E that every set holds. The query's is the one for special schemes, with "'".
+enum class EncodeSet { kQuery, kPath, kUserinfo };
 
 bool NeedsEncoding(unsigned char c, EncodeSet set) {
     if (c < 0x20 || c > 0x7E) return true;
-    constexpr std::string_view kQuery = " \"#<>";
+    constexpr std::string_view kEvery = " \"#<>";
     constexpr std::string_view kPathExtra = "?`{}";
-    constexpr std::string_view kUserinfoExtra = "/:;=@[\\]^|";
+    constexpr std::string_view kUserinfoExtra = "?`{}/:;=@[\\]^|";
     const char ch = static_cast<char>(c);
-    if (kQuery.find(ch) != std::string_view::npos) return true;
+    if (kEvery.find(ch) != std::string_view::npos) return true;
     switch (set) {
         case EncodeSet::kQuery:
-            return false;
-        case EncodeSet::kSpecialQuery:
             return ch == '\'';
         case EncodeSet::kPath:
             return kPathExtra.find(ch) != std::string_view::npos;
         case EncodeSet::kUserinfo:
-            return kPathExtra.find(ch) != std::string_view::npos ||
-                   kUserinfoExtra.find(ch) != std::string_view::npos;
+            return kUserinfoExtra.find(ch) != std::string_view::npos;
     }
     return false;
 }
@@ -353,7 +350,7 @@ std::optional<std::string> TakeQuery(std::string_view& input) {
     input = input.substr(0, input.find('#'));
     const std::size_t question = input.find('?');
     if (question == std::string_view::npos) return std::nullopt;
-    std::string query = Encoded(input.substr(question + 1), EncodeSet::kSpecialQuery);
+    std::string query = Encoded(input.substr(question + 1), EncodeSet::kQuery);
     input = input.substr(0, question);
     return query;
 }
