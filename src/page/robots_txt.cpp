@@ -63,7 +63,8 @@ std::string_view ReadPart(std::string_view text) {
     return text;
 }
 
-// Lines end at CR, LF or CR LF.
+// Lines end at CR, LF or CR LF; CR LF reads as a line and a blank line, and blank lines mean
+// nothing here.
 void ParseRobotsLines(std::string_view text, RobotsRecordHandler& handler) {
     text = ReadPart(text);
     std::size_t pos = 0;
@@ -72,7 +73,6 @@ void ParseRobotsLines(std::string_view text, RobotsRecordHandler& handler) {
         if (end == std::string_view::npos) end = text.size();
         ParseRobotsLine(text.substr(pos, end - pos), handler);
         pos = end + 1;
-        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++pos;
     }
 }
 
@@ -94,13 +94,10 @@ class StarGroupCollector : public RobotsRecordHandler {
                     for_star_ = false;
                     seen_rule_ = false;
                 }
-                seen_agent_ = true;
                 for_star_ = for_star_ || NamesEveryAgent(value);
                 break;
             case RobotsKey::kAllow:
             case RobotsKey::kDisallow:
-                // Rules before the first user-agent line belong to no group.
-                if (!seen_agent_) return;
                 seen_rule_ = true;
                 // An empty rule matches nothing: an empty Disallow allows everything.
                 if (for_star_ && !value.empty()) {
@@ -122,9 +119,8 @@ class StarGroupCollector : public RobotsRecordHandler {
     }
 
     std::vector<CollectedRule> rules_;
-    bool seen_agent_ = false;
     bool seen_rule_ = false;
-    bool for_star_ = false;
+    bool for_star_ = false;  // false before the first user-agent line: such rules are no group's
 };
 
 // The matcher: rules and paths in one percent-encoded form, then "*" and "$".

@@ -180,7 +180,7 @@ constexpr char kPercentEncoded[] =
     "Disallow: /%d0%bf%d1%80%d0%be\n"
     "Disallow: /%62az\n"
     "Disallow: /with space\n"
-    "Disallow: /100%\n"
+    "Disallow: /50%off\n"
     "Disallow: /a%2Fb\n";
 
 const FileCase kFileCases[] = {
@@ -262,8 +262,9 @@ const FileCase kFileCases[] = {
     {kPercentEncoded, "/baz", false},
     {kPercentEncoded, "/%62%61%7A", false},
     {kPercentEncoded, "/with%20space.html", false},
-    {kPercentEncoded, "/100%25", false},
-    {kPercentEncoded, "/100", true},
+    {kPercentEncoded, "/50%25off.html", false},
+    {kPercentEncoded, "/50%off", false},
+    {kPercentEncoded, "/50", true},
     {kPercentEncoded, "/a%2fb", false},
     {kPercentEncoded, "/a/b", true},
     // robots.txt itself.
