@@ -31,7 +31,7 @@ namespace {
 // How a call ended; ExitCode() is the one place that turns it into a status.
 enum class Outcome {
     kComplete,    // the list was made from every folder, or --help, --version, --list-profiles
-    kIncomplete,  // the list was made, but some folders could not be read
+    kIncomplete,  // the list was made, but some folders (or pages' heads) could not be read
     kRefused,     // an error line printed: the input was refused
     kFailed,      // the list could not be written, or something unexpected broke
     kUsageError,  // the arguments do not parse
@@ -128,6 +128,7 @@ Parsed DescribeArguments(CLI::App& app, Request& request) {
     app.add_flag("--sort", options.sort);
     app.add_option("--index", options.index_name);
     app.add_option("--exclude", options.patterns);
+    app.add_flag("--indexable", options.indexable);
     parsed.profile = app.add_option("--profile", request.profile);
     app.add_flag("--list-profiles", request.list_profiles);
     parsed.folder = app.add_option("FOLDER", inputs.folder);
@@ -279,7 +280,8 @@ Outcome ListPages(Request& request, const Environment& environment, std::ostream
         reporter.AddLogLine(WarningLine(FillTemplate(
             "Предупреждение: разбить список на части можно так: %s --split.", {kProgramName})));
     }
-    return summary.folders_unreadable > 0 ? Outcome::kIncomplete : Outcome::kComplete;
+    return summary.folders_unreadable > 0 || summary.pages_unreadable > 0 ? Outcome::kIncomplete
+                                                                          : Outcome::kComplete;
 }
 
 Outcome Execute(const std::vector<std::string>& args, const Environment& environment,

@@ -28,6 +28,10 @@ struct ListOptions {
     bool sort = false;       // URLs in byte order of their paths
     std::string index_name;  // a page of this name (ASCII case ignored) is its folder's URL
     std::string patterns{ExclusionPatterns};
+    // Only the pages search engines should index: each page's head and the site's robots.txt
+    // are read, and XML lists give the pages' language versions (<xhtml:link>), their namespace
+    // declared.
+    bool indexable = false;
     // When set, the list goes to this stream (standard output) instead of a file, as one
     // uncompressed list whatever `split` says.
     std::ostream* stream = nullptr;

@@ -21,6 +21,11 @@ namespace {
 constexpr std::string_view kXmlHeader =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
+// With the pages' language versions, the list declares the namespace of their links.
+constexpr std::string_view kXmlHeaderWithAlternates =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\" "
+    "xmlns:xhtml=\"http://www.w3.org/1999/xhtml\">\n";
 constexpr std::string_view kXmlFooter = "</urlset>\n";
 constexpr std::string_view kIndexHeader =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -69,7 +74,8 @@ void AppendXmlEscaped(std::string& out, std::string_view text) {
 
 // <TAG><loc>URL</loc><lastmod>TIME</lastmod></TAG>
 void AppendXmlEntry(std::string& out, std::string_view tag, std::string_view url,
-                    std::optional<UnixTime> modified) {
+                    std::optional<UnixTime> modified,
+                    std::span<const AlternateUrl> alternates = {}) {
     out += '<';
     out += tag;
     out += "><loc>";
@@ -79,6 +85,13 @@ void AppendXmlEntry(std::string& out, std::string_view tag, std::string_view url
         out += "<lastmod>";
         AppendW3cDateTime(out, *modified);
         out += "</lastmod>";
+    }
+    for (const AlternateUrl& alternate : alternates) {
+        out += "<xhtml:link rel=\"alternate\" hreflang=\"";
+        AppendXmlEscaped(out, alternate.language);
+        out += "\" href=\"";
+        AppendXmlEscaped(out, alternate.url);
+        out += "\"/>";
     }
     out += "</";
     out += tag;
@@ -160,7 +173,8 @@ class ListWriter::Impl {
           splitting_(options.split && options.stream == nullptr),
           latest_time_(LatestListedTime()) {}
 
-    void Add(std::string_view url, std::optional<UnixTime> modified) {
+    void Add(std::string_view url, std::optional<UnixTime> modified,
+             std::span<const AlternateUrl> alternates) {
         std::optional<UnixTime> lastmod = xml_ && options_.lastmod ? modified : std::nullopt;
         if (lastmod && (*lastmod < 0 || *lastmod > latest_time_)) {
             ++times_left_out_;
@@ -168,7 +182,7 @@ class ListWriter::Impl {
         }
         entry_.clear();
         if (xml_) {
-            AppendXmlEntry(entry_, "url", url, lastmod);
+            AppendXmlEntry(entry_, "url", url, lastmod, alternates);
         } else {
             entry_.append(url);
             entry_ += "\r\n";
@@ -280,8 +294,10 @@ class ListWriter::Impl {
             parts_.emplace_back(folder_, folder_path_, NextPartName());
         }
         if (xml_) {
-            parts_.back().file.Write(kXmlHeader);
-            parts_.back().bytes = static_cast<long long>(kXmlHeader.size());
+            const std::string_view header =
+                options_.indexable ? kXmlHeaderWithAlternates : kXmlHeader;
+            parts_.back().file.Write(header);
+            parts_.back().bytes = static_cast<long long>(header.size());
         }
     }
 
@@ -343,8 +359,9 @@ ListWriter::ListWriter(const platform::Directory& folder, std::string folder_pat
     : impl_(std::make_unique<Impl>(folder, std::move(folder_path), std::move(file_name),
                                    std::move(site_url), separator, options)) {}
 ListWriter::~ListWriter() = default;
-void ListWriter::Add(std::string_view url, std::optional<UnixTime> modified) {
-    impl_->Add(url, modified);
+void ListWriter::Add(std::string_view url, std::optional<UnixTime> modified,
+                     std::span<const AlternateUrl> alternates) {
+    impl_->Add(url, modified, alternates);
 }
 ListSummary ListWriter::Commit() { return impl_->Commit(); }
 

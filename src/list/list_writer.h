@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,12 @@ using UnixTime = std::int64_t;
 // Times outside the years 0000-9999 are written as 1970-01-01T00:00:00+00:00.
 std::string W3cDateTime(UnixTime time);
 void AppendW3cDateTime(std::string& out, UnixTime time);
+
+// A language version of a page: <xhtml:link rel="alternate" hreflang="LANGUAGE" href="URL"/>.
+struct AlternateUrl {
+    std::string language;
+    std::string url;  // absolute, ASCII
+};
 
 struct ListSummary {
     long long urls = 0;           // URLs written, over all parts
@@ -54,8 +61,10 @@ class ListWriter {
     ListWriter& operator=(const ListWriter&) = delete;
 
     // `url` must be ASCII-safe for XML already; it is XML-escaped here. A `modified` time
-    // that cannot be right (ListSummary::times_left_out) gets no lastmod.
-    void Add(std::string_view url, std::optional<UnixTime> modified);
+    // that cannot be right (ListSummary::times_left_out) gets no lastmod. `alternates` are
+    // written into XML lists only (ListOptions::alternates declares their namespace).
+    void Add(std::string_view url, std::optional<UnixTime> modified,
+             std::span<const AlternateUrl> alternates = {});
     // Throws RunInterrupted, naming nothing, when a stop was requested before the first name.
     // When naming a split XML list's files fails, the parts this run already named are removed
     // again: the old index and its parts stay as they were.

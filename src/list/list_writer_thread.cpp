@@ -45,9 +45,12 @@ bool ListWriterThread::AsksItself() const {
            folders_held_.load(std::memory_order_relaxed) >= most_folders_;
 }
 
-void ListWriterThread::Add(std::string_view url, std::optional<UnixTime> modified) {
+void ListWriterThread::Add(std::string_view url, std::optional<UnixTime> modified,
+                           std::vector<AlternateUrl> alternates) {
     RethrowIfFailed();
-    NewEntry(url).modified = modified;
+    Entry& entry = NewEntry(url);
+    entry.modified = modified;
+    entry.alternates = std::move(alternates);
     HandOverIfFull();
 }
 
@@ -156,7 +159,7 @@ void ListWriterThread::Write(Batch& batch) {
             modified =
                 batch.folders[entry.folder]->ModificationTime(text.data() + entry.name_begin);
         }
-        writer_.Add(text.substr(entry.url_begin, entry.url_size), modified);
+        writer_.Add(text.substr(entry.url_begin, entry.url_size), modified, entry.alternates);
     }
     folders_held_.fetch_sub(batch.folders.size(), std::memory_order_relaxed);
     batch.folders.clear();  // closes what only this batch held

@@ -41,7 +41,8 @@ class ListWriterThread {
     bool AsksItself() const;
 
     // These rethrow what the writer threw on the thread, at the first call after it.
-    void Add(std::string_view url, std::optional<UnixTime> modified);
+    void Add(std::string_view url, std::optional<UnixTime> modified,
+             std::vector<AlternateUrl> alternates = {});
     // The thread asks the time of the page `name` in `folder`.
     void AddAskingTime(std::string_view url, std::shared_ptr<const platform::KeptFolder> folder,
                        std::string_view name);
@@ -56,6 +57,7 @@ class ListWriterThread {
         std::size_t folder = 0;      // index into the batch's folders; for ask_time only
         bool ask_time = false;
         std::optional<UnixTime> modified;
+        std::vector<AlternateUrl> alternates;
     };
     // Entries handed over together: one lock and one wake-up for many pages.
     struct Batch {

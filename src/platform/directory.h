@@ -88,6 +88,7 @@ class KeptFolder {
 
     struct State;  // for the platform files only
     State& state() { return *state_; }
+    const State& state() const { return *state_; }
 
   private:
     std::shared_ptr<State> state_;

@@ -114,6 +114,68 @@ void ReportUnreadableFolders(const UrlListResult& result, RunReporter& reporter)
                                                  {result.folders_unreadable})));
 }
 
+// One reason pages were left out of a list of indexable pages: the first named, then how many.
+struct LeftOutReason {
+    const PagesLeftOut& pages;
+    const char* named;  // "%s": the page
+    const char* more;   // "%d": how many more
+    const char* total;  // "%d": how many in all
+};
+
+void ReportLeftOut(const LeftOutReason& reason, RunReporter& reporter) {
+    if (reason.pages.count == 0) return;
+    for (const std::string& page : reason.pages.named) {
+        reporter.AddLogLine(InformationLine(FillTemplate(reason.named, {page})));
+    }
+    const auto named = static_cast<long long>(reason.pages.named.size());
+    if (reason.pages.count > named) {
+        reporter.AddLogLine(
+            InformationLine(FillTemplate(reason.more, {reason.pages.count - named})));
+    }
+    reporter.AddLogLine(InformationLine(FillTemplate(reason.total, {reason.pages.count})));
+}
+
+void ReportIndexable(const IndexableSummary& summary, std::string_view site_url,
+                     RunReporter& reporter) {
+    if (summary.robots_txt == RobotsTxtUse::kNotRoot) {
+        reporter.AddLogLine(InformationLine(FillTemplate(
+            "robots.txt папки не применён: URL сайта %s указывает не на корень сайта, а правила "
+            "robots.txt действуют только в корне.",
+            {site_url})));
+    }
+    ReportLeftOut({summary.noindex, "Не записана страница «%s»: в ней указано noindex.",
+                   "И ещё страниц с noindex: %d.", "Не записано страниц с noindex: %d."},
+                  reporter);
+    ReportLeftOut({summary.canonical,
+                   "Не записана страница «%s»: её канонический адрес (rel=\"canonical\") — "
+                   "другая страница.",
+                   "И ещё страниц с каноническим адресом другой страницы: %d.",
+                   "Не записано страниц с каноническим адресом другой страницы: %d."},
+                  reporter);
+    ReportLeftOut(
+        {summary.refresh, "Не записана страница «%s»: она переадресует на другой адрес (refresh).",
+         "И ещё страниц-переадресаций: %d.", "Не записано страниц-переадресаций: %d."},
+        reporter);
+    ReportLeftOut({summary.robots, "Не записана страница «%s»: её запрещает robots.txt.",
+                   "И ещё страниц, запрещённых robots.txt: %d.",
+                   "Не записано страниц, запрещённых robots.txt: %d."},
+                  reporter);
+    if (summary.pages_unreadable == 0) return;
+    for (const UnreadablePage& page : summary.unreadable) {
+        reporter.AddLogLine(WarningLine(FillTemplate(
+            "Предупреждение: не удалось прочитать страницу «%s»: %s; она записана в список.",
+            {page.path, page.reason})));
+    }
+    const auto named = static_cast<long long>(summary.unreadable.size());
+    if (summary.pages_unreadable > named) {
+        reporter.AddLogLine(WarningLine(
+            FillTemplate("Предупреждение: и ещё страниц, которые не удалось прочитать: %d.",
+                         {summary.pages_unreadable - named})));
+    }
+    reporter.AddLogLine(WarningLine(FillTemplate(
+        "Предупреждение: не удалось прочитать страниц: %d.", {summary.pages_unreadable})));
+}
+
 }  // namespace
 
 RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const ListOptions& options) {
@@ -155,6 +217,7 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
     reporter.AddLogLine(InformationLine(
         FillTemplate("Папка «%s», обработано файлов: %d.", {folder, result.count})));
     ReportUnreadableFolders(result, reporter);
+    if (options.indexable) ReportIndexable(result.indexable, site_url, reporter);
     for (std::string& warning : UrlListWarnings(result)) {
         reporter.AddLogLine(WarningLine(std::move(warning)));
     }
@@ -175,6 +238,7 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
     return RunSummary{.listed = true,
                       .count = result.count,
                       .folders_unreadable = result.folders_unreadable,
+                      .pages_unreadable = result.indexable.pages_unreadable,
                       .over_limits = result.list.OverLimits()};
 }
 

@@ -19,6 +19,7 @@ struct RunSummary {
     bool listed = false;  // the checks passed and the search ran to its end
     long long count = 0;  // URLs written
     long long folders_unreadable = 0;
+    long long pages_unreadable = 0;  // pages whose heads could not be read (ListOptions::indexable)
     bool over_limits = false;  // a list file holds more than search engines read from one file
 };
 

@@ -13,6 +13,7 @@
 #include "platform/directory.h"
 #include "platform/paths.h"
 #include "platform/run_interrupted.h"
+#include "run/indexable_pages.h"
 #include "text/text.h"
 #include "url/path_to_url.h"
 #include "url/url_encoding.h"
@@ -74,6 +75,19 @@ class UrlMaker {
                                                                          : NonAscii::kKeep),
           listed_(listed) {}
 
+    // Every URL the page may be written with, none claimed yet (see Claim).
+    PageUrlSet Compose(std::string_view relative_path) const {
+        PageUrlSet urls;
+        urls.file = site_url_;
+        AppendPathSegments(urls.file, relative_path, kSeparator, non_ascii_);
+        urls.folder = site_url_;
+        AppendPathSegments(urls.folder, platform::SplitLastName(relative_path).folder, kSeparator,
+                           non_ascii_);
+        const std::string_view path = WithoutIndexName(relative_path);
+        urls.listed = path.size() == relative_path.size() ? urls.file : urls.folder;
+        return urls;
+    }
+
     // The page's URL; nullptr when an earlier page has it (the page is left out).
     const std::string* Make(std::string_view relative_path) {
         const std::string_view path = WithoutIndexName(relative_path);
@@ -116,18 +130,20 @@ class EntrySink {
         if (ListWriterThread::Worthwhile() && (with_time || IsGzipName(file_name))) {
             thread_.emplace(writer);
             // Where the folder read gives the times already, asking them here costs nothing.
-            times_on_thread_ = with_time && !platform::kReadGivesTimes;
+            // Pages whose heads are read have their times asked by the readers.
+            times_on_thread_ = with_time && !platform::kReadGivesTimes && !options.indexable;
         }
     }
 
     // Whether the page's time is better asked on the thread: give it with AddAskingTime.
     bool AsksTimeLater() const { return times_on_thread_ && !thread_->AsksItself(); }
 
-    void Add(std::string_view url, std::optional<UnixTime> modified) {
+    void Add(std::string_view url, std::optional<UnixTime> modified,
+             std::vector<AlternateUrl> alternates = {}) {
         if (thread_) {
-            thread_->Add(url, modified);
+            thread_->Add(url, modified, std::move(alternates));
         } else {
-            writer_.Add(url, modified);
+            writer_.Add(url, modified, alternates);
         }
     }
 
@@ -168,11 +184,31 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
     UrlMaker urls(list_site_url, options, listed);
     const bool with_time = NeedsModificationTime(options);
     std::vector<KeptPage> kept;
+    std::optional<IndexablePages> indexable;
+    if (options.indexable) {
+        indexable.emplace(
+            folder, list_site_url, options.format == ListFormat::kXml,
+            [&](const std::string& url, std::optional<UnixTime> modified,
+                std::vector<AlternateUrl> alternates, std::string_view relative, bool shared) {
+                if (shared && !listed.Claim(url, relative)) return;
+                entries.Add(url, modified, std::move(alternates));
+            });
+    }
     const FoundPageSink take_page = [&](const FoundPage& page) {
         const std::string_view relative = BelowFolder(folder, page.path());
         if (options.sort) {
             kept.push_back(
                 {std::string(relative), with_time ? page.ModificationTime() : std::nullopt});
+            return;
+        }
+        if (indexable) {
+            // The readers ask the time beside the head, unless the folder read gave it already.
+            const bool time_here = with_time && platform::kReadGivesTimes;
+            indexable->Add({.relative_path = relative,
+                            .folder = page.Folder(),
+                            .modified = time_here ? page.ModificationTime() : std::nullopt,
+                            .ask_time = with_time && !time_here},
+                           urls.Compose(relative));
             return;
         }
         const std::string* url = urls.Make(relative);
@@ -197,11 +233,20 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
         });
         for (const KeptPage& page : kept) {
             ThrowIfStopRequested();  // writing a large sorted list takes a while too
+            if (indexable) {
+                indexable->Add({.relative_path = page.relative_path,
+                                .folder = nullptr,
+                                .modified = page.modified,
+                                .ask_time = false},
+                               urls.Compose(page.relative_path));
+                continue;
+            }
             if (const std::string* url = urls.Make(page.relative_path)) {
                 entries.Add(*url, page.modified);
             }
         }
     }
+    if (indexable) result.indexable = indexable->Finish();
     result.list = entries.Commit();  // names nothing once a stop is requested
     result.count = result.list.urls;
     listed.Report(result);

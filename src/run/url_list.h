@@ -6,6 +6,7 @@
 
 #include "list/list_options.h"
 #include "list/list_writer.h"
+#include "run/indexable_pages.h"
 #include "walk/page_search.h"
 
 namespace velmora {
@@ -24,6 +25,7 @@ struct UrlListResult {
     ListSummary list;                          // how the URLs went into files
     long long pages_repeating_a_url = 0;       // pages left out: their URL was listed already
     std::vector<RepeatedUrl> repeated;         // the first ten of them
+    IndexableSummary indexable;                // with ListOptions::indexable: what was left out
 };
 
 // Searches `folder` (ends with the path separator) for pages not excluded by options.patterns

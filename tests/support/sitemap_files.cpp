@@ -49,9 +49,9 @@ CommandOutput RunShell(const std::string& command) {
 
 }  // namespace
 
-CommandOutput ValidateUrlset(const std::string& path) {
+CommandOutput ValidateUrlset(const std::string& path, const char* schema) {
     return RunShell("xmllint --noout --schema " +
-                    Quoted(std::string(VELMORA_TEST_DATA_DIR) + "/sitemaps/sitemap.xsd") + " " +
+                    Quoted(std::string(VELMORA_TEST_DATA_DIR) + "/sitemaps/" + schema) + " " +
                     Quoted(path));
 }
 

@@ -41,8 +41,9 @@ struct CommandOutput {
     std::string output;  // standard output and standard error together
 };
 
-// Runs `xmllint --noout --schema <sitemaps.org urlset schema> path`.
-CommandOutput ValidateUrlset(const std::string& path);
+// Runs `xmllint --noout --schema <sitemaps.org urlset schema> path`; "sitemap-with-xhtml.xsd"
+// also knows the <xhtml:link> of pages' language versions.
+CommandOutput ValidateUrlset(const std::string& path, const char* schema = "sitemap.xsd");
 
 // Runs `xmllint --xpath EXPRESSION path` (namespaces can be reached with local-name()).
 CommandOutput XPath(const std::string& path, const std::string& expression);

@@ -172,11 +172,6 @@ std::optional<std::int64_t> DirectoryReader::ModificationTime(const char* name) 
     return ModificationTimeAt(state_->fd, name);
 }
 
-struct KeptFolder::State {
-    int fd = -1;
-    ~State() { CloseDescriptor(fd); }
-};
-
 KeptFolder::KeptFolder() : state_(std::make_shared<State>()) {}
 
 std::optional<std::int64_t> KeptFolder::ModificationTime(const char* name) const {

@@ -23,6 +23,14 @@ struct Directory::State {
     int fd;  // O_PATH where the system has it: the folder is only a base for other calls
 };
 
+// A folder kept open for later questions: a duplicate of a reader's descriptor.
+struct KeptFolder::State {
+    int fd = -1;
+    ~State() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 // The descriptor of an open folder, -1 when it is closed.
 inline int DescriptorOf(const Directory& folder) {
     return folder.state() != nullptr ? folder.state()->fd : -1;

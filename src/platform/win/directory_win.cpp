@@ -234,10 +234,6 @@ std::optional<std::int64_t> DirectoryReader::ModificationTime(const char* name) 
     return ModificationTimeOf(s.path + ToWide(name));
 }
 
-struct KeptFolder::State {
-    std::wstring path;  // "\\?\" form, ends with "\"
-};
-
 KeptFolder::KeptFolder() : state_(std::make_shared<State>()) {}
 
 std::optional<std::int64_t> KeptFolder::ModificationTime(const char* name) const {

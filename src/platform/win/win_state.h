@@ -19,6 +19,11 @@
 
 namespace velmora::platform {
 
+// A folder kept for later questions: its full path; nothing stays open.
+struct KeptFolder::State {
+    std::wstring path;  // "\\?\" form, ends with "\"
+};
+
 // Owns a HANDLE from CreateFileW (INVALID_HANDLE_VALUE when empty).
 class UniqueHandle {
   public:

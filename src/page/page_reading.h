@@ -1,0 +1,24 @@
+#pragma once
+
+// A page's head read from its file: as little of the file as the head needs.
+
+#include <string>
+#include <system_error>
+
+#include "page/page_head.h"
+#include "platform/directory.h"
+
+namespace velmora::page {
+
+struct HeadRead {
+    PageHead head;
+    std::error_code error;  // the file could not be opened or read (the head is then empty)
+};
+
+// Reads the head of the page `name` in `folder`, or at `path` when `folder` is nullptr: the
+// first 16 KiB, and more only while the head goes on, up to kMostHeadBytes. Only a regular file
+// is opened (platform::StartOfFile). `buffer` is scratch space kept between calls.
+HeadRead ReadHeadOfPage(const platform::KeptFolder* folder, const char* name,
+                        const std::string& path, std::string& buffer);
+
+}  // namespace velmora::page

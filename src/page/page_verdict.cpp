@@ -1,0 +1,212 @@
+#include "page/page_verdict.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "page/encoding_label.h"
+#include "platform/charset.h"
+#include "text/text.h"
+#include "url/url_resolver.h"
+
+namespace velmora::page {
+namespace {
+
+bool IsAsciiBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsAsciiBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsAsciiBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// True when the comma-separated robots directives hold noindex or none.
+bool SaysNoindex(std::string_view content) {
+    while (!content.empty()) {
+        const std::size_t comma = content.find(',');
+        const std::string_view token = TrimBlanks(content.substr(0, comma));
+        if (EqualsIgnoreAsciiCase(token, "noindex") || EqualsIgnoreAsciiCase(token, "none")) {
+            return true;
+        }
+        if (comma == std::string_view::npos) break;
+        content.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+bool HasNoindex(const PageHead& head) {
+    for (const NamedMeta& meta : head.metas) {
+        if (meta.name == "robots" && SaysNoindex(meta.content)) return true;
+    }
+    return false;
+}
+
+// Reads the head's link values in the head's charset, as UTF-8.
+class LinkText {
+  public:
+    explicit LinkText(const PageHead& head) {
+        const std::string name = MetaEncodingName(head.charset);
+        if (!name.empty() && name != "UTF-8" && name != "UTF-16LE" && name != "UTF-16BE") {
+            encoding_ = name;
+        }
+    }
+
+    std::string operator()(std::string_view value) const {
+        if (!encoding_.empty() && !IsAscii(value)) {
+            if (std::optional<std::string> text = platform::DecodeToUtf8(value, encoding_)) {
+                return std::move(*text);
+            }
+        }
+        return std::string(value);
+    }
+
+  private:
+    static bool IsAscii(std::string_view text) {
+        for (const char c : text) {
+            if (static_cast<unsigned char>(c) >= 0x80) return false;
+        }
+        return true;
+    }
+
+    std::string encoding_;
+};
+
+// Resolves the page's links against its base.
+class Links {
+  public:
+    Links(const PageHead& head, const PageUrls& urls) : text_(head) {
+        base_ = std::string(urls.file);
+        if (head.base_href) {
+            if (std::optional<std::string> base = ResolveUrl(text_(*head.base_href), urls.file)) {
+                base_ = std::move(*base);
+            }
+        }
+    }
+
+    std::optional<std::string> Resolve(std::string_view href) const {
+        return ResolveUrl(text_(href), base_);
+    }
+
+    // The link resolved, in the form two URLs are compared in.
+    std::optional<std::string> Comparable(std::string_view href) const {
+        std::optional<std::string> url = Resolve(href);
+        return url ? ComparableUrl(*url) : std::nullopt;
+    }
+
+  private:
+    LinkText text_;
+    std::string base_;
+};
+
+bool SameUrl(const std::optional<std::string>& comparable, std::string_view url) {
+    const std::optional<std::string> other = ComparableUrl(url);
+    return other && *comparable == *other;
+}
+
+// The one URL the canonical links agree on (comparable form); nullopt when there is none or
+// they disagree. Links that do not resolve to a web address are passed over.
+std::optional<std::string> AgreedCanonical(const PageHead& head, const Links& links) {
+    std::optional<std::string> agreed;
+    for (const std::string& href : head.canonicals) {
+        std::optional<std::string> url = links.Comparable(href);
+        if (!url) continue;
+        if (agreed && *agreed != *url) return std::nullopt;
+        agreed = std::move(url);
+    }
+    return agreed;
+}
+
+// Whether one of the head's refreshes sends the reader to a URL other than the page's own.
+bool RefreshesAway(const PageHead& head, const Links& links, const PageUrls& urls) {
+    for (const std::string& content : head.refreshes) {
+        const std::optional<std::string> target = RefreshUrl(content);
+        if (!target) continue;
+        const std::optional<std::string> url = links.Comparable(*target);
+        // A refresh to the page itself only reloads it.
+        if (!url || !(SameUrl(url, urls.file) || SameUrl(url, urls.listed))) return true;
+    }
+    return false;
+}
+
+std::vector<AlternateLink> ResolvedAlternates(const PageHead& head, const Links& links) {
+    std::vector<AlternateLink> resolved;
+    for (const AlternateLink& link : head.alternates) {
+        const std::string_view language = TrimBlanks(link.hreflang);
+        if (language.empty()) continue;
+        if (std::optional<std::string> href = links.Resolve(link.href)) {
+            resolved.push_back({std::string(language), std::move(*href)});
+        }
+    }
+    return resolved;
+}
+
+}  // namespace
+
+PageVerdict JudgeHead(const PageHead& head, const PageUrls& urls, bool alternates) {
+    PageVerdict verdict;
+    if (HasNoindex(head)) {
+        verdict.reason = PageReason::kNoindex;
+        return verdict;
+    }
+    const Links links(head, urls);
+    if (RefreshesAway(head, links, urls)) {
+        verdict.reason = PageReason::kRefresh;
+        return verdict;
+    }
+    if (const std::optional<std::string> canonical = AgreedCanonical(head, links)) {
+        if (SameUrl(canonical, urls.listed)) {
+            verdict.write = OwnUrl::kListed;
+        } else if (SameUrl(canonical, urls.file)) {
+            verdict.write = OwnUrl::kFile;
+        } else if (SameUrl(canonical, urls.folder)) {
+            verdict.write = OwnUrl::kFolder;
+        } else {
+            verdict.reason = PageReason::kCanonical;
+            return verdict;
+        }
+    }
+    if (alternates) verdict.alternates = ResolvedAlternates(head, links);
+    return verdict;
+}
+
+std::optional<std::string> RefreshUrl(std::string_view content) {
+    std::size_t at = 0;
+    const auto skip_blanks = [&] {
+        while (at < content.size() && IsAsciiBlank(content[at])) ++at;
+    };
+    skip_blanks();
+    const std::size_t digits = at;
+    while (at < content.size() && content[at] >= '0' && content[at] <= '9') ++at;
+    if (at == digits && (at == content.size() || content[at] != '.')) return std::nullopt;
+    while (at < content.size() &&
+           ((content[at] >= '0' && content[at] <= '9') || content[at] == '.')) {
+        ++at;
+    }
+    if (at == content.size()) return std::nullopt;
+    const char separator = content[at];
+    if (separator != ';' && separator != ',' && !IsAsciiBlank(separator)) return std::nullopt;
+    skip_blanks();
+    if (at < content.size() && (content[at] == ';' || content[at] == ',')) ++at;
+    skip_blanks();
+    std::string_view rest = content.substr(at);
+    if (rest.size() >= 3 && EqualsIgnoreAsciiCase(rest.substr(0, 3), "url")) {
+        std::string_view after = rest.substr(3);
+        while (!after.empty() && IsAsciiBlank(after.front())) after.remove_prefix(1);
+        if (!after.empty() && after.front() == '=') {
+            after.remove_prefix(1);
+            while (!after.empty() && IsAsciiBlank(after.front())) after.remove_prefix(1);
+            rest = after;
+        }
+    }
+    if (!rest.empty() && (rest.front() == '"' || rest.front() == '\'')) {
+        const char quote = rest.front();
+        rest.remove_prefix(1);
+        if (const std::size_t end = rest.find(quote); end != std::string_view::npos) {
+            rest = rest.substr(0, end);
+        }
+    }
+    rest = TrimBlanks(rest);
+    if (rest.empty()) return std::nullopt;
+    return std::string(rest);
+}
+
+}  // namespace velmora::page

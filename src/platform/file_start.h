@@ -1,0 +1,37 @@
+#pragma once
+
+// The first bytes of a page, read without ever opening anything that is not a regular file:
+// a FIFO named like a page must not hang a run, and a page swapped for a link to a device while
+// the run goes on must not open the device.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "platform/directory.h"
+
+namespace velmora::platform {
+
+// One file open for reading from its start. Closed by the destructor.
+class StartOfFile {
+  public:
+    StartOfFile();
+    ~StartOfFile();
+    StartOfFile(const StartOfFile&) = delete;
+    StartOfFile& operator=(const StartOfFile&) = delete;
+
+    // Opens the file `name` of `folder`, or the file at `path` when `folder` is nullptr. A link
+    // is followed only to a regular file: anything else gives an error, and opening never
+    // blocks. Returns the system's error.
+    std::error_code Open(const KeptFolder* folder, const char* name, const std::string& path);
+    // Appends up to `count` more bytes to `out`; `at_end` tells whether the file ended.
+    std::error_code Read(std::string& out, std::size_t count, bool& at_end);
+
+    struct State;  // for the platform files only
+
+  private:
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace velmora::platform

@@ -1,0 +1,81 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file_start.h"
+#include "platform/posix/posix_state.h"
+
+namespace velmora::platform {
+
+namespace {
+
+// Flags of every open: never block on a FIFO, never take a terminal.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+std::error_code NotRegular() { return std::make_error_code(std::errc::invalid_argument); }
+
+}  // namespace
+
+struct StartOfFile::State {
+    int fd = -1;
+    ~State() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+StartOfFile::StartOfFile() : state_(std::make_unique<State>()) {}
+StartOfFile::~StartOfFile() = default;
+
+std::error_code StartOfFile::Open(const KeptFolder* folder, const char* name,
+                                  const std::string& path) {
+    const int base = folder != nullptr ? folder->state().fd : AT_FDCWD;
+    const char* target = folder != nullptr ? name : path.c_str();
+    int fd = ::openat(base, target, kReadFlags | O_NOFOLLOW);
+    if (fd < 0 && errno == ELOOP) {
+        // A link: followed only when it ends at a regular file, and the file opened must be
+        // the one that was looked at, so a swap in between is caught.
+        struct stat seen {};
+        if (::fstatat(base, target, &seen, 0) != 0) return LastError();
+        if (!S_ISREG(seen.st_mode)) return NotRegular();
+        fd = ::openat(base, target, kReadFlags);
+        if (fd < 0) return LastError();
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || opened.st_dev != seen.st_dev ||
+            opened.st_ino != seen.st_ino) {
+            ::close(fd);
+            return NotRegular();
+        }
+    }
+    if (fd < 0) return LastError();
+    state_->fd = fd;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return LastError();
+    if (!S_ISREG(info.st_mode)) return NotRegular();
+    return {};
+}
+
+std::error_code StartOfFile::Read(std::string& out, std::size_t count, bool& at_end) {
+    at_end = false;
+    const std::size_t old_size = out.size();
+    out.resize(old_size + count);
+    std::size_t filled = 0;
+    while (filled < count) {
+        const ssize_t got = ::read(state_->fd, out.data() + old_size + filled, count - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            out.resize(old_size + filled);
+            return LastError();
+        }
+        if (got == 0) {
+            at_end = true;
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    out.resize(old_size + filled);
+    return {};
+}
+
+}  // namespace velmora::platform

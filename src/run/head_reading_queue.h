@@ -1,0 +1,90 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "page/page_verdict.h"
+#include "page/robots_txt.h"
+#include "platform/directory.h"
+
+namespace velmora {
+
+// A page on its way into a list of indexable pages.
+struct HeadJob {
+    std::shared_ptr<const platform::KeptFolder> folder;  // nullptr: opened by `path`
+    std::string name;                                    // the page's name in `folder`
+    std::string path;           // folder + relative path, for messages and when no folder is kept
+    std::string relative_path;  // below the site folder
+    std::string listed_url;     // as the list writes them
+    std::string file_url;
+    std::string folder_url;
+    bool ask_time = false;  // ask the page's time (for lastmod) while it is read
+    std::optional<std::int64_t> modified;
+
+    // Filled in by the queue.
+    page::PageVerdict verdict;
+    std::error_code error;  // the page could not be read: it stays, and is named
+};
+
+// Reads pages' heads on helper threads, several at once (a cold disk serves many reads in
+// flight faster than one after another), and hands the judged pages back on the caller's
+// thread in the order they were added. The pages in flight are bounded, so memory stays small
+// whatever the site's size, and so are the folders held open for them.
+class HeadReadingQueue {
+  public:
+    using Done = std::function<void(HeadJob& job)>;
+
+    // `done` is called on the thread that calls Add and Finish; `alternates`: resolve each page's
+    // hreflang links too.
+    HeadReadingQueue(Done done, bool alternates);
+    // Stops the helpers; pages not handed back are dropped (the walk failed or was stopped).
+    ~HeadReadingQueue();
+    HeadReadingQueue(const HeadReadingQueue&) = delete;
+    HeadReadingQueue& operator=(const HeadReadingQueue&) = delete;
+
+    // Queues the page and hands back the pages that are ready. Rethrows what a helper threw.
+    void Add(HeadJob job);
+    // Hands back every page left.
+    void Finish();
+
+  private:
+    struct Slot {
+        HeadJob job;
+        bool done = false;
+        bool new_folder = false;  // the first of its folder's pages in flight
+    };
+
+    void HandBackReady(bool wait_for_all);
+    void StopHelpers();
+    void Work();
+    void Judge(HeadJob& job, std::string& buffer) const;
+
+    Done done_;
+    const bool alternates_;
+    const std::size_t most_in_flight_;
+    const std::size_t most_folders_;
+    std::mutex mutex_;
+    std::condition_variable work_;    // helpers wait for pages
+    std::condition_variable ready_;   // the caller waits for the first page in line, or room
+    std::deque<Slot> slots_;          // under mutex_; the pages in flight, in order
+    std::size_t next_unclaimed_ = 0;  // under mutex_; index into slots_
+    std::uint64_t handed_back_ = 0;   // under mutex_; pages handed back so far
+    bool stopping_ = false;           // under mutex_
+    std::exception_ptr failure_;      // under mutex_
+    const platform::KeptFolder* last_folder_ = nullptr;  // the caller's
+    std::size_t folders_in_flight_ = 0;                  // the caller's; one more at most
+    std::vector<std::thread> helpers_;  // last: started once everything above is ready
+};
+
+}  // namespace velmora

@@ -1,0 +1,134 @@
+#include "run/indexable_pages.h"
+
+#include <utility>
+
+#include "platform/file_start.h"
+#include "platform/paths.h"
+
+namespace velmora {
+namespace {
+
+// Where the path begins in `url` ("https://host:port/path" -> the index of "/path").
+std::size_t PathStart(std::string_view url) {
+    const std::size_t scheme_end = url.find("://");
+    const std::size_t host_start = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
+    const std::size_t slash = url.find('/', host_start);
+    return slash == std::string_view::npos ? url.size() : slash;
+}
+
+// The folder's robots.txt, its first kMostRobotsTxtBytes; nullopt when there is none (or it is
+// not a regular file).
+std::optional<std::string> ReadRobotsTxt(const std::string& folder) {
+    platform::StartOfFile file;
+    if (file.Open(nullptr, nullptr, folder + "robots.txt")) return std::nullopt;
+    std::string text;
+    bool at_end = false;
+    if (file.Read(text, page::kMostRobotsTxtBytes, at_end)) return std::nullopt;
+    return text;
+}
+
+// Text lists keep letters as they are; robots.txt rules compare percent-encoded paths.
+std::string PercentEncodedPath(std::string_view path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(path.size());
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 0xF];
+        } else {
+            encoded += c;
+        }
+    }
+    return encoded;
+}
+
+}  // namespace
+
+IndexablePages::IndexablePages(const std::string& folder, std::string_view site_url, bool xml,
+                               Write write)
+    : folder_(folder),
+      path_start_(PathStart(site_url)),
+      write_(std::move(write)),
+      queue_([this](HeadJob& job) { Done(job); }, xml) {
+    if (std::optional<std::string> text = ReadRobotsTxt(folder_)) {
+        if (site_url.substr(path_start_) == "/") {
+            robots_ = page::RobotsTxt::Parse(*text);
+            summary_.robots_txt = RobotsTxtUse::kApplied;
+        } else {
+            summary_.robots_txt = RobotsTxtUse::kNotRoot;
+        }
+    }
+}
+
+void IndexablePages::Add(const WalkedPage& page, PageUrlSet urls) {
+    // robots.txt needs no reading of the page.
+    if (Disallowed(urls.listed)) {
+        LeaveOut(summary_.robots, page.relative_path);
+        return;
+    }
+    HeadJob job;
+    job.folder = page.folder;
+    job.path = folder_ + std::string(page.relative_path);
+    job.name = std::string(platform::SplitLastName(page.relative_path).name);
+    job.relative_path = std::string(page.relative_path);
+    job.listed_url = std::move(urls.listed);
+    job.file_url = std::move(urls.file);
+    job.folder_url = std::move(urls.folder);
+    job.ask_time = page.ask_time;
+    job.modified = page.modified;
+    queue_.Add(std::move(job));
+}
+
+IndexableSummary IndexablePages::Finish() {
+    queue_.Finish();
+    return std::move(summary_);
+}
+
+void IndexablePages::Done(HeadJob& job) {
+    if (job.error) {
+        ++summary_.pages_unreadable;
+        if (summary_.unreadable.size() < kNamedPages) {
+            summary_.unreadable.push_back({job.path, job.error.message()});
+        }
+    }
+    switch (job.verdict.reason) {
+        case page::PageReason::kNoindex:
+            return LeaveOut(summary_.noindex, job.relative_path);
+        case page::PageReason::kCanonical:
+            return LeaveOut(summary_.canonical, job.relative_path);
+        case page::PageReason::kRefresh:
+            return LeaveOut(summary_.refresh, job.relative_path);
+        case page::PageReason::kRobots:
+            return LeaveOut(summary_.robots, job.relative_path);
+        case page::PageReason::kListed:
+            break;
+    }
+    const std::string* url = &job.listed_url;
+    if (job.verdict.write == page::OwnUrl::kFile) url = &job.file_url;
+    if (job.verdict.write == page::OwnUrl::kFolder) url = &job.folder_url;
+    // The canonical URL is the one robots.txt must allow.
+    if (url != &job.listed_url && Disallowed(*url)) {
+        return LeaveOut(summary_.robots, job.relative_path);
+    }
+    std::vector<AlternateUrl> alternates;
+    alternates.reserve(job.verdict.alternates.size());
+    for (page::AlternateLink& link : job.verdict.alternates) {
+        alternates.push_back({std::move(link.hreflang), std::move(link.href)});
+    }
+    write_(*url, job.modified, std::move(alternates), job.relative_path, *url != job.file_url);
+}
+
+bool IndexablePages::Disallowed(std::string_view url) const {
+    return robots_ && !robots_->Allows(PercentEncodedPath(url.substr(path_start_)));
+}
+
+void IndexablePages::LeaveOut(PagesLeftOut& tally, std::string_view relative_path) {
+    ++tally.count;
+    if (tally.named.size() < kNamedPages)
+        tally.named.push_back(folder_ + std::string(relative_path));
+}
+
+}  // namespace velmora
