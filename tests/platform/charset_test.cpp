@@ -12,6 +12,7 @@ struct DecodeCase {
     const char* encoding;
     std::string bytes;
     std::string utf8;
+    bool everywhere = true;  // false: some systems lack the tables (Wine: ISO-2022-JP, gb18030)
 };
 
 // "страница" (page) as Russian sites write it, and the texts whose bytes differ most between
@@ -34,17 +35,19 @@ const DecodeCase kDecodeCases[] = {
     {"Shift_JIS", "\x83\x79\x81\x5B\x83\x57", "ページ"},
     {"Shift_JIS", "\x87\x40", "①"},  // an NEC row: browsers read Shift_JIS as CP932
     {"EUC-JP", "\xA5\xDA\xA1\xBC\xA5\xB8", "ページ"},
-    {"ISO-2022-JP", "\x1B$B%Z!<%8\x1B(B.", "ページ."},
+    {"ISO-2022-JP", "\x1B$B%Z!<%8\x1B(B.", "ページ.", false},
     {"EUC-KR", "\xC6\xE4\xC0\xCC\xC1\xF6", "페이지"},
     {"GBK", "\xD2\xB3", "页"},
-    {"gb18030", "\x81\x30\x81\x30", "\u0080"},
+    {"gb18030", "\x81\x30\x81\x30", "\u0080", false},
     {"Big5", "\xAD\xB6", "頁"},
     {"windows-1251", "", ""},
 };
 
 TEST(Charset, DecodesEachEncodingToUtf8) {
     for (const DecodeCase& row : kDecodeCases) {
-        EXPECT_EQ(DecodeToUtf8(row.bytes, row.encoding), row.utf8) << row.encoding;
+        const std::optional<std::string> utf8 = DecodeToUtf8(row.bytes, row.encoding);
+        if (!utf8 && !row.everywhere) continue;  // refused as unknown, as the header allows
+        EXPECT_EQ(utf8, row.utf8) << row.encoding;
     }
 }
 

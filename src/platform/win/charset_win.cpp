@@ -18,6 +18,9 @@ namespace {
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr std::size_t kLongestCharacter = 4;  // gb18030's four-byte sequences
 
+constexpr UINT kGb18030 = 54936;
+constexpr UINT kGbk = 936;
+
 struct CodePage {
     std::string_view canonical;
     UINT code_page;
@@ -35,8 +38,8 @@ constexpr std::array<CodePage, 14> kCodePages = {{
     {"x-mac-cyrillic", 10007},
     {"windows-874", 874},
     {"Shift_JIS", 932},
-    {"GBK", 54936},
-    {"gb18030", 54936},
+    {"GBK", kGb18030},
+    {"gb18030", kGb18030},
     {"Big5", 950},
     {"EUC-JP", 20932},
     {"EUC-KR", 949},
@@ -140,7 +143,13 @@ std::optional<std::string> DecodeToUtf8(std::string_view bytes, std::string_view
     if (EqualsIgnoreAsciiCase(name, "UTF-16LE") || EqualsIgnoreAsciiCase(name, "UTF-16BE")) {
         return Utf16ToUtf8(ReadUtf16(bytes, EqualsIgnoreAsciiCase(name, "UTF-16BE")));
     }
-    const UINT code_page = CodePageOf(name);
+    UINT code_page = CodePageOf(name);
+    // Without gb18030's tables (Wine has none) GBK still decodes as 936, all but its four-byte
+    // sequences.
+    if (code_page == kGb18030 && !::IsValidCodePage(code_page) &&
+        EqualsIgnoreAsciiCase(name, "GBK")) {
+        code_page = kGbk;
+    }
     // A page's head is read with a cap far below INT_MAX, the most the system takes at once.
     if (code_page == 0 || !::IsValidCodePage(code_page) || bytes.size() > INT_MAX) {
         return std::nullopt;
