@@ -70,7 +70,7 @@ const ResolveCase kPathCases[] = {
     {"/a/ /c", "http://example.org/a/%20/c"},
     {"/a%2fc", "http://example.org/a%2fc"},
     {"http://example.com/foo%00%51%", "http://example.com/foo%00%51%"},
-    {"http://example.com/\"q\"<>`{}^|", "http://example.com/%22q%22%3C%3E%60%7B%7D^|"},
+    {"http://example.com/\"q\"<>`{}^|", "http://example.com/%22q%22%3C%3E%60%7B%7D%5E|"},
     {"http://example.com/你好", "http://example.com/%E4%BD%A0%E5%A5%BD"},
     {"http://example.com/foo\t\u0091%91", "http://example.com/foo%C2%91%91"},
     {"http://f:21/ b ? d # e ", "http://f:21/%20b%20?%20d%20"},
