@@ -12,6 +12,7 @@ complete -c velmora-list -l ascii -d 'Percent-encode non-ASCII letters in URLs t
 complete -c velmora-list -l no-lastmod -d "xml: leave out each page's modification time"
 complete -c velmora-list -l split -d 'Write parts within the limits of search engines'
 complete -c velmora-list -l sort -d 'URLs in byte order of their paths'
+complete -c velmora-list -l indexable -d 'Only the pages search engines should index'
 complete -c velmora-list -l index -x -a 'index.htm index.html' -d "Page name listed as its folder's URL"
 complete -c velmora-list -l exclude -x -d 'Names to skip: a fragment or a |-list'
 # FOLDER and SITE_URL: only the folder has anything local to offer.

@@ -124,8 +124,8 @@ TEST_F(ListCommandTest, HelpIsRussianAndNamesEveryOptionAndExitStatus) {
         EXPECT_THAT(printed.out, StartsWith("velmora-list — записывает адреса страниц")) << flag;
         for (const char* option :
              {"-h, --help", "-V, --version", "-q, --quiet", "--ext", "--file", "--format",
-              "--ascii", "--no-lastmod", "--split", "--sort", "--index", "--exclude", "--profile",
-              "--list-profiles", "\n  3   список записан, но некоторые папки",
+              "--ascii", "--no-lastmod", "--split", "--sort", "--index", "--exclude", "--indexable",
+              "--profile", "--list-profiles", "\n  3   список записан, но некоторые папки",
               "\n  130, 143, 129\n"}) {
             EXPECT_THAT(printed.out, HasSubstr(option)) << flag;
         }
@@ -446,6 +446,36 @@ TEST_F(ListCommandTest, FileDashWritesTheListToStandardOutputAndTheLogToStandard
     EXPECT_THAT(xml.out, AllOf(StartsWith("<?xml"), EndsWith("</urlset>\n")));
     EXPECT_EQ(xml.err, "");
 }
+
+TEST_F(ListCommandTest, IndexableLeavesOutWhatPagesAskAndSaysWhichInformationLines) {
+    site_.WriteFile("hidden.htm", "<head><meta name=robots content=noindex></head>");
+    const std::string hidden = NativePath(site_.root() + "hidden.htm");
+    const Printed printed = Call({"--indexable", "--sort", dir(), kSite});
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(site_.ReadFile("sitemap.txt"),
+              std::string(kSite) + "/docs/about.HTM\r\n" + kSite + "/index.htm\r\n");
+    EXPECT_THAT(printed.out, HasSubstr("Не записана страница «" + hidden +
+                                       "»: в ней указано noindex.\n"
+                                       "Не записано страниц с noindex: 1.\n"));
+    EXPECT_EQ(printed.err, "");
+    const Printed quiet = Call({"-q", "--indexable", dir(), kSite});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out, "");
+}
+
+#if !defined(_WIN32)  // POSIX only: permission bits
+TEST_F(ListCommandTest, IndexableListsAPageItCannotReadNamesItAndExitsIncomplete) {
+    site_.WriteFile("locked.htm", "<meta name=robots content=noindex>");
+    site_.SetMode("locked.htm", 0);
+    velmora::testing::ScopedPermissionChecks permission_checks;
+    const Printed printed = Call({"--indexable", "--sort", dir(), kSite});
+    EXPECT_EQ(printed.status, kExitIncomplete);
+    EXPECT_THAT(printed.err, HasSubstr("Предупреждение: не удалось прочитать страницу «" + dir() +
+                                       "/locked.htm»: Permission denied; она записана в список."));
+    EXPECT_THAT(site_.ReadFile("sitemap.txt").value(),
+                HasSubstr(std::string(kSite) + "/locked.htm\r\n"));
+}
+#endif
 
 TEST_F(ListCommandTest, QuietPrintsOnlyErrorsAndWarnings) {
     const Printed quiet = Call({"-q", dir(), kSite});
