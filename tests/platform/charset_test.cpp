@@ -80,7 +80,8 @@ TEST(Charset, LongTextsDecodeWhole) {
 }
 
 TEST(Charset, UnknownEncodingIsRefused) {
-    for (const char* name : {"", "no-such-encoding", "replacement", "UTF-8//IGNORE"}) {
+    for (const char* name : {"", "no-such-encoding", "replacement", "x-user-defined",
+                             "windows-1259", "UTF-8//IGNORE"}) {
         EXPECT_EQ(DecodeToUtf8("abc", name), std::nullopt) << name;
     }
 }

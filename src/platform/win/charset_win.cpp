@@ -68,7 +68,7 @@ UINT CodePageOf(std::string_view name) {
         if (EqualsIgnoreAsciiCase(entry.canonical, name)) return entry.code_page;
     }
     if (EqualsIgnoreAsciiCase(name, "ISO-2022-JP")) return kIso2022Jp;
-    if (const UINT part = FamilyNumber(name, "ISO-8859-", 2, 16)) return 28590 + part;
+    if (const UINT part = FamilyNumber(name, "ISO-8859-", 1, 16)) return 28590 + part;
     if (const UINT windows = FamilyNumber(name, "windows-", 1250, 1258)) return windows;
     return 0;
 }
