@@ -1,5 +1,7 @@
-#include <array>
-#include <cstdint>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "page/char_refs.h"
 #include "page/encoding_label.h"
