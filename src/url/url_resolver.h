@@ -13,6 +13,8 @@ namespace velmora {
 // URL `base`, serialized as the URL Standard does: scheme and host lower-cased, international
 // hosts to Punycode, the default port dropped, "." and ".." segments removed, tabs and newlines
 // dropped, spaces, controls and non-ASCII percent-encoded as UTF-8, the fragment left out.
+// The query is encoded as UTF-8 too, where a browser would use the page's own encoding.
+// Hosts with letters outside ASCII also have to meet HostToAscii's host-name rules.
 // nullopt when the result is not a valid http or https URL (another scheme, a bad host or port).
 std::optional<std::string> ResolveUrl(std::string_view href, std::string_view base);
 
