@@ -180,6 +180,8 @@ const HeadCase kAttributes[] = {
     {"not references", "<meta name=a content='& &# &#x; &nosuch; &'>",
      "meta a=& &# &#x; &nosuch; &; incomplete"},
     {"NUL in a value", "<meta name=a content='x\0y'>"s, "meta a=x\xEF\xBF\xBDy; incomplete"},
+    {"values keep the file's bytes", "<meta name=\xC8\xCC\xDF content='\xCF\xF0&amp;'>",
+     "meta \xC8\xCC\xDF=\xCF\xF0&; incomplete"},
     {"a name is lower-cased, a content is not", "<meta name='ROBOTS' content='NoIndex'>",
      "meta robots=NoIndex; incomplete"},
 };
@@ -234,12 +236,6 @@ TEST(ReadPageHead, WholeFileIsCompleteWhereverTheHeadStops) {
     EXPECT_EQ(Facts(ReadPageHead("<head><meta name=a content=1><", true)), "meta a=1; complete");
     EXPECT_EQ(Facts(ReadPageHead("", true)), "complete");
     EXPECT_EQ(Facts(ReadPageHead("", false)), "incomplete");
-}
-
-TEST(ReadPageHead, AWholeFileEndingInALoneLessThanSignEndsTheHead) {
-    // Text "<" at the real end is text: the head ends there, so nothing is missing either way.
-    const HeadScan scan = ReadPageHead("<head><meta name=a content=1><", true);
-    EXPECT_TRUE(scan.complete);
 }
 
 TEST(ReadPageHead, NeverReadsPastTheGivenBytes) {
