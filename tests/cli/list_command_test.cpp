@@ -332,6 +332,31 @@ TEST_F(ListCommandTest, AllListOptionsWorkTogether) {
 #endif
 }
 
+TEST_F(ListCommandTest, IndexableWorksWithEveryListOption) {
+    site_.WriteFile("index.htm", "<head><link rel=canonical href=\"https://example.org/\">");
+    site_.WriteFile("hidden.htm", "<head><meta name=robots content=noindex>");
+    site_.WriteFile("en.htm", "<head><link rel=alternate hreflang=ru href=/ru.htm>");
+    const Printed printed =
+        Call({"--indexable", "--format", "xml", "--split", "--sort", "--index", "index.htm",
+              "--exclude", "|_vti_|", "--file", "x.xml.gz", dir(), kSite});
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    const std::string index = velmora::testing::ReadGzipFile(site_.Path("x.xml.gz")).value();
+    const std::string part_name =
+        "x-" + velmora::testing::RunIdAfter(index, "<loc>https://example.org/x-") + "-1.xml.gz";
+    const std::string part = velmora::testing::ReadGzipFile(site_.Path(part_name)).value();
+    EXPECT_THAT(part, AllOf(HasSubstr("<loc>https://example.org/</loc>"),
+                            HasSubstr("<loc>https://example.org/docs/about.HTM</loc>"),
+                            HasSubstr("<xhtml:link rel=\"alternate\" hreflang=\"ru\" "
+                                      "href=\"https://example.org/ru.htm\"/>"),
+                            Not(HasSubstr("hidden.htm"))));
+#if !defined(_WIN32)  // xmllint runs on Linux
+    site_.WriteFile("part.xml", part);
+    const velmora::testing::CommandOutput check =
+        velmora::testing::ValidateUrlset(site_.Path("part.xml"), "sitemap-with-xhtml.xsd");
+    EXPECT_EQ(check.status, 0) << check.output;
+#endif
+}
+
 TEST_F(ListCommandTest, SiteUrlWarningsGoToStandardErrorAndTheListIsStillMade) {
     const Printed printed = Call({dir(), "example.org"});
     EXPECT_EQ(printed.status, 0);
