@@ -141,9 +141,16 @@ bool CharRefReachesEnd(std::string_view text, std::size_t pos) {
 }
 
 std::string DecodeAttributeValue(std::string_view raw) {
+    // Most values hold none of these: they are copied whole, and the rest in runs between them.
+    const auto is_special = [](char c) { return c == '&' || c == '\r' || c == '\0'; };
     std::string out;
     out.reserve(raw.size());
     for (std::size_t pos = 0; pos < raw.size();) {
+        std::size_t run_end = pos;
+        while (run_end < raw.size() && !is_special(raw[run_end])) ++run_end;
+        out.append(raw.substr(pos, run_end - pos));
+        pos = run_end;
+        if (pos >= raw.size()) break;
         const char c = raw[pos];
         if (c == '&') {
             const std::size_t taken = AppendCharRef(raw, pos, RefPlace::kAttribute, out);
@@ -155,10 +162,8 @@ std::string DecodeAttributeValue(std::string_view raw) {
         } else if (c == '\r') {
             out += '\n';
             if (pos + 1 < raw.size() && raw[pos + 1] == '\n') ++pos;
-        } else if (c == '\0') {
-            out += "\xEF\xBF\xBD";
         } else {
-            out += c;
+            out += "\xEF\xBF\xBD";
         }
         ++pos;
     }

@@ -61,9 +61,26 @@ constexpr TagName kTagNames[] = {
     {"math", Tag::kMath},
 };
 
+// `name` equals `lower`, a lower-case ASCII name, ignoring ASCII case. Inline and without
+// folding both sides: heads hold many tags and attributes, and this runs for each of them.
+bool NameIs(std::string_view name, std::string_view lower) {
+    if (name.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c) != lower[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The longest name kTagNames holds.
+constexpr std::size_t kLongestTagName = 9;
+
 Tag TagOf(std::string_view name) {
+    if (name.size() > kLongestTagName) return Tag::kOther;
     for (const TagName& known : kTagNames) {
-        if (EqualsIgnoreAsciiCase(name, known.name)) return known.tag;
+        if (NameIs(name, known.name)) return known.tag;
     }
     return Tag::kOther;
 }
@@ -78,29 +95,52 @@ bool LeavesForeignContent(std::string_view name) {
         "nobr",   "ol",   "p",          "pre",   "ruby", "s",      "small",   "span", "strong",
         "strike", "sub",  "sup",        "table", "tt",   "u",      "ul",      "var"};
     for (const std::string_view known : kNames) {
-        if (EqualsIgnoreAsciiCase(name, known)) return true;
+        if (NameIs(name, known)) return true;
     }
     return false;
 }
 
-const RawAttribute* FindAttribute(const HtmlToken& token, std::string_view name) {
-    for (const RawAttribute& attribute : *token.attributes) {
-        if (EqualsIgnoreAsciiCase(attribute.name, name)) return &attribute;
+// The values of the attributes named in `names` (lower case), each the first of its name, found
+// in one pass over the tag's attributes.
+template <std::size_t kCount>
+class Attributes {
+  public:
+    Attributes(const HtmlToken& token, const std::string_view (&names)[kCount]) {
+        std::size_t found = 0;
+        for (const RawAttribute& attribute : *token.attributes) {
+            for (std::size_t i = 0; i < kCount; ++i) {
+                if (!raw_[i] && NameIs(attribute.name, names[i])) {
+                    raw_[i] = &attribute;
+                    ++found;
+                    break;
+                }
+            }
+            if (found == kCount) break;
+        }
     }
-    return nullptr;
-}
 
-std::optional<std::string> AttributeValue(const HtmlToken& token, std::string_view name) {
-    const RawAttribute* attribute = FindAttribute(token, name);
-    if (!attribute) return std::nullopt;
-    return DecodeAttributeValue(attribute->value);
-}
+    bool Has(std::size_t i) const { return raw_[i] != nullptr; }
+    // The value with its character references decoded; nullopt when the tag has none.
+    std::optional<std::string> Value(std::size_t i) const {
+        if (!raw_[i]) return std::nullopt;
+        return DecodeAttributeValue(raw_[i]->value);
+    }
+
+  private:
+    const RawAttribute* raw_[kCount] = {};
+};
+
+constexpr std::string_view kHrefName[] = {"href"};
+constexpr std::string_view kMetaNames[] = {"name", "content", "http-equiv", "charset"};
+enum MetaAttribute { kMetaName, kMetaContent, kMetaHttpEquiv, kMetaCharset };
+constexpr std::string_view kLinkNames[] = {"rel", "href", "hreflang"};
+enum LinkAttribute { kLinkRel, kLinkHref, kLinkHreflang };
 
 bool HasRelToken(std::string_view rel, std::string_view wanted) {
     constexpr std::string_view kSpace = "\t\n\f\r ";
     for (std::size_t at = rel.find_first_not_of(kSpace); at != std::string_view::npos;) {
         const std::size_t end = std::min(rel.find_first_of(kSpace, at), rel.size());
-        if (EqualsIgnoreAsciiCase(rel.substr(at, end - at), wanted)) return true;
+        if (NameIs(rel.substr(at, end - at), wanted)) return true;
         at = rel.find_first_not_of(kSpace, end);
     }
     return false;
@@ -265,21 +305,24 @@ class HeadBuilder {
         } else if (tag == Tag::kLink) {
             CollectLink(token);
         } else if (!head_.base_href) {
-            head_.base_href = AttributeValue(token, "href");
+            head_.base_href = Attributes(token, kHrefName).Value(0);
         }
     }
 
     void CollectMeta(const HtmlToken& token) {
-        std::optional<std::string> content = AttributeValue(token, "content");
-        if (const auto name = AttributeValue(token, "name"); name && content) {
+        const Attributes attributes(token, kMetaNames);
+        const bool wants_charset = head_.charset.empty() && attributes.Has(kMetaCharset);
+        if (!attributes.Has(kMetaContent) && !wants_charset) return;
+        const std::optional<std::string> content = attributes.Value(kMetaContent);
+        if (const auto name = attributes.Value(kMetaName); name && content) {
             head_.metas.push_back({LowerAscii(*name), *content});
         }
-        const std::optional<std::string> http_equiv = AttributeValue(token, "http-equiv");
+        const std::optional<std::string> http_equiv = attributes.Value(kMetaHttpEquiv);
         if (http_equiv && content && EqualsIgnoreAsciiCase(*http_equiv, "refresh")) {
             head_.refreshes.push_back(*content);
         }
         if (!head_.charset.empty()) return;
-        if (const auto charset = AttributeValue(token, "charset")) {
+        if (const auto charset = attributes.Value(kMetaCharset)) {
             head_.charset = LowerAscii(Trim(*charset));
         } else if (http_equiv && content && EqualsIgnoreAsciiCase(*http_equiv, "content-type")) {
             head_.charset = LowerAscii(Trim(CharsetFromContentType(*content)));
@@ -287,15 +330,15 @@ class HeadBuilder {
     }
 
     void CollectLink(const HtmlToken& token) {
-        const std::optional<std::string> rel = AttributeValue(token, "rel");
-        const std::optional<std::string> href = AttributeValue(token, "href");
-        if (!rel || !href) return;
-        if (HasRelToken(*rel, "canonical")) head_.canonicals.push_back(*href);
-        if (HasRelToken(*rel, "alternate")) {
-            if (auto hreflang = AttributeValue(token, "hreflang")) {
-                head_.alternates.push_back({std::move(*hreflang), *href});
-            }
-        }
+        const Attributes attributes(token, kLinkNames);
+        if (!attributes.Has(kLinkRel) || !attributes.Has(kLinkHref)) return;
+        const std::string rel = *attributes.Value(kLinkRel);
+        const bool canonical = HasRelToken(rel, "canonical");
+        const bool alternate = HasRelToken(rel, "alternate") && attributes.Has(kLinkHreflang);
+        if (!canonical && !alternate) return;  // stylesheets, icons, preloads...
+        const std::string href = *attributes.Value(kLinkHref);
+        if (canonical) head_.canonicals.push_back(href);
+        if (alternate) head_.alternates.push_back({*attributes.Value(kLinkHreflang), href});
     }
 
     HtmlTokenizer tokenizer_;
