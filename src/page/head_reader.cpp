@@ -77,8 +77,29 @@ bool NameIs(std::string_view name, std::string_view lower) {
 // The longest name kTagNames holds.
 constexpr std::size_t kLongestTagName = 9;
 
+// The table's first letters: a name starting with another letter is kOther at once.
+bool MayBeKnownTag(std::string_view name) {
+    if (name.empty() || name.size() > kLongestTagName) return false;
+    switch (name[0] | 0x20) {
+        case 'b':
+        case 'f':
+        case 'h':
+        case 'i':
+        case 'l':
+        case 'm':
+        case 'n':
+        case 'p':
+        case 's':
+        case 't':
+        case 'x':
+            return true;
+        default:
+            return false;
+    }
+}
+
 Tag TagOf(std::string_view name) {
-    if (name.size() > kLongestTagName) return Tag::kOther;
+    if (!MayBeKnownTag(name)) return Tag::kOther;
     for (const TagName& known : kTagNames) {
         if (NameIs(name, known.name)) return known.tag;
     }
@@ -136,12 +157,18 @@ enum MetaAttribute { kMetaName, kMetaContent, kMetaHttpEquiv, kMetaCharset };
 constexpr std::string_view kLinkNames[] = {"rel", "href", "hreflang"};
 enum LinkAttribute { kLinkRel, kLinkHref, kLinkHreflang };
 
+bool IsRelSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
 bool HasRelToken(std::string_view rel, std::string_view wanted) {
-    constexpr std::string_view kSpace = "\t\n\f\r ";
-    for (std::size_t at = rel.find_first_not_of(kSpace); at != std::string_view::npos;) {
-        const std::size_t end = std::min(rel.find_first_of(kSpace, at), rel.size());
+    for (std::size_t at = 0; at < rel.size();) {
+        if (IsRelSpace(rel[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < rel.size() && !IsRelSpace(rel[end])) ++end;
         if (NameIs(rel.substr(at, end - at), wanted)) return true;
-        at = rel.find_first_not_of(kSpace, end);
+        at = end;
     }
     return false;
 }

@@ -9,7 +9,7 @@ namespace velmora::page {
 namespace {
 
 // Most heads end within this; a larger first read would only cost copying.
-constexpr std::size_t kFirstRead = 16 * 1024;
+constexpr std::size_t kFirstRead = 8 * 1024;
 // Scratch space beyond this is given back after the page that needed it.
 constexpr std::size_t kKeptBuffer = 256 * 1024;
 

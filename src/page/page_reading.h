@@ -16,7 +16,7 @@ struct HeadRead {
 };
 
 // Reads the head of the page `name` in `folder`, or at `path` when `folder` is nullptr: the
-// first 16 KiB, and more only while the head goes on, up to kMostHeadBytes. Only a regular file
+// first 8 KiB, and more only while the head goes on, up to kMostHeadBytes. Only a regular file
 // is opened (platform::StartOfFile). `buffer` is scratch space kept between calls.
 HeadRead ReadHeadOfPage(const platform::KeptFolder* folder, const char* name,
                         const std::string& path, std::string& buffer);
