@@ -319,7 +319,9 @@ TEST(ListWriter, IndexNeverNamesAPartLeftFromALongerRun) {
     ListOptions options = XmlOptions();
     options.split = true;
     WriteUrls(tree, "sitemap.xml", options, kMaxUrlsPerList + 1);
-    EXPECT_THAT(tree.ReadFile("sitemap.xml").value(), Not(HasSubstr("sitemap-3")));
+    // A run id may itself begin with "3": the stale part's whole URL is what must not appear.
+    EXPECT_THAT(tree.ReadFile("sitemap.xml").value(),
+                Not(HasSubstr("<loc>https://example.org/sitemap-3.xml</loc>")));
     EXPECT_EQ(tree.ReadFile("sitemap-3.xml"), "stale part");  // not ours to delete
 }
 
