@@ -21,18 +21,23 @@ HeadRead ReadHeadOfPage(const platform::KeptFolder* folder, const char* name,
     buffer.clear();
     platform::StartOfFile file;
     if ((result.error = file.Open(folder, name, path))) return result;
+    result.modified = file.modified();
     bool at_end = false;
-    std::size_t want = kFirstRead;
+    // Up to the size the file had when opened, the reads need no further call to find its end.
+    const std::uint64_t size = file.size();
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kFirstRead, size));
     for (;;) {
-        if ((result.error = file.Read(buffer, want - buffer.size(), at_end))) return result;
-        const bool whole = at_end || buffer.size() >= kMostHeadBytes;
+        if (want > buffer.size()) {
+            if ((result.error = file.Read(buffer, want - buffer.size(), at_end))) return result;
+        }
+        const bool whole = at_end || buffer.size() >= size || buffer.size() >= kMostHeadBytes;
         HeadScan scan = ReadPageHead(buffer, whole);
         if (scan.complete || whole) {
             result.head = std::move(scan.head);
             break;
         }
         // Read again from the start with twice as much: a head this long is rare.
-        want = std::min(want * 2, kMostHeadBytes);
+        want = std::min(std::max(want * 2, kFirstRead), kMostHeadBytes);
     }
     if (buffer.capacity() > kKeptBuffer) std::string().swap(buffer);
     return result;

@@ -2,6 +2,7 @@
 
 // A page's head read from its file: as little of the file as the head needs.
 
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -12,7 +13,8 @@ namespace velmora::page {
 
 struct HeadRead {
     PageHead head;
-    std::error_code error;  // the file could not be opened or read (the head is then empty)
+    std::error_code error;      // the file could not be opened or read (the head is then empty)
+    std::int64_t modified = 0;  // the page's last modification, seconds since 1970 UTC
 };
 
 // Reads the head of the page `name` in `folder`, or at `path` when `folder` is nullptr: the

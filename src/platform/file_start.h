@@ -5,6 +5,7 @@
 // the run goes on must not open the device.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -28,10 +29,17 @@ class StartOfFile {
     // Appends up to `count` more bytes to `out`; `at_end` tells whether the file ended.
     std::error_code Read(std::string& out, std::size_t count, bool& at_end);
 
+    // What the system said of the open file: its size when opened (a read up to it needs no
+    // further call to find the end), and its last modification in seconds since 1970 UTC.
+    std::uint64_t size() const { return size_; }
+    std::int64_t modified() const { return modified_; }
+
     struct State;  // for the platform files only
 
   private:
     std::unique_ptr<State> state_;
+    std::uint64_t size_ = 0;
+    std::int64_t modified_ = 0;
 };
 
 }  // namespace velmora::platform

@@ -10,14 +10,16 @@ namespace velmora {
 namespace {
 
 // Reads in flight at once: a cold disk answers many queued reads faster than one at a time, and
-// on a warm one the extra threads only wait.
+// on a warm one the extra threads mostly wait.
 std::size_t HelperCount() {
     const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
     return std::clamp<std::size_t>(2 * processors, 8, 16);
 }
 
-// Pages in flight: enough to keep every helper busy, few enough for memory to stay small.
-constexpr std::size_t kMostInFlight = 512;
+// Pages handed over together, and batches in flight: enough to keep every helper busy, few
+// enough for memory to stay small.
+constexpr std::size_t kBatchPages = 32;
+constexpr std::size_t kMostBatches = 32;
 
 std::size_t MostFoldersHeld() {
     return std::min<std::size_t>(32, platform::MaxOpenDirectories() / 16);
@@ -26,10 +28,8 @@ std::size_t MostFoldersHeld() {
 }  // namespace
 
 HeadReadingQueue::HeadReadingQueue(Done done, bool alternates)
-    : done_(std::move(done)),
-      alternates_(alternates),
-      most_in_flight_(kMostInFlight),
-      most_folders_(MostFoldersHeld()) {
+    : done_(std::move(done)), alternates_(alternates), most_folders_(MostFoldersHeld()) {
+    filling_.jobs.reserve(kBatchPages);
     const std::size_t count = HelperCount();
     helpers_.reserve(count);
     try {
@@ -57,87 +57,104 @@ void HeadReadingQueue::StopHelpers() {
 void HeadReadingQueue::Add(HeadJob job) {
     // A folder's pages come one after another: a new folder is one more handle held. Past the
     // bound, pages are opened by their paths.
-    bool new_folder = false;
     if (job.folder.get() != last_folder_) {
         last_folder_ = job.folder.get();
         if (job.folder && folders_in_flight_ >= most_folders_) job.folder.reset();
-        new_folder = job.folder != nullptr;
-        if (new_folder) ++folders_in_flight_;
+        if (job.folder) {
+            ++folders_in_flight_;
+            ++filling_.new_folders;
+        }
     }
+    filling_.jobs.push_back(std::move(job));
+    if (filling_.jobs.size() >= kBatchPages) HandOver();
+}
+
+void HeadReadingQueue::Finish() {
+    if (!filling_.jobs.empty()) HandOver();
+    HandBackReady(true);
+}
+
+void HeadReadingQueue::HandOver() {
     {
         std::unique_lock lock(mutex_);
-        ready_.wait(lock,
-                    [this] { return slots_.size() < most_in_flight_ || slots_.front().done; });
-        slots_.push_back({std::move(job), false, new_folder});
+        ready_.wait(lock, [this] {
+            return failure_ || batches_.size() < kMostBatches || batches_.front().done;
+        });
+        batches_.push_back(std::move(filling_));
     }
     work_.notify_one();
+    filling_ = Batch{};
+    filling_.jobs.reserve(kBatchPages);
     HandBackReady(false);
 }
 
-void HeadReadingQueue::Finish() { HandBackReady(true); }
-
 void HeadReadingQueue::HandBackReady(bool wait_for_all) {
     for (;;) {
-        Slot slot;
+        Batch batch;
         {
             std::unique_lock lock(mutex_);
             if (wait_for_all) {
-                ready_.wait(lock,
-                            [this] { return failure_ || slots_.empty() || slots_.front().done; });
+                ready_.wait(
+                    lock, [this] { return failure_ || batches_.empty() || batches_.front().done; });
             }
             if (failure_) std::rethrow_exception(failure_);
-            if (slots_.empty() || !slots_.front().done) return;
-            slot = std::move(slots_.front());
-            slots_.pop_front();
+            if (batches_.empty() || !batches_.front().done) return;
+            batch = std::move(batches_.front());
+            batches_.pop_front();
             --next_unclaimed_;
             ++handed_back_;
         }
-        // Only the folder whose first page this was can still be held by later pages.
-        if (slot.new_folder) --folders_in_flight_;
-        slot.job.folder.reset();
-        done_(slot.job);
+        // Only the folder whose first page this batch had can still be held by later pages.
+        folders_in_flight_ -= batch.new_folders;
+        for (HeadJob& job : batch.jobs) {
+            job.folder.reset();
+            done_(job);
+        }
     }
 }
 
 void HeadReadingQueue::Work() {
     std::string buffer;
     for (;;) {
-        HeadJob* job = nullptr;
-        std::uint64_t number = 0;  // of the page, counted from the first ever added
+        std::vector<HeadJob>* jobs = nullptr;
+        std::uint64_t number = 0;  // of the batch, counted from the first ever handed over
         {
             std::unique_lock lock(mutex_);
-            work_.wait(lock, [this] { return stopping_ || next_unclaimed_ < slots_.size(); });
+            work_.wait(lock, [this] { return stopping_ || next_unclaimed_ < batches_.size(); });
             if (stopping_) return;
             number = handed_back_ + next_unclaimed_;
-            job = &slots_[next_unclaimed_++].job;  // a deque keeps its elements in place
+            jobs = &batches_[next_unclaimed_++].jobs;  // a deque keeps its elements in place
         }
         std::exception_ptr failure;
         try {
-            Judge(*job, buffer);
+            for (HeadJob& job : *jobs) Judge(job, buffer);
         } catch (...) {
             failure = std::current_exception();
         }
+        bool first_in_line = false;
         {
             const std::lock_guard lock(mutex_);
             if (failure && !failure_) failure_ = failure;
-            // The slot is still there: only done slots are removed, and only from the front.
-            slots_[static_cast<std::size_t>(number - handed_back_)].done = true;
+            // The batch is still there: only done batches are removed, and only from the front.
+            batches_[static_cast<std::size_t>(number - handed_back_)].done = true;
+            first_in_line = number == handed_back_;
         }
-        ready_.notify_all();
+        if (first_in_line || failure) ready_.notify_one();
     }
 }
 
 void HeadReadingQueue::Judge(HeadJob& job, std::string& buffer) const {
     const platform::KeptFolder* folder = job.folder.get();
-    if (job.ask_time) {
-        job.modified = folder != nullptr ? folder->ModificationTime(job.name.c_str())
-                                         : platform::FileModificationTime(job.path);
-    }
     const page::HeadRead read = page::ReadHeadOfPage(folder, job.name.c_str(), job.path, buffer);
     if (read.error) {
         job.error = read.error;
+        if (job.ask_time) {  // the page stays listed: its time may still be known
+            job.modified = folder != nullptr ? folder->ModificationTime(job.name.c_str())
+                                             : platform::FileModificationTime(job.path);
+        }
         return;
     }
+    if (job.ask_time) job.modified = read.modified;  // the open file's: no call of its own
     job.verdict = page::JudgeHead(
         read.head, {.listed = job.listed_url, .file = job.file_url, .folder = job.folder_url},
         alternates_);

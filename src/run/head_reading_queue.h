@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "page/page_verdict.h"
-#include "page/robots_txt.h"
 #include "platform/directory.h"
 
 namespace velmora {
@@ -39,8 +38,9 @@ struct HeadJob {
 
 // Reads pages' heads on helper threads, several at once (a cold disk serves many reads in
 // flight faster than one after another), and hands the judged pages back on the caller's
-// thread in the order they were added. The pages in flight are bounded, so memory stays small
-// whatever the site's size, and so are the folders held open for them.
+// thread in the order they were added. Pages travel in batches, so one lock and one wake-up
+// serve many of them; the pages in flight are bounded, so memory stays small whatever the
+// site's size, and so are the folders held open for them.
 class HeadReadingQueue {
   public:
     using Done = std::function<void(HeadJob& job)>;
@@ -59,12 +59,13 @@ class HeadReadingQueue {
     void Finish();
 
   private:
-    struct Slot {
-        HeadJob job;
+    struct Batch {
+        std::vector<HeadJob> jobs;
+        std::size_t new_folders = 0;  // folders whose first page in flight is in this batch
         bool done = false;
-        bool new_folder = false;  // the first of its folder's pages in flight
     };
 
+    void HandOver();
     void HandBackReady(bool wait_for_all);
     void StopHelpers();
     void Work();
@@ -72,14 +73,14 @@ class HeadReadingQueue {
 
     Done done_;
     const bool alternates_;
-    const std::size_t most_in_flight_;
     const std::size_t most_folders_;
+    Batch filling_;  // the caller's
     std::mutex mutex_;
-    std::condition_variable work_;    // helpers wait for pages
-    std::condition_variable ready_;   // the caller waits for the first page in line, or room
-    std::deque<Slot> slots_;          // under mutex_; the pages in flight, in order
-    std::size_t next_unclaimed_ = 0;  // under mutex_; index into slots_
-    std::uint64_t handed_back_ = 0;   // under mutex_; pages handed back so far
+    std::condition_variable work_;    // helpers wait for batches
+    std::condition_variable ready_;   // the caller waits for the first batch in line
+    std::deque<Batch> batches_;       // under mutex_; in flight, in order
+    std::size_t next_unclaimed_ = 0;  // under mutex_; index into batches_
+    std::uint64_t handed_back_ = 0;   // under mutex_; batches handed back so far
     bool stopping_ = false;           // under mutex_
     std::exception_ptr failure_;      // under mutex_
     const platform::KeptFolder* last_folder_ = nullptr;  // the caller's

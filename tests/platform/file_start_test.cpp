@@ -28,12 +28,15 @@ std::unique_ptr<KeptFolder> KeepRoot(const TempTree& tree) {
 TEST(StartOfFile, ReadsTheStartThenTheRestInPieces) {
     TempTree tree;
     tree.WriteFile("страница.htm", "0123456789");
+    tree.SetModificationTime("страница.htm", 951782400);
     const std::unique_ptr<KeptFolder> folder = KeepRoot(tree);
     ASSERT_NE(folder, nullptr);
     for (const KeptFolder* base :
          {static_cast<const KeptFolder*>(folder.get()), static_cast<const KeptFolder*>(nullptr)}) {
         StartOfFile file;
         ASSERT_FALSE(file.Open(base, "страница.htm", tree.Path("страница.htm")));
+        EXPECT_EQ(file.size(), 10u);
+        EXPECT_EQ(file.modified(), 951782400);
         std::string text;
         bool at_end = true;
         ASSERT_FALSE(file.Read(text, 4, at_end));

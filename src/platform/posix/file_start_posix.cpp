@@ -53,6 +53,8 @@ std::error_code StartOfFile::Open(const KeptFolder* folder, const char* name,
     struct stat info {};
     if (::fstat(fd, &info) != 0) return LastError();
     if (!S_ISREG(info.st_mode)) return NotRegular();
+    size_ = static_cast<std::uint64_t>(info.st_size);
+    modified_ = static_cast<std::int64_t>(info.st_mtim.tv_sec);
     return {};
 }
 

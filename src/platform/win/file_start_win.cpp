@@ -30,6 +30,8 @@ std::error_code StartOfFile::Open(const KeptFolder* folder, const char* name,
         return WindowsError(ERROR_BAD_FILE_TYPE);
     }
     state_->file = std::move(file);
+    size_ = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    modified_ = UnixSeconds(info.ftLastWriteTime);
     return {};
 }
 
