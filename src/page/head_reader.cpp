@@ -176,8 +176,8 @@ bool HasRelToken(std::string_view rel, std::string_view wanted) {
 // The parser's insertion modes up to the body, with the head's facts gathered on the way.
 class HeadBuilder {
   public:
-    HeadBuilder(std::string_view input, bool whole_file, PageHead& head)
-        : tokenizer_(input, whole_file), head_(head) {}
+    HeadBuilder(std::string_view input, bool whole_file, MetaNames meta_names, PageHead& head)
+        : tokenizer_(input, whole_file), meta_names_(meta_names), head_(head) {}
 
     // True when the head ended before the input did.
     bool Read() {
@@ -340,10 +340,12 @@ class HeadBuilder {
         const Attributes attributes(token, kMetaNames);
         const bool wants_charset = head_.charset.empty() && attributes.Has(kMetaCharset);
         if (!attributes.Has(kMetaContent) && !wants_charset) return;
+        std::optional<std::string> name = attributes.Value(kMetaName);
+        if (name && meta_names_ == MetaNames::kRobots && !NameIs(*name, "robots")) name.reset();
+        // Only a named meta, a refresh or a charset needs the content.
+        if (!name && !attributes.Has(kMetaHttpEquiv) && !wants_charset) return;
         const std::optional<std::string> content = attributes.Value(kMetaContent);
-        if (const auto name = attributes.Value(kMetaName); name && content) {
-            head_.metas.push_back({LowerAscii(*name), *content});
-        }
+        if (name && content) head_.metas.push_back({LowerAscii(*name), *content});
         const std::optional<std::string> http_equiv = attributes.Value(kMetaHttpEquiv);
         if (http_equiv && content && EqualsIgnoreAsciiCase(*http_equiv, "refresh")) {
             head_.refreshes.push_back(*content);
@@ -369,6 +371,7 @@ class HeadBuilder {
     }
 
     HtmlTokenizer tokenizer_;
+    MetaNames meta_names_;
     PageHead& head_;
     Mode mode_ = Mode::kInitial;
     int template_depth_ = 0;
@@ -399,7 +402,7 @@ bool IsCutOffMark(std::string_view start) {
 
 }  // namespace
 
-HeadScan ReadPageHead(std::string_view start, bool whole_file) {
+HeadScan ReadPageHead(std::string_view start, bool whole_file, MetaNames meta_names) {
     HeadScan scan;
     std::string decoded;
     std::string_view input = start;
@@ -414,7 +417,7 @@ HeadScan ReadPageHead(std::string_view start, bool whole_file) {
     } else if (!whole_file && IsCutOffMark(start)) {
         return scan;
     }
-    HeadBuilder builder(input, whole_file, scan.head);
+    HeadBuilder builder(input, whole_file, meta_names, scan.head);
     scan.complete = builder.Read() || whole_file;
     return scan;
 }

@@ -33,15 +33,21 @@ struct AlternateLink {
 // file began with a UTF-16 byte-order mark (the head was decoded); otherwise they are the
 // file's own bytes, to be read in `charset`.
 struct PageHead {
-    std::vector<NamedMeta> metas;                  // every <meta name content>
-    std::vector<std::string> refreshes;            // content of <meta http-equiv="refresh">
-    std::vector<std::string> canonicals;           // href of every <link rel="... canonical ...">
-    std::vector<AlternateLink> alternates;         // <link rel="... alternate ..." hreflang href>
-    std::optional<std::string> base_href;          // the first <base href>
+    std::vector<NamedMeta> metas;           // <meta name content>, as MetaNames asks
+    std::vector<std::string> refreshes;     // content of <meta http-equiv="refresh">
+    std::vector<std::string> canonicals;    // href of every <link rel="... canonical ...">
+    std::vector<AlternateLink> alternates;  // <link rel="... alternate ..." hreflang href>
+    std::optional<std::string> base_href;   // the first <base href>
     // The encoding's label: "utf-8" for a UTF-8 byte-order mark, "utf-16le" / "utf-16be" for a
     // UTF-16 one, else the first <meta charset> or <meta http-equiv="Content-Type"
     // content="...; charset=..."> of the head (trimmed, lower-cased, as written), else "".
     std::string charset;
+};
+
+// Which <meta name> elements PageHead::metas gathers.
+enum class MetaNames {
+    kAll,     // every one
+    kRobots,  // only name="robots": what a list of indexable pages asks, and far cheaper
 };
 
 struct HeadScan {
@@ -57,6 +63,7 @@ struct HeadScan {
 // <style>, <title>, <textarea>, <noscript>, <noframes>, <xmp> and <iframe> are text, never tags.
 // `whole_file`: `start` is the whole file (or its first kMostHeadBytes), so whatever was read is
 // all there is. Never throws on any input.
-HeadScan ReadPageHead(std::string_view start, bool whole_file);
+HeadScan ReadPageHead(std::string_view start, bool whole_file,
+                      MetaNames meta_names = MetaNames::kAll);
 
 }  // namespace velmora::page

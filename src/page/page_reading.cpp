@@ -16,28 +16,24 @@ constexpr std::size_t kKeptBuffer = 256 * 1024;
 }  // namespace
 
 HeadRead ReadHeadOfPage(const platform::KeptFolder* folder, const char* name,
-                        const std::string& path, std::string& buffer) {
+                        const std::string& path, bool with_time, std::string& buffer) {
     HeadRead result;
     buffer.clear();
     platform::StartOfFile file;
-    if ((result.error = file.Open(folder, name, path))) return result;
+    if ((result.error = file.Open(folder, name, path, with_time))) return result;
     result.modified = file.modified();
     bool at_end = false;
-    // Up to the size the file had when opened, the reads need no further call to find its end.
-    const std::uint64_t size = file.size();
-    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kFirstRead, size));
+    std::size_t want = kFirstRead;
     for (;;) {
-        if (want > buffer.size()) {
-            if ((result.error = file.Read(buffer, want - buffer.size(), at_end))) return result;
-        }
-        const bool whole = at_end || buffer.size() >= size || buffer.size() >= kMostHeadBytes;
-        HeadScan scan = ReadPageHead(buffer, whole);
+        if ((result.error = file.Read(buffer, want - buffer.size(), at_end))) return result;
+        const bool whole = at_end || buffer.size() >= kMostHeadBytes;
+        HeadScan scan = ReadPageHead(buffer, whole, MetaNames::kRobots);
         if (scan.complete || whole) {
             result.head = std::move(scan.head);
             break;
         }
         // Read again from the start with twice as much: a head this long is rare.
-        want = std::min(std::max(want * 2, kFirstRead), kMostHeadBytes);
+        want = std::min(want * 2, kMostHeadBytes);
     }
     if (buffer.capacity() > kKeptBuffer) std::string().swap(buffer);
     return result;

@@ -24,13 +24,17 @@ class StartOfFile {
 
     // Opens the file `name` of `folder`, or the file at `path` when `folder` is nullptr. A link
     // is followed only to a regular file: anything else gives an error, and opening never
-    // blocks. Returns the system's error.
-    std::error_code Open(const KeptFolder* folder, const char* name, const std::string& path);
-    // Appends up to `count` more bytes to `out`; `at_end` tells whether the file ended.
+    // blocks. `facts`: also ask the open file's size and time, and refuse it when it is not a
+    // regular file (without, a FIFO or device put in a page's place reads as empty or fails).
+    // Returns the system's error.
+    std::error_code Open(const KeptFolder* folder, const char* name, const std::string& path,
+                         bool facts = true);
+    // Appends up to `count` more bytes to `out`; `at_end` tells whether the file ended (a read
+    // that gives less than asked is taken as its end).
     std::error_code Read(std::string& out, std::size_t count, bool& at_end);
 
-    // What the system said of the open file: its size when opened (a read up to it needs no
-    // further call to find the end), and its last modification in seconds since 1970 UTC.
+    // What the system said of the open file (when Open asked): its size when opened, and its
+    // last modification in seconds since 1970 UTC.
     std::uint64_t size() const { return size_; }
     std::int64_t modified() const { return modified_; }
 

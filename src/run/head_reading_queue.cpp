@@ -145,7 +145,8 @@ void HeadReadingQueue::Work() {
 
 void HeadReadingQueue::Judge(HeadJob& job, std::string& buffer) const {
     const platform::KeptFolder* folder = job.folder.get();
-    const page::HeadRead read = page::ReadHeadOfPage(folder, job.name.c_str(), job.path, buffer);
+    const page::HeadRead read =
+        page::ReadHeadOfPage(folder, job.name.c_str(), job.path, job.ask_time, buffer);
     if (read.error) {
         job.error = read.error;
         if (job.ask_time) {  // the page stays listed: its time may still be known

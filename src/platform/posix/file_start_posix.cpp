@@ -29,7 +29,7 @@ StartOfFile::StartOfFile() : state_(std::make_unique<State>()) {}
 StartOfFile::~StartOfFile() = default;
 
 std::error_code StartOfFile::Open(const KeptFolder* folder, const char* name,
-                                  const std::string& path) {
+                                  const std::string& path, bool facts) {
     const int base = folder != nullptr ? folder->state().fd : AT_FDCWD;
     const char* target = folder != nullptr ? name : path.c_str();
     int fd = ::openat(base, target, kReadFlags | O_NOFOLLOW);
@@ -50,6 +50,7 @@ std::error_code StartOfFile::Open(const KeptFolder* folder, const char* name,
     }
     if (fd < 0) return LastError();
     state_->fd = fd;
+    if (!facts) return {};
     struct stat info {};
     if (::fstat(fd, &info) != 0) return LastError();
     if (!S_ISREG(info.st_mode)) return NotRegular();
@@ -70,11 +71,12 @@ std::error_code StartOfFile::Read(std::string& out, std::size_t count, bool& at_
             out.resize(old_size + filled);
             return LastError();
         }
-        if (got == 0) {
+        filled += static_cast<std::size_t>(got);
+        // A regular file gives less than asked only at its end: no call to find it.
+        if (got == 0 || filled < count) {
             at_end = true;
             break;
         }
-        filled += static_cast<std::size_t>(got);
     }
     out.resize(old_size + filled);
     return {};

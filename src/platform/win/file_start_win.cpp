@@ -14,7 +14,7 @@ StartOfFile::StartOfFile() : state_(std::make_unique<State>()) {}
 StartOfFile::~StartOfFile() = default;
 
 std::error_code StartOfFile::Open(const KeptFolder* folder, const char* name,
-                                  const std::string& path) {
+                                  const std::string& path, bool /*facts*/) {
     const std::wstring system_path =
         folder != nullptr ? folder->state().path + ToWide(name) : SystemPathOf(path);
     // Links are followed to their end; what is opened there must be a file on a disk, never a
@@ -47,11 +47,12 @@ std::error_code StartOfFile::Read(std::string& out, std::size_t count, bool& at_
             out.resize(old_size + filled);
             return LastError();
         }
-        if (got == 0) {
+        filled += got;
+        // A file on a disk gives less than asked only at its end: no call to find it.
+        if (got == 0 || filled < count) {
             at_end = true;
             break;
         }
-        filled += got;
     }
     out.resize(old_size + filled);
     return {};
