@@ -18,16 +18,23 @@ constexpr std::size_t kKeptBuffer = 256 * 1024;
 HeadRead ReadHeadOfPage(const platform::KeptFolder* folder, const char* name,
                         const std::string& path, bool with_time, std::string& buffer) {
     HeadRead result;
-    buffer.clear();
     platform::StartOfFile file;
     if ((result.error = file.Open(folder, name, path, with_time))) return result;
     result.modified = file.modified();
     bool at_end = false;
     std::size_t want = kFirstRead;
+    std::size_t filled = 0;
     for (;;) {
-        if ((result.error = file.Read(buffer, want - buffer.size(), at_end))) return result;
-        const bool whole = at_end || buffer.size() >= kMostHeadBytes;
-        HeadScan scan = ReadPageHead(buffer, whole, MetaNames::kRobots);
+        // The buffer only grows, and is kept between pages: no page pays for clearing it.
+        if (buffer.size() < want) buffer.resize(want);
+        std::size_t got = 0;
+        if ((result.error = file.Read(buffer.data() + filled, want - filled, got, at_end))) {
+            return result;
+        }
+        filled += got;
+        const bool whole = at_end || filled >= kMostHeadBytes;
+        HeadScan scan =
+            ReadPageHead(std::string_view(buffer.data(), filled), whole, MetaNames::kRobots);
         if (scan.complete || whole) {
             result.head = std::move(scan.head);
             break;
@@ -35,7 +42,7 @@ HeadRead ReadHeadOfPage(const platform::KeptFolder* folder, const char* name,
         // Read again from the start with twice as much: a head this long is rare.
         want = std::min(want * 2, kMostHeadBytes);
     }
-    if (buffer.capacity() > kKeptBuffer) std::string().swap(buffer);
+    if (buffer.size() > kKeptBuffer) std::string().swap(buffer);
     return result;
 }
 

@@ -29,9 +29,9 @@ class StartOfFile {
     // Returns the system's error.
     std::error_code Open(const KeptFolder* folder, const char* name, const std::string& path,
                          bool facts = true);
-    // Appends up to `count` more bytes to `out`; `at_end` tells whether the file ended (a read
-    // that gives less than asked is taken as its end).
-    std::error_code Read(std::string& out, std::size_t count, bool& at_end);
+    // Reads up to `count` bytes into `into`, telling how many in `got`; `at_end` tells whether
+    // the file ended (a read that gives less than asked is taken as its end).
+    std::error_code Read(char* into, std::size_t count, std::size_t& got, bool& at_end);
 
     // What the system said of the open file (when Open asked): its size when opened, and its
     // last modification in seconds since 1970 UTC.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "page/page_reading.h"
+#include "platform/paths.h"
 #include "platform/queries.h"
 
 namespace velmora {
@@ -27,8 +28,16 @@ std::size_t MostFoldersHeld() {
 
 }  // namespace
 
-HeadReadingQueue::HeadReadingQueue(Done done, bool alternates)
-    : done_(std::move(done)), alternates_(alternates), most_folders_(MostFoldersHeld()) {
+const char* HeadJob::name() const {
+    const std::size_t name_size = platform::SplitLastName(relative_path).name.size();
+    return relative_path.c_str() + (relative_path.size() - name_size);
+}
+
+HeadReadingQueue::HeadReadingQueue(Done done, std::string site_folder, bool alternates)
+    : done_(std::move(done)),
+      site_folder_(std::move(site_folder)),
+      alternates_(alternates),
+      most_folders_(MostFoldersHeld()) {
     filling_.jobs.reserve(kBatchPages);
     const std::size_t count = HelperCount();
     helpers_.reserve(count);
@@ -145,19 +154,20 @@ void HeadReadingQueue::Work() {
 
 void HeadReadingQueue::Judge(HeadJob& job, std::string& buffer) const {
     const platform::KeptFolder* folder = job.folder.get();
+    const std::string path = folder != nullptr ? std::string() : site_folder_ + job.relative_path;
     const page::HeadRead read =
-        page::ReadHeadOfPage(folder, job.name.c_str(), job.path, job.ask_time, buffer);
+        page::ReadHeadOfPage(folder, job.name(), path, job.ask_time, buffer);
     if (read.error) {
         job.error = read.error;
         if (job.ask_time) {  // the page stays listed: its time may still be known
-            job.modified = folder != nullptr ? folder->ModificationTime(job.name.c_str())
-                                             : platform::FileModificationTime(job.path);
+            job.modified = folder != nullptr ? folder->ModificationTime(job.name())
+                                             : platform::FileModificationTime(path);
         }
         return;
     }
     if (job.ask_time) job.modified = read.modified;  // the open file's: no call of its own
     job.verdict = page::JudgeHead(
-        read.head, {.listed = job.listed_url, .file = job.file_url, .folder = job.folder_url},
+        read.head, {.listed = job.listed_url(), .file = job.file_url, .folder = job.folder_url()},
         alternates_);
 }
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -21,15 +22,22 @@ namespace velmora {
 
 // A page on its way into a list of indexable pages.
 struct HeadJob {
-    std::shared_ptr<const platform::KeptFolder> folder;  // nullptr: opened by `path`
-    std::string name;                                    // the page's name in `folder`
-    std::string path;           // folder + relative path, for messages and when no folder is kept
-    std::string relative_path;  // below the site folder
-    std::string listed_url;     // as the list writes them
-    std::string file_url;
-    std::string folder_url;
-    bool ask_time = false;  // ask the page's time (for lastmod) while it is read
+    std::shared_ptr<const platform::KeptFolder> folder;  // nullptr: opened by its path
+    std::string relative_path;                           // below the site folder
+    std::string file_url;           // the URL of the page's file, as the list writes it
+    bool listed_as_folder = false;  // the list gives it its folder's URL (an index page)
+    bool ask_time = false;          // ask the page's time (for lastmod) while it is read
     std::optional<std::int64_t> modified;
+
+    // The page's name in `folder` (NUL-terminated: the end of relative_path).
+    const char* name() const;
+    // The URL of the page's folder: its file's up to the last "/".
+    std::string_view folder_url() const {
+        return std::string_view(file_url).substr(0, file_url.rfind('/') + 1);
+    }
+    std::string_view listed_url() const {
+        return listed_as_folder ? folder_url() : std::string_view(file_url);
+    }
 
     // Filled in by the queue.
     page::PageVerdict verdict;
@@ -45,9 +53,10 @@ class HeadReadingQueue {
   public:
     using Done = std::function<void(HeadJob& job)>;
 
-    // `done` is called on the thread that calls Add and Finish; `alternates`: resolve each page's
-    // hreflang links too.
-    HeadReadingQueue(Done done, bool alternates);
+    // `done` is called on the thread that calls Add and Finish; `site_folder` (ends with the
+    // separator) starts the paths of pages without a kept folder; `alternates`: resolve each
+    // page's hreflang links too.
+    HeadReadingQueue(Done done, std::string site_folder, bool alternates);
     // Stops the helpers; pages not handed back are dropped (the walk failed or was stopped).
     ~HeadReadingQueue();
     HeadReadingQueue(const HeadReadingQueue&) = delete;
@@ -72,6 +81,7 @@ class HeadReadingQueue {
     void Judge(HeadJob& job, std::string& buffer) const;
 
     Done done_;
+    const std::string site_folder_;
     const bool alternates_;
     const std::size_t most_folders_;
     Batch filling_;  // the caller's

@@ -21,9 +21,11 @@ std::size_t PathStart(std::string_view url) {
 std::optional<std::string> ReadRobotsTxt(const std::string& folder) {
     platform::StartOfFile file;
     if (file.Open(nullptr, nullptr, folder + "robots.txt")) return std::nullopt;
-    std::string text;
+    std::string text(page::kMostRobotsTxtBytes, '\0');
+    std::size_t got = 0;
     bool at_end = false;
-    if (file.Read(text, page::kMostRobotsTxtBytes, at_end)) return std::nullopt;
+    if (file.Read(text.data(), text.size(), got, at_end)) return std::nullopt;
+    text.resize(got);
     return text;
 }
 
@@ -52,7 +54,7 @@ IndexablePages::IndexablePages(const std::string& folder, std::string_view site_
     : folder_(folder),
       path_start_(PathStart(site_url)),
       write_(std::move(write)),
-      queue_([this](HeadJob& job) { Done(job); }, xml) {
+      queue_([this](HeadJob& job) { Done(job); }, folder, xml) {
     if (std::optional<std::string> text = ReadRobotsTxt(folder_)) {
         if (site_url.substr(path_start_) == "/") {
             robots_ = page::RobotsTxt::Parse(*text);
@@ -64,19 +66,16 @@ IndexablePages::IndexablePages(const std::string& folder, std::string_view site_
 }
 
 void IndexablePages::Add(const WalkedPage& page, PageUrlSet urls) {
+    HeadJob job;
+    job.file_url = std::move(urls.file);
+    job.listed_as_folder = urls.listed_as_folder;
     // robots.txt needs no reading of the page.
-    if (Disallowed(urls.listed)) {
+    if (Disallowed(job.listed_url())) {
         LeaveOut(summary_.robots, page.relative_path);
         return;
     }
-    HeadJob job;
     job.folder = page.folder;
-    job.path = folder_ + std::string(page.relative_path);
-    job.name = std::string(platform::SplitLastName(page.relative_path).name);
     job.relative_path = std::string(page.relative_path);
-    job.listed_url = std::move(urls.listed);
-    job.file_url = std::move(urls.file);
-    job.folder_url = std::move(urls.folder);
     job.ask_time = page.ask_time;
     job.modified = page.modified;
     queue_.Add(std::move(job));
@@ -91,7 +90,7 @@ void IndexablePages::Done(HeadJob& job) {
     if (job.error) {
         ++summary_.pages_unreadable;
         if (summary_.unreadable.size() < kNamedPages) {
-            summary_.unreadable.push_back({job.path, job.error.message()});
+            summary_.unreadable.push_back({folder_ + job.relative_path, job.error.message()});
         }
     }
     switch (job.verdict.reason) {
@@ -106,11 +105,11 @@ void IndexablePages::Done(HeadJob& job) {
         case page::PageReason::kListed:
             break;
     }
-    const std::string* url = &job.listed_url;
-    if (job.verdict.write == page::OwnUrl::kFile) url = &job.file_url;
-    if (job.verdict.write == page::OwnUrl::kFolder) url = &job.folder_url;
+    std::string_view url = job.listed_url();
+    if (job.verdict.write == page::OwnUrl::kFile) url = job.file_url;
+    if (job.verdict.write == page::OwnUrl::kFolder) url = job.folder_url();
     // The canonical URL is the one robots.txt must allow.
-    if (url != &job.listed_url && Disallowed(*url)) {
+    if (job.verdict.write != page::OwnUrl::kListed && Disallowed(url)) {
         return LeaveOut(summary_.robots, job.relative_path);
     }
     std::vector<AlternateUrl> alternates;
@@ -118,7 +117,9 @@ void IndexablePages::Done(HeadJob& job) {
     for (page::AlternateLink& link : job.verdict.alternates) {
         alternates.push_back({std::move(link.hreflang), std::move(link.href)});
     }
-    write_(*url, job.modified, std::move(alternates), job.relative_path, *url != job.file_url);
+    // The file's URL is the page's alone; its folder's another page may give too.
+    write_(url, job.modified, std::move(alternates), job.relative_path,
+           url.size() != job.file_url.size());
 }
 
 bool IndexablePages::Disallowed(std::string_view url) const {

@@ -52,11 +52,11 @@ struct WalkedPage {
     bool ask_time = false;  // ask the time while the page is read
 };
 
-// The URLs a page may be written with, as the list writes them.
+// The URLs a page may be written with, as the list writes them: its file's, and its folder's
+// (the file's up to the last "/"), one of which the list gives it.
 struct PageUrlSet {
-    std::string listed;
     std::string file;
-    std::string folder;
+    bool listed_as_folder = false;
 };
 
 // Sorts the pages of a walk into those search engines should index, in the walk's order: each
@@ -66,7 +66,7 @@ class IndexablePages {
   public:
     // write(url, modified, alternates, relative path, shared): the URL is one of the page's
     // PageUrlSet; `shared` when it is not the page's file URL, so another page may give it too.
-    using Write = std::function<void(const std::string& url, std::optional<std::int64_t> modified,
+    using Write = std::function<void(std::string_view url, std::optional<std::int64_t> modified,
                                      std::vector<AlternateUrl> alternates,
                                      std::string_view relative_path, bool shared)>;
 

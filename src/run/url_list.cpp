@@ -80,11 +80,7 @@ class UrlMaker {
         PageUrlSet urls;
         urls.file = site_url_;
         AppendPathSegments(urls.file, relative_path, kSeparator, non_ascii_);
-        urls.folder = site_url_;
-        AppendPathSegments(urls.folder, platform::SplitLastName(relative_path).folder, kSeparator,
-                           non_ascii_);
-        const std::string_view path = WithoutIndexName(relative_path);
-        urls.listed = path.size() == relative_path.size() ? urls.file : urls.folder;
+        urls.listed_as_folder = WithoutIndexName(relative_path).size() != relative_path.size();
         return urls;
     }
 
@@ -188,9 +184,9 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
     if (options.indexable) {
         indexable.emplace(
             folder, list_site_url, options.format == ListFormat::kXml,
-            [&](const std::string& url, std::optional<UnixTime> modified,
+            [&](std::string_view url, std::optional<UnixTime> modified,
                 std::vector<AlternateUrl> alternates, std::string_view relative, bool shared) {
-                if (shared && !listed.Claim(url, relative)) return;
+                if (shared && !listed.Claim(std::string(url), relative)) return;
                 entries.Add(url, modified, std::move(alternates));
             });
     }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #if !defined(_WIN32)
@@ -37,13 +38,14 @@ TEST(StartOfFile, ReadsTheStartThenTheRestInPieces) {
         ASSERT_FALSE(file.Open(base, "страница.htm", tree.Path("страница.htm")));
         EXPECT_EQ(file.size(), 10u);
         EXPECT_EQ(file.modified(), 951782400);
-        std::string text;
+        char text[100] = {};
+        std::size_t got = 0;
         bool at_end = true;
-        ASSERT_FALSE(file.Read(text, 4, at_end));
-        EXPECT_EQ(text, "0123");
+        ASSERT_FALSE(file.Read(text, 4, got, at_end));
+        EXPECT_EQ(std::string_view(text, got), "0123");
         EXPECT_FALSE(at_end);
-        ASSERT_FALSE(file.Read(text, 100, at_end));
-        EXPECT_EQ(text, "0123456789");
+        ASSERT_FALSE(file.Read(text + got, 96, got, at_end));
+        EXPECT_EQ(std::string_view(text, 4 + got), "0123456789");
         EXPECT_TRUE(at_end);
     }
 }
@@ -79,10 +81,11 @@ TEST(StartOfFile, NeverOpensAFifoOrADeviceNorBlocks) {
     }
     StartOfFile linked;
     ASSERT_FALSE(linked.Open(folder.get(), "to-real.htm", tree.Path("to-real.htm")));
-    std::string text;
+    char text[100] = {};
+    std::size_t got = 0;
     bool at_end = false;
-    ASSERT_FALSE(linked.Read(text, 100, at_end));
-    EXPECT_EQ(text, "<head>");
+    ASSERT_FALSE(linked.Read(text, sizeof text, got, at_end));
+    EXPECT_EQ(std::string_view(text, got), "<head>");
 }
 #endif
 

@@ -223,13 +223,13 @@ TEST(IndexablePages, APageThatCannotBeReadStaysAndIsNamed) {
     std::vector<std::string> written;
     IndexablePages pages(
         tree.root(), "https://site.ru/", false,
-        [&](const std::string& url, std::optional<std::int64_t>, std::vector<AlternateUrl>,
-            std::string_view, bool) { written.push_back(url); });
+        [&](std::string_view url, std::optional<std::int64_t>, std::vector<AlternateUrl>,
+            std::string_view, bool) { written.emplace_back(url); });
     // Removed between the walk and the reading.
     pages.Add({.relative_path = "gone.htm", .folder = nullptr, .modified = {}, .ask_time = false},
-              {"https://site.ru/gone.htm", "https://site.ru/gone.htm", "https://site.ru/"});
+              {"https://site.ru/gone.htm", false});
     pages.Add({.relative_path = "here.htm", .folder = nullptr, .modified = {}, .ask_time = false},
-              {"https://site.ru/here.htm", "https://site.ru/here.htm", "https://site.ru/"});
+              {"https://site.ru/here.htm", false});
     const IndexableSummary summary = pages.Finish();
     EXPECT_EQ(written, std::vector<std::string>{"https://site.ru/gone.htm"});
     EXPECT_EQ(summary.pages_unreadable, 1);

@@ -59,26 +59,20 @@ std::error_code StartOfFile::Open(const KeptFolder* folder, const char* name,
     return {};
 }
 
-std::error_code StartOfFile::Read(std::string& out, std::size_t count, bool& at_end) {
+std::error_code StartOfFile::Read(char* into, std::size_t count, std::size_t& got, bool& at_end) {
     at_end = false;
-    const std::size_t old_size = out.size();
-    out.resize(old_size + count);
-    std::size_t filled = 0;
-    while (filled < count) {
-        const ssize_t got = ::read(state_->fd, out.data() + old_size + filled, count - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            out.resize(old_size + filled);
-            return LastError();
-        }
-        filled += static_cast<std::size_t>(got);
+    got = 0;
+    while (got < count) {
+        const ssize_t read = ::read(state_->fd, into + got, count - got);
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) return LastError();
+        got += static_cast<std::size_t>(read);
         // A regular file gives less than asked only at its end: no call to find it.
-        if (got == 0 || filled < count) {
+        if (read == 0 || got < count) {
             at_end = true;
             break;
         }
     }
-    out.resize(old_size + filled);
     return {};
 }
 

@@ -35,26 +35,20 @@ std::error_code StartOfFile::Open(const KeptFolder* folder, const char* name,
     return {};
 }
 
-std::error_code StartOfFile::Read(std::string& out, std::size_t count, bool& at_end) {
+std::error_code StartOfFile::Read(char* into, std::size_t count, std::size_t& got, bool& at_end) {
     at_end = false;
-    const std::size_t old_size = out.size();
-    out.resize(old_size + count);
-    std::size_t filled = 0;
-    while (filled < count) {
-        DWORD got = 0;
-        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(count - filled, 1u << 30));
-        if (!::ReadFile(state_->file.get(), out.data() + old_size + filled, ask, &got, nullptr)) {
-            out.resize(old_size + filled);
-            return LastError();
-        }
-        filled += got;
+    got = 0;
+    while (got < count) {
+        DWORD read = 0;
+        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(count - got, 1u << 30));
+        if (!::ReadFile(state_->file.get(), into + got, ask, &read, nullptr)) return LastError();
+        got += read;
         // A file on a disk gives less than asked only at its end: no call to find it.
-        if (got == 0 || filled < count) {
+        if (read == 0 || got < count) {
             at_end = true;
             break;
         }
     }
-    out.resize(old_size + filled);
     return {};
 }
 
