@@ -381,14 +381,7 @@ class HeadBuilder {
 // The UTF-16 text after a byte-order mark as UTF-8; a last odd byte is U+FFFD in a whole
 // file and dropped from a cut one.
 std::string Utf16BytesToUtf8(std::string_view bytes, bool big_endian, bool whole_file) {
-    std::u16string units;
-    units.reserve(bytes.size() / 2 + 1);
-    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
-        const auto first = static_cast<unsigned char>(bytes[at]);
-        const auto second = static_cast<unsigned char>(bytes[at + 1]);
-        units.push_back(
-            static_cast<char16_t>(big_endian ? (first << 8) | second : (second << 8) | first));
-    }
+    std::u16string units = Utf16UnitsFromBytes(bytes, big_endian);
     if (bytes.size() % 2 != 0 && whole_file) units.push_back(u'\xFFFD');
     return Utf16ToUtf8(units);
 }

@@ -109,4 +109,16 @@ std::wstring ToWide(std::string_view text) { return Decode<wchar_t>(text); }
 std::string FromWide(std::wstring_view text) { return Encode(text); }
 #endif
 
+std::u16string Utf16UnitsFromBytes(std::string_view bytes, bool big_endian) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        units.push_back(
+            static_cast<char16_t>(big_endian ? (first << 8) | second : (second << 8) | first));
+    }
+    return units;
+}
+
 }  // namespace velmora

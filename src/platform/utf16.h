@@ -20,6 +20,10 @@ std::u16string Utf8ToUtf16(std::string_view text);
 // three-byte form.
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// The 16-bit units of UTF-16 text kept as bytes in the given order, as a UTF-16 file holds
+// them; an odd last byte is left out (each caller says what it stands for).
+std::u16string Utf16UnitsFromBytes(std::string_view bytes, bool big_endian);
+
 #if defined(_WIN32)
 // The same for wchar_t, which is a UTF-16 unit on Windows.
 std::wstring ToWide(std::string_view text);

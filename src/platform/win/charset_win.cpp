@@ -116,14 +116,7 @@ std::u16string ConvertPiecewise(UINT code_page, std::string_view bytes) {
 
 // UTF-16 pairs of bytes in the given order; a lone surrogate or an odd last byte is U+FFFD.
 std::u16string ReadUtf16(std::string_view bytes, bool big_endian) {
-    std::u16string units;
-    units.reserve(bytes.size() / 2 + 1);
-    for (std::size_t pos = 0; pos + 1 < bytes.size(); pos += 2) {
-        const auto first = static_cast<unsigned char>(bytes[pos]);
-        const auto second = static_cast<unsigned char>(bytes[pos + 1]);
-        units.push_back(
-            static_cast<char16_t>(big_endian ? first << 8 | second : second << 8 | first));
-    }
+    std::u16string units = Utf16UnitsFromBytes(bytes, big_endian);
     const auto is_high = [](char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
     const auto is_low = [](char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
     for (std::size_t i = 0; i < units.size(); ++i) {
