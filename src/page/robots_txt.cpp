@@ -223,9 +223,9 @@ RobotsTxt RobotsTxt::Parse(std::string_view text) {
     for (const CollectedRule& rule : collector.rules()) {
         // A rule must start with "/" or "*"; one that does not is read as if its "/" were
         // missing ("Disallow: private" for "/private"), as crawlers do.
-        std::string pattern = rule.value[0] == '/' || rule.value[0] == '*'
-                                  ? std::string(rule.value)
-                                  : "/" + std::string(rule.value);
+        std::string pattern;
+        if (rule.value[0] != '/' && rule.value[0] != '*') pattern += '/';
+        pattern += rule.value;
         robots.rules_.push_back({ComparisonForm(pattern), rule.allow});
     }
     return robots;

@@ -168,7 +168,8 @@ bool ParseAuthority(std::string_view authority, Url& url) {
     if (!std::all_of(port.begin(), port.end(), IsDigit)) return false;
     const std::size_t digits = port.find_first_not_of('0');
     if (digits == std::string_view::npos) {
-        url.port = port.empty() ? "" : "0";
+        // Built, not assigned from a literal: GCC 12 at -O3 warns wrongly about that copy.
+        url.port = std::string(port.empty() ? 0 : 1, '0');
         return true;
     }
     if (port.size() - digits > 5 || std::stoul(std::string(port.substr(digits))) > 65535) {
