@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/directory.h"
 #include "platform/paths.h"
@@ -98,23 +99,31 @@ std::string ExtensionWarning(std::string_view extension) {
     return {};
 }
 
-void ReportUnreadableFolders(const UrlListResult& result, RunReporter& reporter) {
-    if (result.folders_unreadable == 0) return;
-    for (const UnreadableFolder& folder : result.unreadable) {
-        reporter.AddLogLine(WarningLine(FillTemplate(
-            "Предупреждение: не удалось прочитать папку «%s»: %s.", {folder.path, folder.reason})));
+// A count whose first items are named: a line for each named one, then how many more, then how
+// many in all ("%d" in `more` and `total`); nothing when the count is 0.
+void ReportNamedCount(LogKind kind, const std::vector<std::string>& named, long long count,
+                      const char* more, const char* total, RunReporter& reporter) {
+    if (count == 0) return;
+    for (const std::string& line : named) reporter.AddLogLine({kind, line});
+    const auto named_count = static_cast<long long>(named.size());
+    if (count > named_count) {
+        reporter.AddLogLine({kind, FillTemplate(more, {count - named_count})});
     }
-    const auto named = static_cast<long long>(result.unreadable.size());
-    if (result.folders_unreadable > named) {
-        reporter.AddLogLine(WarningLine(
-            FillTemplate("Предупреждение: и ещё папок, которые не удалось прочитать: %d.",
-                         {result.folders_unreadable - named})));
-    }
-    reporter.AddLogLine(WarningLine(FillTemplate("Предупреждение: не удалось прочитать папок: %d.",
-                                                 {result.folders_unreadable})));
+    reporter.AddLogLine({kind, FillTemplate(total, {count})});
 }
 
-// One reason pages were left out of a list of indexable pages: the first named, then how many.
+void ReportUnreadableFolders(const UrlListResult& result, RunReporter& reporter) {
+    std::vector<std::string> named;
+    for (const UnreadableFolder& folder : result.unreadable) {
+        named.push_back(FillTemplate("Предупреждение: не удалось прочитать папку «%s»: %s.",
+                                     {folder.path, folder.reason}));
+    }
+    ReportNamedCount(LogKind::kWarning, named, result.folders_unreadable,
+                     "Предупреждение: и ещё папок, которые не удалось прочитать: %d.",
+                     "Предупреждение: не удалось прочитать папок: %d.", reporter);
+}
+
+// One reason pages were left out of a list of indexable pages.
 struct LeftOutReason {
     const PagesLeftOut& pages;
     const char* named;  // "%s": the page
@@ -123,16 +132,12 @@ struct LeftOutReason {
 };
 
 void ReportLeftOut(const LeftOutReason& reason, RunReporter& reporter) {
-    if (reason.pages.count == 0) return;
+    std::vector<std::string> named;
     for (const std::string& page : reason.pages.named) {
-        reporter.AddLogLine(InformationLine(FillTemplate(reason.named, {page})));
+        named.push_back(FillTemplate(reason.named, {page}));
     }
-    const auto named = static_cast<long long>(reason.pages.named.size());
-    if (reason.pages.count > named) {
-        reporter.AddLogLine(
-            InformationLine(FillTemplate(reason.more, {reason.pages.count - named})));
-    }
-    reporter.AddLogLine(InformationLine(FillTemplate(reason.total, {reason.pages.count})));
+    ReportNamedCount(LogKind::kInformation, named, reason.pages.count, reason.more, reason.total,
+                     reporter);
 }
 
 void ReportIndexable(const IndexableSummary& summary, std::string_view site_url,
@@ -160,20 +165,15 @@ void ReportIndexable(const IndexableSummary& summary, std::string_view site_url,
                    "И ещё страниц, запрещённых robots.txt: %d.",
                    "Не записано страниц, запрещённых robots.txt: %d."},
                   reporter);
-    if (summary.pages_unreadable == 0) return;
+    std::vector<std::string> unreadable;
     for (const UnreadablePage& page : summary.unreadable) {
-        reporter.AddLogLine(WarningLine(FillTemplate(
+        unreadable.push_back(FillTemplate(
             "Предупреждение: не удалось прочитать страницу «%s»: %s; она записана в список.",
-            {page.path, page.reason})));
+            {page.path, page.reason}));
     }
-    const auto named = static_cast<long long>(summary.unreadable.size());
-    if (summary.pages_unreadable > named) {
-        reporter.AddLogLine(WarningLine(
-            FillTemplate("Предупреждение: и ещё страниц, которые не удалось прочитать: %d.",
-                         {summary.pages_unreadable - named})));
-    }
-    reporter.AddLogLine(WarningLine(FillTemplate(
-        "Предупреждение: не удалось прочитать страниц: %d.", {summary.pages_unreadable})));
+    ReportNamedCount(LogKind::kWarning, unreadable, summary.pages_unreadable,
+                     "Предупреждение: и ещё страниц, которые не удалось прочитать: %d.",
+                     "Предупреждение: не удалось прочитать страниц: %d.", reporter);
 }
 
 }  // namespace
