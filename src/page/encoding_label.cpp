@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "page/html_space.h"
 #include "text/text.h"
 
 namespace velmora::page {
@@ -258,20 +259,9 @@ constexpr std::array kLabels = {
     Label{"x-user-defined", kUserDefined},
 };
 
-bool IsAsciiWhitespace(char c) {
-    return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
-
-// The standard strips only its five ASCII whitespace characters, not every control.
-std::string_view StripAsciiWhitespace(std::string_view text) {
-    while (!text.empty() && IsAsciiWhitespace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsAsciiWhitespace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // The encoding's name as the standard writes it, kReplacement and kUserDefined included.
 std::string_view StandardName(std::string_view label) {
-    const std::string lower = LowerAscii(StripAsciiWhitespace(label));
+    const std::string lower = LowerAscii(TrimHtmlSpace(label));
     for (const Label& entry : kLabels) {
         if (entry.label == lower) return entry.name;
     }
@@ -281,10 +271,10 @@ std::string_view StandardName(std::string_view label) {
 // The charset value after "charset" (and any blanks) at `pos`: nullopt when no "=" follows there,
 // so that the search goes on; "" when the value is empty or its quote is never closed.
 std::optional<std::string> CharsetValueAt(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && IsAsciiWhitespace(text[pos])) ++pos;
+    while (pos < text.size() && IsHtmlSpace(text[pos])) ++pos;
     if (pos >= text.size() || text[pos] != '=') return std::nullopt;
     ++pos;
-    while (pos < text.size() && IsAsciiWhitespace(text[pos])) ++pos;
+    while (pos < text.size() && IsHtmlSpace(text[pos])) ++pos;
     if (pos >= text.size()) return std::string();
     const char first = text[pos];
     if (first == '"' || first == '\'') {
@@ -293,7 +283,7 @@ std::optional<std::string> CharsetValueAt(std::string_view text, std::size_t pos
         return std::string(text.substr(pos + 1, close - pos - 1));
     }
     std::size_t end = pos;
-    while (end < text.size() && !IsAsciiWhitespace(text[end]) && text[end] != ';') ++end;
+    while (end < text.size() && !IsHtmlSpace(text[end]) && text[end] != ';') ++end;
     return std::string(text.substr(pos, end - pos));
 }
 

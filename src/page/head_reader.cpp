@@ -5,6 +5,7 @@
 
 #include "page/char_refs.h"
 #include "page/encoding_label.h"
+#include "page/html_space.h"
 #include "page/html_tokenizer.h"
 #include "page/page_head.h"
 #include "platform/utf16.h"
@@ -157,16 +158,14 @@ enum MetaAttribute { kMetaName, kMetaContent, kMetaHttpEquiv, kMetaCharset };
 constexpr std::string_view kLinkNames[] = {"rel", "href", "hreflang"};
 enum LinkAttribute { kLinkRel, kLinkHref, kLinkHreflang };
 
-bool IsRelSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
 bool HasRelToken(std::string_view rel, std::string_view wanted) {
     for (std::size_t at = 0; at < rel.size();) {
-        if (IsRelSpace(rel[at])) {
+        if (IsHtmlSpace(rel[at])) {
             ++at;
             continue;
         }
         std::size_t end = at;
-        while (end < rel.size() && !IsRelSpace(rel[end])) ++end;
+        while (end < rel.size() && !IsHtmlSpace(rel[end])) ++end;
         if (NameIs(rel.substr(at, end - at), wanted)) return true;
         at = end;
     }

@@ -4,17 +4,16 @@
 #include <cstring>
 
 #include "page/char_refs.h"
+#include "page/html_space.h"
 #include "text/text.h"
 
 namespace velmora::page {
 namespace {
 
-// The tokenizer's whitespace; CR stands for the LF the input stream would make of it.
-constexpr bool IsTagSpace(char c) {
-    return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
-// The tree builder's blanks: the same five characters.
-constexpr bool IsBlank(char c) { return IsTagSpace(c); }
+// The tokenizer's whitespace (CR stands for the LF the input stream would make of it), and the
+// tree builder's blanks: the same five characters.
+constexpr bool IsTagSpace(char c) { return IsHtmlSpace(c); }
+constexpr bool IsBlank(char c) { return IsHtmlSpace(c); }
 constexpr bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 std::size_t Find(std::string_view text, char c, std::size_t from) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "page/encoding_label.h"
+#include "page/html_space.h"
 #include "platform/charset.h"
 #include "text/text.h"
 #include "url/url_resolver.h"
@@ -11,19 +12,11 @@
 namespace velmora::page {
 namespace {
 
-bool IsAsciiBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsAsciiBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsAsciiBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // True when the comma-separated robots directives hold noindex or none.
 bool SaysNoindex(std::string_view content) {
     while (!content.empty()) {
         const std::size_t comma = content.find(',');
-        const std::string_view token = TrimBlanks(content.substr(0, comma));
+        const std::string_view token = TrimHtmlSpace(content.substr(0, comma));
         if (EqualsIgnoreAsciiCase(token, "noindex") || EqualsIgnoreAsciiCase(token, "none")) {
             return true;
         }
@@ -130,7 +123,7 @@ bool RefreshesAway(const PageHead& head, const Links& links, const PageUrls& url
 std::vector<AlternateLink> ResolvedAlternates(const PageHead& head, const Links& links) {
     std::vector<AlternateLink> resolved;
     for (const AlternateLink& link : head.alternates) {
-        const std::string_view language = TrimBlanks(link.hreflang);
+        const std::string_view language = TrimHtmlSpace(link.hreflang);
         if (language.empty()) continue;
         if (std::optional<std::string> href = links.Resolve(link.href)) {
             resolved.push_back({std::string(language), std::move(*href)});
@@ -171,7 +164,7 @@ PageVerdict JudgeHead(const PageHead& head, const PageUrls& urls, bool alternate
 std::optional<std::string> RefreshUrl(std::string_view content) {
     std::size_t at = 0;
     const auto skip_blanks = [&] {
-        while (at < content.size() && IsAsciiBlank(content[at])) ++at;
+        while (at < content.size() && IsHtmlSpace(content[at])) ++at;
     };
     skip_blanks();
     const std::size_t digits = at;
@@ -183,17 +176,17 @@ std::optional<std::string> RefreshUrl(std::string_view content) {
     }
     if (at == content.size()) return std::nullopt;
     const char separator = content[at];
-    if (separator != ';' && separator != ',' && !IsAsciiBlank(separator)) return std::nullopt;
+    if (separator != ';' && separator != ',' && !IsHtmlSpace(separator)) return std::nullopt;
     skip_blanks();
     if (at < content.size() && (content[at] == ';' || content[at] == ',')) ++at;
     skip_blanks();
     std::string_view rest = content.substr(at);
     if (rest.size() >= 3 && EqualsIgnoreAsciiCase(rest.substr(0, 3), "url")) {
         std::string_view after = rest.substr(3);
-        while (!after.empty() && IsAsciiBlank(after.front())) after.remove_prefix(1);
+        while (!after.empty() && IsHtmlSpace(after.front())) after.remove_prefix(1);
         if (!after.empty() && after.front() == '=') {
             after.remove_prefix(1);
-            while (!after.empty() && IsAsciiBlank(after.front())) after.remove_prefix(1);
+            while (!after.empty() && IsHtmlSpace(after.front())) after.remove_prefix(1);
             rest = after;
         }
     }
@@ -204,7 +197,7 @@ std::optional<std::string> RefreshUrl(std::string_view content) {
             rest = rest.substr(0, end);
         }
     }
-    rest = TrimBlanks(rest);
+    rest = TrimHtmlSpace(rest);
     if (rest.empty()) return std::nullopt;
     return std::string(rest);
 }
