@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -47,20 +49,22 @@ struct TagName {
     Tag tag;
 };
 
-constexpr TagName kTagNames[] = {
-    {"html", Tag::kHtml},           {"head", Tag::kHead},
-    {"body", Tag::kBody},           {"br", Tag::kBr},
-    {"frameset", Tag::kFrameset},   {"base", Tag::kBase},
-    {"basefont", Tag::kBasefont},   {"bgsound", Tag::kBgsound},
-    {"link", Tag::kLink},           {"meta", Tag::kMeta},
-    {"title", Tag::kTitle},         {"noscript", Tag::kNoscript},
-    {"noframes", Tag::kNoframes},   {"style", Tag::kStyle},
-    {"script", Tag::kScript},       {"template", Tag::kTemplate},
-    {"textarea", Tag::kTextarea},   {"xmp", Tag::kXmp},
-    {"iframe", Tag::kIframe},       {"noembed", Tag::kNoembed},
-    {"plaintext", Tag::kPlaintext}, {"svg", Tag::kSvg},
-    {"math", Tag::kMath},
-};
+// The elements by the length of their names, so a name is compared with few of them.
+constexpr TagName kTwoLetters[] = {{"br", Tag::kBr}};
+constexpr TagName kThreeLetters[] = {{"xmp", Tag::kXmp}, {"svg", Tag::kSvg}};
+constexpr TagName kFourLetters[] = {
+    {"meta", Tag::kMeta}, {"link", Tag::kLink}, {"head", Tag::kHead}, {"html", Tag::kHtml},
+    {"body", Tag::kBody}, {"base", Tag::kBase}, {"math", Tag::kMath}};
+constexpr TagName kFiveLetters[] = {{"title", Tag::kTitle}, {"style", Tag::kStyle}};
+constexpr TagName kSixLetters[] = {{"script", Tag::kScript}, {"iframe", Tag::kIframe}};
+constexpr TagName kSevenLetters[] = {{"bgsound", Tag::kBgsound}, {"noembed", Tag::kNoembed}};
+constexpr TagName kEightLetters[] = {{"noscript", Tag::kNoscript}, {"template", Tag::kTemplate},
+                                     {"basefont", Tag::kBasefont}, {"noframes", Tag::kNoframes},
+                                     {"textarea", Tag::kTextarea}, {"frameset", Tag::kFrameset}};
+constexpr TagName kNineLetters[] = {{"plaintext", Tag::kPlaintext}};
+constexpr std::span<const TagName> kTagNamesByLength[] = {
+    {},           {},          kTwoLetters,   kThreeLetters, kFourLetters,
+    kFiveLetters, kSixLetters, kSevenLetters, kEightLetters, kNineLetters};
 
 // `name` equals `lower`, a lower-case ASCII name, ignoring ASCII case. Inline and without
 // folding both sides: heads hold many tags and attributes, and this runs for each of them.
@@ -75,34 +79,19 @@ bool NameIs(std::string_view name, std::string_view lower) {
     return true;
 }
 
-// The longest name kTagNames holds.
-constexpr std::size_t kLongestTagName = 9;
-
-// The table's first letters: a name starting with another letter is kOther at once.
-bool MayBeKnownTag(std::string_view name) {
-    if (name.empty() || name.size() > kLongestTagName) return false;
-    switch (name[0] | 0x20) {
-        case 'b':
-        case 'f':
-        case 'h':
-        case 'i':
-        case 'l':
-        case 'm':
-        case 'n':
-        case 'p':
-        case 's':
-        case 't':
-        case 'x':
-            return true;
-        default:
-            return false;
-    }
-}
-
+// Every tag of a head comes here: the name is folded once and compared only with the names of
+// its length.
 Tag TagOf(std::string_view name) {
-    if (!MayBeKnownTag(name)) return Tag::kOther;
-    for (const TagName& known : kTagNames) {
-        if (NameIs(name, known.name)) return known.tag;
+    constexpr std::size_t kLongest = std::size(kTagNamesByLength) - 1;
+    if (name.size() > kLongest) return Tag::kOther;
+    char folded[kLongest];
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+    const std::string_view lower(folded, name.size());
+    for (const TagName& known : kTagNamesByLength[name.size()]) {
+        if (known.name == lower) return known.tag;
     }
     return Tag::kOther;
 }
@@ -146,6 +135,15 @@ class Attributes {
     std::optional<std::string> Value(std::size_t i) const {
         if (!raw_[i]) return std::nullopt;
         return DecodeAttributeValue(raw_[i]->value);
+    }
+    // The same, as the value itself when nothing in it needs decoding (most values: no copy),
+    // or else decoded into `scratch`.
+    std::optional<std::string_view> View(std::size_t i, std::string& scratch) const {
+        if (!raw_[i]) return std::nullopt;
+        const std::string_view raw = raw_[i]->value;
+        if (raw.find_first_of(std::string_view("&\r\0", 3)) == std::string_view::npos) return raw;
+        scratch = DecodeAttributeValue(raw);
+        return std::string_view(scratch);
     }
 
   private:
@@ -339,13 +337,16 @@ class HeadBuilder {
         const Attributes attributes(token, kMetaNames);
         const bool wants_charset = head_.charset.empty() && attributes.Has(kMetaCharset);
         if (!attributes.Has(kMetaContent) && !wants_charset) return;
-        std::optional<std::string> name = attributes.Value(kMetaName);
+        std::string name_scratch;
+        std::optional<std::string_view> name = attributes.View(kMetaName, name_scratch);
         if (name && meta_names_ == MetaNames::kRobots && !NameIs(*name, "robots")) name.reset();
         // Only a named meta, a refresh or a charset needs the content.
         if (!name && !attributes.Has(kMetaHttpEquiv) && !wants_charset) return;
         const std::optional<std::string> content = attributes.Value(kMetaContent);
         if (name && content) head_.metas.push_back({LowerAscii(*name), *content});
-        const std::optional<std::string> http_equiv = attributes.Value(kMetaHttpEquiv);
+        std::string http_equiv_scratch;
+        const std::optional<std::string_view> http_equiv =
+            attributes.View(kMetaHttpEquiv, http_equiv_scratch);
         if (http_equiv && content && EqualsIgnoreAsciiCase(*http_equiv, "refresh")) {
             head_.refreshes.push_back(*content);
         }
@@ -360,7 +361,8 @@ class HeadBuilder {
     void CollectLink(const HtmlToken& token) {
         const Attributes attributes(token, kLinkNames);
         if (!attributes.Has(kLinkRel) || !attributes.Has(kLinkHref)) return;
-        const std::string rel = *attributes.Value(kLinkRel);
+        std::string rel_scratch;
+        const std::string_view rel = *attributes.View(kLinkRel, rel_scratch);
         const bool canonical = HasRelToken(rel, "canonical");
         const bool alternate = HasRelToken(rel, "alternate") && attributes.Has(kLinkHreflang);
         if (!canonical && !alternate) return;  // stylesheets, icons, preloads...

@@ -3,12 +3,17 @@
 // The five characters the HTML and Encoding standards call ASCII whitespace: tab, LF, FF, CR and
 // space (not VT, which C's isspace also takes).
 
+#include <cstdint>
 #include <string_view>
 
 namespace velmora::page {
 
+// One test of a bit, not five comparisons: the tokenizer asks this of most bytes of a head.
 constexpr bool IsHtmlSpace(char c) {
-    return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+    constexpr std::uint64_t kSpaces =
+        (1ULL << '\t') | (1ULL << '\n') | (1ULL << '\f') | (1ULL << '\r') | (1ULL << ' ');
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' && ((kSpaces >> byte) & 1U) != 0;
 }
 
 // `text` without the whitespace at either end (only those five: never a control or a byte above

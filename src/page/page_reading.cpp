@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "platform/file_start.h"
 
@@ -12,6 +15,13 @@ namespace {
 constexpr std::size_t kFirstRead = 8 * 1024;
 // Scratch space beyond this is given back after the page that needed it.
 constexpr std::size_t kKeptBuffer = 256 * 1024;
+
+// The head in the first bytes of a page, when they hold all of it.
+std::optional<PageHead> HeadIn(std::string_view start, bool at_end) {
+    HeadScan scan = ReadPageHead(start, at_end, MetaNames::kRobots);
+    if (!scan.complete && !at_end) return std::nullopt;
+    return std::move(scan.head);
+}
 
 }  // namespace
 
@@ -44,6 +54,48 @@ HeadRead ReadHeadOfPage(const platform::KeptFolder* folder, const char* name,
     }
     if (buffer.size() > kKeptBuffer) std::string().swap(buffer);
     return result;
+}
+
+HeadsReader::HeadsReader(std::size_t most_pages, bool batched)
+    : files_(most_pages, batched), starts_(most_pages * kFirstRead) {
+    requests_.reserve(most_pages);
+    batched_.reserve(most_pages);
+}
+
+void HeadsReader::Read(std::span<PageToRead> pages) {
+    const std::size_t most_pages = starts_.size() / kFirstRead;
+    while (!pages.empty()) {
+        const std::span<PageToRead> part = pages.first(std::min(pages.size(), most_pages));
+        requests_.clear();
+        batched_.clear();
+        for (PageToRead& page : part) {
+            // A time is asked of the open file, which only the page's own open gives.
+            if (page.with_time) {
+                page.read = ReadHeadOfPage(page.folder, page.name, *page.path, true, longer_);
+                continue;
+            }
+            platform::FileStartRequest& request = requests_.emplace_back();
+            request.folder = page.folder;
+            request.name = page.name;
+            request.path = page.path->c_str();
+            request.into = starts_.data() + batched_.size() * kFirstRead;
+            request.capacity = kFirstRead;
+            batched_.push_back(&page);
+        }
+        files_.Read(requests_);
+        for (std::size_t i = 0; i < requests_.size(); ++i) {
+            const platform::FileStartRequest& request = requests_[i];
+            PageToRead& page = *batched_[i];
+            page.read = HeadRead{};
+            if ((page.read.error = request.error)) continue;
+            if (auto head = HeadIn({request.into, request.got}, request.at_end)) {
+                page.read.head = std::move(*head);
+            } else {  // a long head: read again, as far as it goes
+                page.read = ReadHeadOfPage(page.folder, page.name, *page.path, false, longer_);
+            }
+        }
+        pages = pages.subspan(part.size());
+    }
 }
 
 }  // namespace velmora::page

@@ -2,12 +2,16 @@
 
 // A page's head read from its file: as little of the file as the head needs.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "page/page_head.h"
 #include "platform/directory.h"
+#include "platform/file_starts.h"
 
 namespace velmora::page {
 
@@ -23,5 +27,31 @@ struct HeadRead {
 // `with_time`: also give the page's modification time (one more call).
 HeadRead ReadHeadOfPage(const platform::KeptFolder* folder, const char* name,
                         const std::string& path, bool with_time, std::string& buffer);
+
+// A page whose head HeadsReader reads, and what it read.
+struct PageToRead {
+    const platform::KeptFolder* folder = nullptr;  // nullptr: opened by `path`
+    const char* name = nullptr;                    // in `folder`
+    const std::string* path = nullptr;             // when `folder` is nullptr
+    bool with_time = false;
+    HeadRead read;
+};
+
+// Reads the heads of many pages at once, as ReadHeadOfPage reads each: the first 8 KiB of all
+// of them in one batch (platform::FileStartReader), then more, page by page, of the few whose
+// head goes on. One reader per thread.
+class HeadsReader {
+  public:
+    explicit HeadsReader(std::size_t most_pages, bool batched = true);
+
+    void Read(std::span<PageToRead> pages);
+
+  private:
+    platform::FileStartReader files_;
+    std::vector<char> starts_;  // kFirstRead bytes per page of a batch
+    std::vector<platform::FileStartRequest> requests_;
+    std::vector<PageToRead*> batched_;
+    std::string longer_;  // scratch space for heads past the first read
+};
 
 }  // namespace velmora::page

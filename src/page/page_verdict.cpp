@@ -132,6 +132,30 @@ std::vector<AlternateLink> ResolvedAlternates(const PageHead& head, const Links&
     return resolved;
 }
 
+// Whether `href` names the page's own file without resolving it: written as the file's URL, or
+// (with no <base>) as the file's own name where no character needs encoding or parsing. Most
+// canonical links that keep a page listed are one of the two, and resolving and comparing URLs
+// would cost more than reading the head.
+bool NamesOwnFile(std::string_view href, const PageHead& head, const PageUrls& urls) {
+    if (href == urls.file) return true;
+    if (head.base_href || href.empty() || href == "." || href == "..") return false;
+    for (const char c : href) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F || c == ':' || c == '/' || c == '\\' || c == '?' ||
+            c == '#' || c == '%') {
+            return false;
+        }
+    }
+    return urls.file.ends_with(href) && urls.file[urls.file.size() - href.size() - 1] == '/';
+}
+
+bool CanonicalsNameOwnFile(const PageHead& head, const PageUrls& urls) {
+    for (const std::string& href : head.canonicals) {
+        if (!NamesOwnFile(href, head, urls)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 PageVerdict JudgeHead(const PageHead& head, const PageUrls& urls, bool alternates) {
@@ -139,6 +163,14 @@ PageVerdict JudgeHead(const PageHead& head, const PageUrls& urls, bool alternate
     if (HasNoindex(head)) {
         verdict.reason = PageReason::kNoindex;
         return verdict;
+    }
+    const bool wants_alternates = alternates && !head.alternates.empty();
+    if (head.refreshes.empty() && !wants_alternates) {
+        if (head.canonicals.empty()) return verdict;
+        if (CanonicalsNameOwnFile(head, urls)) {
+            verdict.write = urls.listed == urls.file ? OwnUrl::kListed : OwnUrl::kFile;
+            return verdict;
+        }
     }
     const Links links(head, urls);
     if (RefreshesAway(head, links, urls)) {
@@ -157,7 +189,7 @@ PageVerdict JudgeHead(const PageHead& head, const PageUrls& urls, bool alternate
             return verdict;
         }
     }
-    if (alternates) verdict.alternates = ResolvedAlternates(head, links);
+    if (wants_alternates) verdict.alternates = ResolvedAlternates(head, links);
     return verdict;
 }
 

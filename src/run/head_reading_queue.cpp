@@ -123,7 +123,11 @@ void HeadReadingQueue::HandBackReady(bool wait_for_all) {
 }
 
 void HeadReadingQueue::Work() {
-    std::string buffer;
+    page::HeadsReader reader(kBatchPages);
+    std::vector<page::PageToRead> pages;
+    std::vector<std::string> paths;
+    pages.reserve(kBatchPages);
+    paths.reserve(kBatchPages);
     for (;;) {
         std::vector<HeadJob>* jobs = nullptr;
         std::uint64_t number = 0;  // of the batch, counted from the first ever handed over
@@ -136,7 +140,8 @@ void HeadReadingQueue::Work() {
         }
         std::exception_ptr failure;
         try {
-            for (HeadJob& job : *jobs) Judge(job, buffer);
+            ReadHeads(*jobs, reader, pages, paths);
+            for (std::size_t i = 0; i < jobs->size(); ++i) Judge((*jobs)[i], pages[i].read);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -152,16 +157,30 @@ void HeadReadingQueue::Work() {
     }
 }
 
-void HeadReadingQueue::Judge(HeadJob& job, std::string& buffer) const {
-    const platform::KeptFolder* folder = job.folder.get();
-    const std::string path = folder != nullptr ? std::string() : site_folder_ + job.relative_path;
-    const page::HeadRead read =
-        page::ReadHeadOfPage(folder, job.name(), path, job.ask_time, buffer);
+void HeadReadingQueue::ReadHeads(std::vector<HeadJob>& jobs, page::HeadsReader& reader,
+                                 std::vector<page::PageToRead>& pages,
+                                 std::vector<std::string>& paths) const {
+    pages.clear();
+    paths.clear();
+    for (const HeadJob& job : jobs) {
+        const platform::KeptFolder* folder = job.folder.get();
+        paths.push_back(folder != nullptr ? std::string() : site_folder_ + job.relative_path);
+        page::PageToRead& page = pages.emplace_back();
+        page.folder = folder;
+        page.name = job.name();
+        page.with_time = job.ask_time;
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i) pages[i].path = &paths[i];  // paths is full
+    reader.Read(pages);
+}
+
+void HeadReadingQueue::Judge(HeadJob& job, page::HeadRead& read) const {
     if (read.error) {
         job.error = read.error;
         if (job.ask_time) {  // the page stays listed: its time may still be known
-            job.modified = folder != nullptr ? folder->ModificationTime(job.name())
-                                             : platform::FileModificationTime(path);
+            job.modified = job.folder
+                               ? job.folder->ModificationTime(job.name())
+                               : platform::FileModificationTime(site_folder_ + job.relative_path);
         }
         return;
     }

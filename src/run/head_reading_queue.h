@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "page/page_reading.h"
 #include "page/page_verdict.h"
 #include "platform/directory.h"
 
@@ -78,7 +79,9 @@ class HeadReadingQueue {
     void HandBackReady(bool wait_for_all);
     void StopHelpers();
     void Work();
-    void Judge(HeadJob& job, std::string& buffer) const;
+    void ReadHeads(std::vector<HeadJob>& jobs, page::HeadsReader& reader,
+                   std::vector<page::PageToRead>& pages, std::vector<std::string>& paths) const;
+    void Judge(HeadJob& job, page::HeadRead& read) const;
 
     Done done_;
     const std::string site_folder_;

@@ -1,0 +1,19 @@
+#include "platform/file_starts.h"
+
+#include <string>
+
+#include "platform/file_start.h"
+
+namespace velmora::platform {
+
+void ReadFileStartAlone(FileStartRequest& request) {
+    request.got = 0;
+    request.at_end = false;
+    StartOfFile file;
+    const std::string path = request.folder != nullptr ? std::string() : request.path;
+    request.error = file.Open(request.folder, request.name, path, false);
+    if (request.error) return;
+    request.error = file.Read(request.into, request.capacity, request.got, request.at_end);
+}
+
+}  // namespace velmora::platform

@@ -1,0 +1,167 @@
+// Linux: each batch of files goes to the kernel as one io_uring submission. Every file is a
+// chain of four requests: open into a slot of the ring's own file table (no descriptor of the
+// process is taken, so the helpers do not contend for its table), read from the start, a time
+// limit on that read, and close. The chain runs in the kernel; the caller makes one call for the
+// whole batch and one to wait.
+#include <fcntl.h>
+#include <liburing.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/file_starts.h"
+#include "platform/posix/posix_state.h"
+
+namespace velmora::platform {
+namespace {
+
+// As StartOfFile opens: never block on a FIFO, never take a terminal, never follow a link (a
+// link is read alone, where it is followed only to a regular file). O_CLOEXEC does not apply to
+// the ring's table, which no child inherits.
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW;
+
+// A read that takes longer is given up in the batch and done alone: a FIFO swapped in for a page
+// while the run goes on would otherwise keep the batch waiting for a writer.
+constexpr __kernel_timespec kReadLimit{.tv_sec = 2, .tv_nsec = 0};
+
+enum Step : std::uint64_t { kOpen, kRead, kLimit, kClose, kSteps };
+
+std::uint64_t Tag(std::size_t file, Step step) { return file * kSteps + step; }
+
+}  // namespace
+
+struct FileStartReader::State {
+    io_uring ring{};
+    bool ready = false;
+    unsigned slots = 0;
+    // Per file of the batch: what its open and its read answered.
+    std::vector<int> opened;
+    std::vector<int> read;
+
+    ~State() {
+        if (ready) io_uring_queue_exit(&ring);
+    }
+
+    bool Start(unsigned files) {
+        if (io_uring_queue_init(files * kSteps, &ring, 0) < 0) return false;
+        if (io_uring_register_files_sparse(&ring, files) < 0) {
+            io_uring_queue_exit(&ring);
+            return false;
+        }
+        slots = files;
+        opened.resize(files);
+        read.resize(files);
+        return ready = true;
+    }
+
+    // The ring holds kSteps entries per file of the largest batch, so there always is one.
+    io_uring_sqe* NextEntry() {
+        io_uring_sqe* sqe = io_uring_get_sqe(&ring);
+        if (sqe == nullptr) throw std::logic_error("io_uring: more requests than the ring holds");
+        return sqe;
+    }
+
+    void Queue(std::span<FileStartRequest> requests) {
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            FileStartRequest& request = requests[i];
+            const auto slot = static_cast<unsigned>(i);
+            const int base = request.folder != nullptr ? request.folder->state().fd : AT_FDCWD;
+            const char* target = request.folder != nullptr ? request.name : request.path;
+            io_uring_sqe* sqe = NextEntry();
+            io_uring_prep_openat_direct(sqe, base, target, kOpenFlags, 0, slot);
+            sqe->flags |= IOSQE_IO_LINK;
+            sqe->user_data = Tag(i, kOpen);
+            // A short read is no failure: the rest of the chain must run all the same.
+            sqe = NextEntry();
+            io_uring_prep_read(sqe, static_cast<int>(slot), request.into,
+                               static_cast<unsigned>(request.capacity), 0);
+            sqe->flags |= IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK;
+            sqe->user_data = Tag(i, kRead);
+            sqe = NextEntry();
+            io_uring_prep_link_timeout(sqe, const_cast<__kernel_timespec*>(&kReadLimit), 0);
+            sqe->flags |= IOSQE_IO_HARDLINK;
+            sqe->user_data = Tag(i, kLimit);
+            sqe = NextEntry();
+            io_uring_prep_close_direct(sqe, slot);
+            sqe->user_data = Tag(i, kClose);
+        }
+    }
+
+    // Submits the queued chains and collects their answers; false when the kernel refused the
+    // submission (nothing of it ran).
+    bool Run(std::size_t files) {
+        int submitted = 0;
+        do {
+            submitted = io_uring_submit(&ring);
+        } while (submitted == -EINTR);
+        if (submitted < 0) return false;
+        for (std::size_t left = static_cast<std::size_t>(submitted); left > 0; --left) {
+            io_uring_cqe* cqe = nullptr;
+            int waited = 0;
+            do {
+                waited = io_uring_wait_cqe(&ring, &cqe);
+            } while (waited == -EINTR);
+            if (waited < 0) return false;
+            const std::uint64_t tag = cqe->user_data;
+            const std::size_t file = tag / kSteps;
+            if (file < files && tag % kSteps == kOpen) opened[file] = cqe->res;
+            if (file < files && tag % kSteps == kRead) read[file] = cqe->res;
+            io_uring_cqe_seen(&ring, cqe);
+        }
+        return static_cast<std::size_t>(submitted) == files * kSteps;
+    }
+};
+
+FileStartReader::FileStartReader(std::size_t most_files, bool batched)
+    : state_(std::make_unique<State>()) {
+    if (batched && most_files > 0) state_->Start(static_cast<unsigned>(most_files));
+}
+
+FileStartReader::~FileStartReader() = default;
+
+bool FileStartReader::batched() const { return state_->ready; }
+
+void FileStartReader::Read(std::span<FileStartRequest> requests) {
+    State& state = *state_;
+    while (!requests.empty()) {
+        const std::size_t count =
+            std::min<std::size_t>(requests.size(), state.ready ? state.slots : 0);
+        if (count == 0) {
+            for (FileStartRequest& request : requests) ReadFileStartAlone(request);
+            return;
+        }
+        const std::span<FileStartRequest> batch = requests.first(count);
+        std::fill_n(state.opened.begin(), count, -ECANCELED);
+        std::fill_n(state.read.begin(), count, -ECANCELED);
+        state.Queue(batch);
+        if (!state.Run(count)) state.ready = false;  // an old kernel, or one that refuses
+        for (std::size_t i = 0; i < count; ++i) {
+            FileStartRequest& request = batch[i];
+            const int opened = state.opened[i];
+            const int read = state.read[i];
+            // Links, reads over their time, and steps this kernel does not know are done alone.
+            if (opened == -ELOOP || opened == -EINVAL || opened == -ECANCELED || read == -EINVAL ||
+                (opened >= 0 && read == -ECANCELED)) {
+                ReadFileStartAlone(request);
+                continue;
+            }
+            request.got = 0;
+            request.at_end = false;
+            request.error = {};
+            if (opened < 0) {
+                request.error = std::error_code(-opened, std::system_category());
+            } else if (read < 0) {
+                request.error = std::error_code(-read, std::system_category());
+            } else {
+                request.got = static_cast<std::size_t>(read);
+                request.at_end = request.got < request.capacity;
+            }
+        }
+        requests = requests.subspan(count);
+    }
+}
+
+}  // namespace velmora::platform
