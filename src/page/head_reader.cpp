@@ -111,6 +111,9 @@ bool LeavesForeignContent(std::string_view name) {
     return false;
 }
 
+// What DecodeAttributeValue changes: references, CR and NUL.
+bool NeedsDecoding(char c) { return c == '&' || c == '\r' || c == '\0'; }
+
 // The values of the attributes named in `names` (lower case), each the first of its name, found
 // in one pass over the tag's attributes.
 template <std::size_t kCount>
@@ -141,7 +144,7 @@ class Attributes {
     std::optional<std::string_view> View(std::size_t i, std::string& scratch) const {
         if (!raw_[i]) return std::nullopt;
         const std::string_view raw = raw_[i]->value;
-        if (raw.find_first_of(std::string_view("&\r\0", 3)) == std::string_view::npos) return raw;
+        if (std::none_of(raw.begin(), raw.end(), NeedsDecoding)) return raw;
         scratch = DecodeAttributeValue(raw);
         return std::string_view(scratch);
     }

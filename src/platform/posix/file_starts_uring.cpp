@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "platform/file_starts.h"
@@ -23,13 +24,16 @@ namespace {
 // the ring's table, which no child inherits.
 constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW;
 
-// A read that takes longer is given up in the batch and done alone: a FIFO swapped in for a page
-// while the run goes on would otherwise keep the batch waiting for a writer.
-constexpr __kernel_timespec kReadLimit{.tv_sec = 2, .tv_nsec = 0};
+// When a batch has answered nothing for this long, what is still in flight is cancelled and read
+// alone: a FIFO swapped in for a page while the run goes on, with a writer that never writes,
+// would otherwise hold the batch for ever. One limit for the batch, not a timer for each read.
+constexpr __kernel_timespec kQuietLimit{.tv_sec = 2, .tv_nsec = 0};
 
-enum Step : std::uint64_t { kOpen, kRead, kLimit, kClose, kSteps };
+enum Step : std::uint64_t { kOpen, kAdvise, kRead, kClose, kSteps };
 
 std::uint64_t Tag(std::size_t file, Step step) { return file * kSteps + step; }
+
+constexpr std::uint64_t kCancelTag = ~std::uint64_t{0};
 
 }  // namespace
 
@@ -46,7 +50,7 @@ struct FileStartReader::State {
     }
 
     bool Start(unsigned files) {
-        if (io_uring_queue_init(files * kSteps, &ring, 0) < 0) return false;
+        if (io_uring_queue_init(files * unsigned{kSteps} + 1, &ring, 0) < 0) return false;
         if (io_uring_register_files_sparse(&ring, files) < 0) {
             io_uring_queue_exit(&ring);
             return false;
@@ -57,7 +61,8 @@ struct FileStartReader::State {
         return ready = true;
     }
 
-    // The ring holds kSteps entries per file of the largest batch, so there always is one.
+    // The ring holds kSteps entries per file of the largest batch and one for a cancel, so there
+    // always is one.
     io_uring_sqe* NextEntry() {
         io_uring_sqe* sqe = io_uring_get_sqe(&ring);
         if (sqe == nullptr) throw std::logic_error("io_uring: more requests than the ring holds");
@@ -74,16 +79,18 @@ struct FileStartReader::State {
             io_uring_prep_openat_direct(sqe, base, target, kOpenFlags, 0, slot);
             sqe->flags |= IOSQE_IO_LINK;
             sqe->user_data = Tag(i, kOpen);
+            // Only the start is wanted: the kernel would otherwise read ahead up to four times
+            // as much of a cold file, and a cold run is bound by the disk.
+            sqe = NextEntry();
+            io_uring_prep_fadvise(sqe, static_cast<int>(slot), 0, 0, POSIX_FADV_RANDOM);
+            sqe->flags |= IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK;
+            sqe->user_data = Tag(i, kAdvise);
             // A short read is no failure: the rest of the chain must run all the same.
             sqe = NextEntry();
             io_uring_prep_read(sqe, static_cast<int>(slot), request.into,
                                static_cast<unsigned>(request.capacity), 0);
             sqe->flags |= IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK;
             sqe->user_data = Tag(i, kRead);
-            sqe = NextEntry();
-            io_uring_prep_link_timeout(sqe, const_cast<__kernel_timespec*>(&kReadLimit), 0);
-            sqe->flags |= IOSQE_IO_HARDLINK;
-            sqe->user_data = Tag(i, kLimit);
             sqe = NextEntry();
             io_uring_prep_close_direct(sqe, slot);
             sqe->user_data = Tag(i, kClose);
@@ -93,25 +100,49 @@ struct FileStartReader::State {
     // Submits the queued chains and collects their answers; false when the kernel refused the
     // submission (nothing of it ran).
     bool Run(std::size_t files) {
+        const int submitted = Submit();
+        if (submitted < 0) return false;
+        bool cancelled = false;
+        for (std::size_t left = static_cast<std::size_t>(submitted); left > 0; --left) {
+            io_uring_cqe* cqe = nullptr;
+            const int waited = cancelled
+                                   ? io_uring_wait_cqe(&ring, &cqe)
+                                   : io_uring_wait_cqe_timeout(
+                                         &ring, &cqe, const_cast<__kernel_timespec*>(&kQuietLimit));
+            if (waited == -EINTR) {
+                ++left;
+                continue;
+            }
+            if (waited == -ETIME && !cancelled) {
+                io_uring_sqe* cancel = NextEntry();
+                io_uring_prep_cancel64(cancel, 0, IORING_ASYNC_CANCEL_ANY);
+                cancel->user_data = kCancelTag;
+                cancelled = true;
+                if (Submit() == 1) ++left;  // the cancel's own answer
+                ++left;
+                continue;
+            }
+            if (waited < 0) throw std::system_error(-waited, std::system_category(), "io_uring");
+            Take(*cqe, files);
+            io_uring_cqe_seen(&ring, cqe);
+        }
+        return static_cast<std::size_t>(submitted) == files * kSteps;
+    }
+
+    int Submit() {
         int submitted = 0;
         do {
             submitted = io_uring_submit(&ring);
         } while (submitted == -EINTR);
-        if (submitted < 0) return false;
-        for (std::size_t left = static_cast<std::size_t>(submitted); left > 0; --left) {
-            io_uring_cqe* cqe = nullptr;
-            int waited = 0;
-            do {
-                waited = io_uring_wait_cqe(&ring, &cqe);
-            } while (waited == -EINTR);
-            if (waited < 0) return false;
-            const std::uint64_t tag = cqe->user_data;
-            const std::size_t file = tag / kSteps;
-            if (file < files && tag % kSteps == kOpen) opened[file] = cqe->res;
-            if (file < files && tag % kSteps == kRead) read[file] = cqe->res;
-            io_uring_cqe_seen(&ring, cqe);
-        }
-        return static_cast<std::size_t>(submitted) == files * kSteps;
+        return submitted;
+    }
+
+    void Take(const io_uring_cqe& cqe, std::size_t files) {
+        if (cqe.user_data == kCancelTag) return;
+        const std::size_t file = cqe.user_data / kSteps;
+        if (file >= files) return;
+        if (cqe.user_data % kSteps == kOpen) opened[file] = cqe.res;
+        if (cqe.user_data % kSteps == kRead) read[file] = cqe.res;
     }
 };
 
