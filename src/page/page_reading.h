@@ -45,6 +45,8 @@ class HeadsReader {
     explicit HeadsReader(std::size_t most_pages, bool batched = true);
 
     void Read(std::span<PageToRead> pages);
+    // Whether batches go to the system whole (platform::FileStartReader::batched).
+    bool batched() const { return files_.batched(); }
 
   private:
     platform::FileStartReader files_;

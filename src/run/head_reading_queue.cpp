@@ -10,10 +10,14 @@
 namespace velmora {
 namespace {
 
-// Reads in flight at once: a cold disk answers many queued reads faster than one at a time, and
-// on a warm one the extra threads mostly wait.
-std::size_t HelperCount() {
+// Helpers reading one page after another: many, since a cold disk answers many queued reads
+// faster than one at a time, and on a warm one the extra threads mostly wait. Helpers whose
+// batches go to the kernel whole already have a batch of reads in flight each: one per processor
+// and one more is enough, and more would take the processors from the caller's thread, which
+// walks the folders and feeds them all.
+std::size_t HelperCount(bool batched) {
     const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    if (batched) return std::min<std::size_t>(processors + 1, 16);
     return std::clamp<std::size_t>(2 * processors, 8, 16);
 }
 
@@ -39,10 +43,16 @@ HeadReadingQueue::HeadReadingQueue(Done done, std::string site_folder, bool alte
       alternates_(alternates),
       most_folders_(MostFoldersHeld()) {
     filling_.jobs.reserve(kBatchPages);
-    const std::size_t count = HelperCount();
+    readers_.push_back(std::make_unique<page::HeadsReader>(kBatchPages));
+    const std::size_t count = HelperCount(readers_.front()->batched());
+    while (readers_.size() < count) {
+        readers_.push_back(std::make_unique<page::HeadsReader>(kBatchPages));
+    }
     helpers_.reserve(count);
     try {
-        for (std::size_t i = 0; i < count; ++i) helpers_.emplace_back([this] { Work(); });
+        for (std::size_t i = 0; i < count; ++i) {
+            helpers_.emplace_back([this, i] { Work(*readers_[i]); });
+        }
     } catch (...) {
         StopHelpers();
         throw;
@@ -122,8 +132,7 @@ void HeadReadingQueue::HandBackReady(bool wait_for_all) {
     }
 }
 
-void HeadReadingQueue::Work() {
-    page::HeadsReader reader(kBatchPages);
+void HeadReadingQueue::Work(page::HeadsReader& reader) {
     std::vector<page::PageToRead> pages;
     std::vector<std::string> paths;
     pages.reserve(kBatchPages);

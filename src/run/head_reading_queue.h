@@ -78,7 +78,7 @@ class HeadReadingQueue {
     void HandOver();
     void HandBackReady(bool wait_for_all);
     void StopHelpers();
-    void Work();
+    void Work(page::HeadsReader& reader);
     void ReadHeads(std::vector<HeadJob>& jobs, page::HeadsReader& reader,
                    std::vector<page::PageToRead>& pages, std::vector<std::string>& paths) const;
     void Judge(HeadJob& job, page::HeadRead& read) const;
@@ -96,8 +96,9 @@ class HeadReadingQueue {
     std::uint64_t handed_back_ = 0;   // under mutex_; batches handed back so far
     bool stopping_ = false;           // under mutex_
     std::exception_ptr failure_;      // under mutex_
-    const platform::KeptFolder* last_folder_ = nullptr;  // the caller's
-    std::size_t folders_in_flight_ = 0;                  // the caller's; one more at most
+    const platform::KeptFolder* last_folder_ = nullptr;        // the caller's
+    std::size_t folders_in_flight_ = 0;                        // the caller's; one more at most
+    std::vector<std::unique_ptr<page::HeadsReader>> readers_;  // one for each helper
     std::vector<std::thread> helpers_;  // last: started once everything above is ready
 };
 
