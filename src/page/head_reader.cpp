@@ -79,6 +79,14 @@ bool NameIs(std::string_view name, std::string_view lower) {
     return true;
 }
 
+// Compared letter by letter: a call of memcmp costs more than these few letters.
+bool SameLetters(std::string_view known, const char* folded) {
+    for (std::size_t i = 0; i < known.size(); ++i) {
+        if (known[i] != folded[i]) return false;
+    }
+    return true;
+}
+
 // Every tag of a head comes here: the name is folded once and compared only with the names of
 // its length.
 Tag TagOf(std::string_view name) {
@@ -89,9 +97,8 @@ Tag TagOf(std::string_view name) {
         const char c = name[i];
         folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
     }
-    const std::string_view lower(folded, name.size());
     for (const TagName& known : kTagNamesByLength[name.size()]) {
-        if (known.name == lower) return known.tag;
+        if (SameLetters(known.name, folded)) return known.tag;
     }
     return Tag::kOther;
 }

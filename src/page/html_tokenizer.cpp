@@ -1,6 +1,7 @@
 #include "page/html_tokenizer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "page/char_refs.h"
@@ -15,6 +16,28 @@ namespace {
 constexpr bool IsTagSpace(char c) { return IsHtmlSpace(c); }
 constexpr bool IsBlank(char c) { return IsHtmlSpace(c); }
 constexpr bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The characters that end a tag's name, an attribute's name and an unquoted value, one table
+// lookup each: most bytes of a head go through these loops.
+enum CharClass : unsigned char { kEndsTagName = 1, kEndsAttributeName = 2, kEndsUnquoted = 4 };
+
+constexpr std::array<unsigned char, 256> kCharClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const auto ch = static_cast<char>(c);
+        const bool space = IsTagSpace(ch);
+        unsigned char bits = 0;
+        if (space || ch == '/' || ch == '>') bits |= kEndsTagName;
+        if (space || ch == '/' || ch == '>' || ch == '=') bits |= kEndsAttributeName;
+        if (space || ch == '>') bits |= kEndsUnquoted;
+        classes[static_cast<std::size_t>(c)] = bits;
+    }
+    return classes;
+}();
+
+bool Ends(char c, CharClass what) {
+    return (kCharClasses[static_cast<unsigned char>(c)] & what) != 0;
+}
 
 std::size_t Find(std::string_view text, char c, std::size_t from) {
     if (from >= text.size()) return text.size();
@@ -241,10 +264,7 @@ std::size_t HtmlTokenizer::SkipComment(std::size_t pos) const {
 // Tag name state from `name_start`, then the attribute states.
 HtmlToken HtmlTokenizer::ReadTag(std::size_t name_start, bool end_tag) {
     std::size_t at = name_start;
-    while (at < input_.size() && !IsTagSpace(input_[at]) && input_[at] != '/' &&
-           input_[at] != '>') {
-        ++at;
-    }
+    while (at < input_.size() && !Ends(input_[at], kEndsTagName)) ++at;
     HtmlToken token = Simple(end_tag ? TokenKind::kEndTag : TokenKind::kStartTag);
     token.name = input_.substr(name_start, at - name_start);
     token.attributes = &attributes_;
@@ -278,10 +298,7 @@ bool HtmlTokenizer::ReadAttributes(std::size_t pos, HtmlToken& token) {
         }
         // Attribute name state; a first "=" is part of the name.
         const std::size_t name_start = at++;
-        while (at < size && !IsTagSpace(input_[at]) && input_[at] != '/' && input_[at] != '>' &&
-               input_[at] != '=') {
-            ++at;
-        }
+        while (at < size && !Ends(input_[at], kEndsAttributeName)) ++at;
         RawAttribute attribute{input_.substr(name_start, at - name_start), {}};
         at = SkipTagSpace(input_, at);  // after attribute name state
         if (at >= size) return false;
@@ -299,7 +316,7 @@ bool HtmlTokenizer::ReadAttributes(std::size_t pos, HtmlToken& token) {
             at = close + 1;  // after attribute value (quoted): on as before a name
         } else if (quote != '>') {
             const std::size_t value_start = at;
-            while (at < size && !IsTagSpace(input_[at]) && input_[at] != '>') ++at;
+            while (at < size && !Ends(input_[at], kEndsUnquoted)) ++at;
             if (at >= size) return false;
             attribute.value = input_.substr(value_start, at - value_start);
         }

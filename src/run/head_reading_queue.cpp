@@ -23,7 +23,7 @@ std::size_t HelperCount(bool batched) {
 
 // Pages handed over together, and batches in flight: enough to keep every helper busy, few
 // enough for memory to stay small.
-constexpr std::size_t kBatchPages = 32;
+constexpr std::size_t kBatchPages = 64;
 constexpr std::size_t kMostBatches = 32;
 
 std::size_t MostFoldersHeld() {

@@ -55,6 +55,10 @@ struct FileStartReader::State {
             io_uring_queue_exit(&ring);
             return false;
         }
+        // A cold open waits for the disk on one of the kernel's workers, which it limits to a
+        // few per processor: the whole batch may wait at once. (Older kernels keep their limit.)
+        unsigned workers[2] = {files, 0};  // bounded (file work), unbounded unchanged
+        io_uring_register_iowq_max_workers(&ring, workers);
         slots = files;
         opened.resize(files);
         read.resize(files);
