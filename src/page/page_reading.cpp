@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -57,15 +58,16 @@ HeadRead ReadHeadOfPage(const platform::KeptFolder* folder, const char* name,
 }
 
 HeadsReader::HeadsReader(std::size_t most_pages, bool batched)
-    : files_(most_pages, batched), starts_(most_pages * kFirstRead) {
+    : files_(most_pages, batched),
+      most_pages_(most_pages),
+      starts_(std::make_unique_for_overwrite<char[]>(most_pages * kFirstRead)) {
     requests_.reserve(most_pages);
     batched_.reserve(most_pages);
 }
 
 void HeadsReader::Read(std::span<PageToRead> pages) {
-    const std::size_t most_pages = starts_.size() / kFirstRead;
     while (!pages.empty()) {
-        const std::span<PageToRead> part = pages.first(std::min(pages.size(), most_pages));
+        const std::span<PageToRead> part = pages.first(std::min(pages.size(), most_pages_));
         requests_.clear();
         batched_.clear();
         for (PageToRead& page : part) {
@@ -78,7 +80,7 @@ void HeadsReader::Read(std::span<PageToRead> pages) {
             request.folder = page.folder;
             request.name = page.name;
             request.path = page.path->c_str();
-            request.into = starts_.data() + batched_.size() * kFirstRead;
+            request.into = starts_.get() + batched_.size() * kFirstRead;
             request.capacity = kFirstRead;
             batched_.push_back(&page);
         }

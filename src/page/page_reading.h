@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <system_error>
@@ -50,7 +51,8 @@ class HeadsReader {
 
   private:
     platform::FileStartReader files_;
-    std::vector<char> starts_;  // kFirstRead bytes per page of a batch
+    std::size_t most_pages_;
+    std::unique_ptr<char[]> starts_;  // kFirstRead bytes per page of a batch, never cleared
     std::vector<platform::FileStartRequest> requests_;
     std::vector<PageToRead*> batched_;
     std::string longer_;  // scratch space for heads past the first read

@@ -43,16 +43,15 @@ HeadReadingQueue::HeadReadingQueue(Done done, std::string site_folder, bool alte
       alternates_(alternates),
       most_folders_(MostFoldersHeld()) {
     filling_.jobs.reserve(kBatchPages);
-    readers_.push_back(std::make_unique<page::HeadsReader>(kBatchPages));
-    const std::size_t count = HelperCount(readers_.front()->batched());
-    while (readers_.size() < count) {
-        readers_.push_back(std::make_unique<page::HeadsReader>(kBatchPages));
-    }
+    // The first reader tells whether batches go to the kernel whole; the helpers make their
+    // own, each on its thread, so a small site does not wait for them.
+    auto first = std::make_unique<page::HeadsReader>(kBatchPages);
+    const std::size_t count = HelperCount(first->batched());
     helpers_.reserve(count);
     try {
-        for (std::size_t i = 0; i < count; ++i) {
-            helpers_.emplace_back([this, i] { Work(*readers_[i]); });
-        }
+        helpers_.emplace_back(
+            [this, reader = std::move(first)]() mutable { Help(std::move(reader)); });
+        for (std::size_t i = 1; i < count; ++i) helpers_.emplace_back([this] { Help(nullptr); });
     } catch (...) {
         StopHelpers();
         throw;
@@ -129,6 +128,19 @@ void HeadReadingQueue::HandBackReady(bool wait_for_all) {
             job.folder.reset();
             done_(job);
         }
+    }
+}
+
+void HeadReadingQueue::Help(std::unique_ptr<page::HeadsReader> reader) {
+    try {
+        if (!reader) reader = std::make_unique<page::HeadsReader>(kBatchPages);
+        Work(*reader);
+    } catch (...) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!failure_) failure_ = std::current_exception();
+        }
+        ready_.notify_all();
     }
 }
 

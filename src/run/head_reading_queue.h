@@ -78,6 +78,8 @@ class HeadReadingQueue {
     void HandOver();
     void HandBackReady(bool wait_for_all);
     void StopHelpers();
+    // A helper's thread: makes its reader unless given one, then works.
+    void Help(std::unique_ptr<page::HeadsReader> reader);
     void Work(page::HeadsReader& reader);
     void ReadHeads(std::vector<HeadJob>& jobs, page::HeadsReader& reader,
                    std::vector<page::PageToRead>& pages, std::vector<std::string>& paths) const;
@@ -96,9 +98,8 @@ class HeadReadingQueue {
     std::uint64_t handed_back_ = 0;   // under mutex_; batches handed back so far
     bool stopping_ = false;           // under mutex_
     std::exception_ptr failure_;      // under mutex_
-    const platform::KeptFolder* last_folder_ = nullptr;        // the caller's
-    std::size_t folders_in_flight_ = 0;                        // the caller's; one more at most
-    std::vector<std::unique_ptr<page::HeadsReader>> readers_;  // one for each helper
+    const platform::KeptFolder* last_folder_ = nullptr;  // the caller's
+    std::size_t folders_in_flight_ = 0;                  // the caller's; one more at most
     std::vector<std::thread> helpers_;  // last: started once everything above is ready
 };
 

@@ -65,6 +65,12 @@ void WriteFixtureSite(const TempTree& tree) {
                                        kCp1251Page + ".htm\"></head>");
     tree.WriteFile("utf16.htm", Utf16Le("<head><meta name=\"robots\" content=\"noindex\"></head>"));
     tree.WriteFile("empty.htm");
+    // Heads read past the first 8 KiB, and a body that long, whose meta is no head's.
+    const std::string long_comment = "<!--" + std::string(9000, '-') + "-->";
+    tree.WriteFile("long-head.htm",
+                   "<head>" + long_comment + "<meta name=robots content=noindex></head>");
+    tree.WriteFile("long-body.htm",
+                   "<head></head><body>" + long_comment + "<meta name=robots content=noindex>");
     tree.WriteFile("binary.htm", std::string("\x7F"
                                              "ELF\0\x01\x02<meta name=robots",
                                              24));
@@ -100,6 +106,7 @@ TEST(IndexableList, LeavesOutWhatHeadsAndRobotsTxtSayAndKeepsTheRest) {
               "https://site.ru/empty.htm\r\n"
               "https://site.ru/googlebot.htm\r\n"
               "https://site.ru/in-body.htm\r\n"
+              "https://site.ru/long-body.htm\r\n"
               "https://site.ru/plain.htm\r\n"
               "https://site.ru/private/open.htm\r\n"
               "https://site.ru/reload.htm\r\n"
@@ -110,7 +117,8 @@ TEST(IndexableList, LeavesOutWhatHeadsAndRobotsTxtSayAndKeepsTheRest) {
     EXPECT_EQ(left_out.robots_txt, RobotsTxtUse::kApplied);
     const std::string root = tree.root();
     EXPECT_EQ(left_out.noindex.named,
-              (std::vector<std::string>{root + "noindex.htm", root + "utf16.htm"}));
+              (std::vector<std::string>{root + "long-head.htm", root + "noindex.htm",
+                                        root + "utf16.htm"}));
     EXPECT_EQ(left_out.canonical.named,
               (std::vector<std::string>{root + "based.htm", root + "canonical-other.htm"}));
     EXPECT_EQ(left_out.refresh.named, std::vector<std::string>{root + "refresh.htm"});
@@ -136,7 +144,7 @@ TEST(IndexableList, WithoutTheOptionEveryPageIsListed) {
     options.sort = true;
     const UrlListResult result =
         BuildUrlList(tree.root(), "htm", "https://site.ru/", "sitemap.txt", options);
-    EXPECT_EQ(result.count, 20);
+    EXPECT_EQ(result.count, 22);
 }
 
 TEST(IndexableList, XmlListsGiveLanguageVersionsAndStayValid) {

@@ -50,7 +50,7 @@ struct FileStartReader::State {
     }
 
     bool Start(unsigned files) {
-        if (io_uring_queue_init(files * unsigned{kSteps} + 1, &ring, 0) < 0) return false;
+        if (io_uring_queue_init(files * unsigned{kSteps}, &ring, 0) < 0) return false;
         if (io_uring_register_files_sparse(&ring, files) < 0) {
             io_uring_queue_exit(&ring);
             return false;
@@ -65,8 +65,8 @@ struct FileStartReader::State {
         return ready = true;
     }
 
-    // The ring holds kSteps entries per file of the largest batch and one for a cancel, so there
-    // always is one.
+    // The ring holds kSteps entries per file of the largest batch, so there always is one (a
+    // cancel is only queued once the whole batch was submitted).
     io_uring_sqe* NextEntry() {
         io_uring_sqe* sqe = io_uring_get_sqe(&ring);
         if (sqe == nullptr) throw std::logic_error("io_uring: more requests than the ring holds");
