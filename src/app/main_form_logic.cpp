@@ -12,12 +12,14 @@
 #include "app/form_storages.h"
 #include "app/profile_commands.h"
 #include "app/view_run_reporter.h"
+#include "list/list_file.h"
 #include "platform/run_interrupted.h"
 #include "run/log_line.h"
 #include "run/run_command.h"
 #include "settings/profile_layout.h"
 #include "settings/property_storage.h"
 #include "settings/storage_manager.h"
+#include "text/text.h"
 #include "version/version_info.h"
 
 namespace velmora {
@@ -160,7 +162,10 @@ void MainFormLogic::btRunClick() {
     const RunInputs inputs{d.view.FieldText(Field::kPath), d.view.FieldText(Field::kExt),
                            d.view.FieldText(Field::kSite), d.view.FieldText(Field::kFile)};
     ViewRunReporter reporter(d.view);
-    RunSiteList(inputs, reporter);
+    // A list named *.xml is read by search engines as XML: it is written as one.
+    ListOptions options;
+    options.format = FormatForListName(Trim(inputs.file_name));
+    RunSiteList(inputs, reporter, options);
 }
 
 void MainFormLogic::btSaveClick() { SaveProfile(impl_->view, impl_->psProp); }

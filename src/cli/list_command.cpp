@@ -92,7 +92,7 @@ struct Request {
                      .site_url = {},
                      .file_name = kDefaultFileName};
     ListOptions options;
-    std::string format = "txt";
+    std::string format;  // empty: as the list file's name asks
     std::string profile;
     bool list_profiles = false;
     bool quiet = false;
@@ -259,8 +259,13 @@ void WarnAboutOptions(const ListOptions& options, RunReporter& reporter) {
 
 Outcome ListPages(Request& request, const Environment& environment, std::ostream& out,
                   std::ostream& err, OutputUse& out_use) {
-    request.options.format = request.format == "xml" ? ListFormat::kXml : ListFormat::kText;
     const bool to_stdout = request.inputs.file_name == "-";
+    if (request.format.empty()) {
+        request.options.format =
+            to_stdout ? ListFormat::kText : FormatForListName(Trim(request.inputs.file_name));
+    } else {
+        request.options.format = request.format == "xml" ? ListFormat::kXml : ListFormat::kText;
+    }
     if (to_stdout) request.options.stream = &out;
     out_use = to_stdout ? OutputUse::kResult : OutputUse::kLog;
     // A progress line drawn on the terminal that also shows the list would cut into its URLs.

@@ -126,6 +126,13 @@ void ListFile::Write(std::string_view bytes) { impl_->Write(bytes); }
 void ListFile::Finish() { impl_->Finish(); }
 void ListFile::Commit() { impl_->Commit(); }
 
+ListFormat FormatForListName(std::string_view name) {
+    if (IsGzipName(name)) name.remove_suffix(3);
+    const bool xml =
+        name.size() >= 4 && EqualsIgnoreAsciiCase(name.substr(name.size() - 4), ".xml");
+    return xml ? ListFormat::kXml : ListFormat::kText;
+}
+
 bool IsGzipName(std::string_view name) {
     return name.size() >= 3 && EqualsIgnoreAsciiCase(name.substr(name.size() - 3), ".gz");
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "list/list_options.h"
 #include "platform/directory.h"
 
 namespace velmora {
@@ -49,6 +50,10 @@ class StreamWriteError : public std::runtime_error {
 
 // True when the file name ends in ".gz" (ASCII case ignored).
 bool IsGzipName(std::string_view name);
+
+// The format a list file's name asks for: a sitemaps.org urlset for "*.xml" and "*.xml.gz"
+// (ASCII case ignored), which search engines read as XML whatever they hold; else a text list.
+ListFormat FormatForListName(std::string_view name);
 
 // The uncompressed bytes of the gzip data `bytes` (its first member); nullopt when it is not
 // gzip, is damaged or cut short, or would give more than `max_bytes`.

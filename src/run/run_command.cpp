@@ -13,6 +13,7 @@
 #include "run/url_list.h"
 #include "text/text.h"
 #include "url/site_url_check.h"
+#include "walk/page_extensions.h"
 
 namespace velmora {
 namespace {
@@ -202,8 +203,17 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
         return refuse("Ошибка: имя файла должно указывать на файл внутри локальной папки.");
     }
 
-    if (std::string warning = ExtensionWarning(extension); !warning.empty()) {
-        reporter.AddLogLine(WarningLine(std::move(warning)));
+    const PageExtensions extensions(extension);
+    for (const std::string& item : extensions.items()) {
+        if (std::string warning = ExtensionWarning(item); !warning.empty()) {
+            reporter.AddLogLine(WarningLine(std::move(warning)));
+        }
+    }
+    if (extensions.empty_items() > 0) {
+        reporter.AddLogLine(WarningLine(FillTemplate(
+            "Предупреждение: в списке расширений страниц «%s» между разделителями | или , "
+            "есть пустое место: оно пропущено.",
+            {extension})));
     }
     for (std::string& warning : SiteUrlWarnings(site_url)) {
         reporter.AddLogLine(WarningLine(std::move(warning)));

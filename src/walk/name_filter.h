@@ -11,8 +11,4 @@ namespace velmora {
 // exclusion `patterns`. Decided on the name alone, before the file system is asked anything.
 bool SkippedByName(std::string_view name, std::string_view patterns);
 
-// True when the file name's extension (from its last ".", dot included), upper-cased ASCII,
-// equals "." + upper-cased `extension`.
-bool HasPageExtension(std::string_view file_name, std::string_view extension);
-
 }  // namespace velmora

@@ -18,6 +18,7 @@
 #include "walk/folder_ids.h"
 #include "walk/held_entries.h"
 #include "walk/name_filter.h"
+#include "walk/page_extensions.h"
 #include "walk/read_ahead.h"
 
 namespace velmora {
@@ -46,7 +47,7 @@ class PageWalk {
   public:
     PageWalk(const std::string& folder, std::string_view extension, std::string_view patterns,
              const FoundPageSink& sink, const PendingEvents& pending_events, WalkProgress* progress)
-        : extension_(extension),
+        : extensions_(extension),
           patterns_(patterns),
           sink_(sink),
           pending_events_(pending_events),
@@ -103,7 +104,7 @@ class PageWalk {
         // Only regular files are pages; devices, FIFOs and sockets (kOther) are passed over
         // without ever being opened.
         if (type == platform::EntryType::kFile) {
-            if (HasPageExtension(entry.name, extension_)) Report(entry.name);
+            if (extensions_.Matches(entry.name)) Report(entry.name);
             return false;
         }
         return type == platform::EntryType::kDirectory && Enter(entry.name, maybe_link);
@@ -203,7 +204,7 @@ class PageWalk {
                     const std::uint32_t index = level.next_index++;
                     const bool never_page = entry.type == platform::EntryType::kOther ||
                                             (entry.type == platform::EntryType::kFile &&
-                                             !HasPageExtension(entry.name, extension_));
+                                             !extensions_.Matches(entry.name));
                     if (!never_page && !SkippedByName(entry.name, patterns_)) {
                         level.held.Add(entry.name, entry.type, index);
                     }
@@ -330,7 +331,7 @@ class PageWalk {
         if (pending_events_) pending_events_();
     }
 
-    std::string_view extension_;
+    PageExtensions extensions_;
     std::string_view patterns_;
     const FoundPageSink& sink_;
     const PendingEvents& pending_events_;

@@ -58,7 +58,8 @@ struct WalkProgress {
 // reported path, depth-first in the order the file system gives, to any depth; the folder is
 // walked even when it is renamed or moved meanwhile. Skips names that begin with "." or match
 // `patterns` (a skipped folder is not entered); hands each regular file, or link to one, whose
-// extension, upper-cased ASCII, equals "." + upper-cased `extension` to `sink` as folder +
+// extension is one of `extension` (PageExtensions: one, or a "|" or "," list; ASCII case
+// ignored) to `sink` as folder +
 // relative path, with what more can be asked of it. Devices, FIFOs and sockets are never pages
 // and never opened, whatever their names. Directory links are followed, but each folder is walked
 // once: a link into a folder already walked or being walked is not entered (its pages stay

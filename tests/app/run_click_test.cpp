@@ -104,6 +104,16 @@ TEST_F(RunClickTest, SuccessfulRunWritesListAndLogsTheCount) {
     EXPECT_THAT(*list, ::testing::HasSubstr("https://s.example/index.htm\r\n"));
 }
 
+TEST_F(RunClickTest, AListNamedXmlIsWrittenAsXml) {
+    TypeProfile({tree_.root(), "htm", "https://s.example", "sitemap.xml"});
+    logic_.btRunClick();
+    EXPECT_THAT(view_.log, ElementsAre(InformationLine("..."), ResultLine(2)));
+    const auto list = tree_.ReadFile("sitemap.xml");
+    ASSERT_TRUE(list.has_value());
+    EXPECT_THAT(*list, ::testing::HasSubstr("<loc>https://s.example/docs/about.htm</loc>"));
+    EXPECT_THAT(*list, ::testing::HasSubstr("<lastmod>"));
+}
+
 TEST_F(RunClickTest, EmptyProfileNameGivesOneLineAndWritesNothing) {
     ShowFields({tree_.root(), "htm", "https://s.example", "list.txt"});
     view_.SetPartItems({"a", "b"});

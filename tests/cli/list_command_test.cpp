@@ -275,8 +275,11 @@ TEST_F(ListCommandTest, ListOptionsShapeTheFile) {
         std::string expected;  // the file's bytes, or a part of them after "~"
     };
     const Row rows[] = {
-        // The format is never guessed from the name.
-        {{"--file", "map.xml"}, "map.xml", "~https://example.org/index.htm\r\n"},
+        // A name ending in .xml (or .xml.gz) asks for XML; --format, when given, decides.
+        {{"--file", "map.xml"}, "map.xml", "~<lastmod>"},
+        {{"--file", "MAP.XML"}, "MAP.XML", "~<urlset"},
+        {{"--format", "txt", "--file", "map.xml"}, "map.xml", "~https://example.org/index.htm\r\n"},
+        {{"--file", "map.xml.txt"}, "map.xml.txt", "~https://example.org/index.htm\r\n"},
         {{"--format", "xml", "--file", "map.xml"}, "map.xml", "~<lastmod>"},
         {{"--format=xml", "--no-lastmod", "--sort", "--file", "map.xml"},
          "map.xml",

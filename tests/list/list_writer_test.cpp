@@ -9,6 +9,7 @@
 #include <string>
 
 #include "list/atomic_file.h"
+#include "list/list_file.h"
 #include "platform/directory.h"
 #include "platform/new_file.h"
 #include "platform/run_interrupted.h"
@@ -439,6 +440,26 @@ TEST(ListWriter, NothingAddedWritesNothing) {
     options.split = true;
     EXPECT_EQ(WriteUrls(tree, "sitemap.xml", options, 0).parts, 0);
     EXPECT_THAT(tree.Names(), ::testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(FormatForListName, XmlNamesAskForAnUrlset) {
+    const std::pair<const char*, ListFormat> rows[] = {
+        {"sitemap.xml", ListFormat::kXml},
+        {"Sitemap.XML.Gz", ListFormat::kXml},
+        {"a/b.xml", ListFormat::kXml},
+        {"sitemap.txt", ListFormat::kText},
+        {"sitemap.xml.txt", ListFormat::kText},
+        {"sitemap.gz", ListFormat::kText},
+        {"xml", ListFormat::kText},
+        {".xml.gz", ListFormat::kXml},
+    };
+    for (const auto& [name, format] : rows) EXPECT_EQ(FormatForListName(name), format) << name;
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "support/page_paths.h"
 #include "support/temp_tree.h"
 #include "walk/name_filter.h"
+#include "walk/page_extensions.h"
 #include "walk/read_ahead.h"
 
 namespace velmora {
@@ -56,15 +57,16 @@ void PrintTo(const ExtensionCase& row, std::ostream* out) {
          << ::testing::PrintToString(row.extension);
 }
 
-class HasPageExtensionTest : public ::testing::TestWithParam<ExtensionCase> {};
+class PageExtensionsTest : public ::testing::TestWithParam<ExtensionCase> {};
 
-TEST_P(HasPageExtensionTest, ComparesTheLastExtensionIgnoringAsciiCase) {
-    EXPECT_EQ(HasPageExtension(GetParam().file_name, GetParam().extension), GetParam().expected)
+TEST_P(PageExtensionsTest, ComparesTheLastExtensionIgnoringAsciiCase) {
+    EXPECT_EQ(PageExtensions(GetParam().extension).Matches(GetParam().file_name),
+              GetParam().expected)
         << GetParam().file_name << " / " << GetParam().extension;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    PageSearch, HasPageExtensionTest,
+    PageSearch, PageExtensionsTest,
     ::testing::Values(
         ExtensionCase{"index.htm", "htm", true}, ExtensionCase{"index.HTM", "htm", true},
         ExtensionCase{"index.htm", "HtM", true}, ExtensionCase{"archive.tar.htm", "htm", true},
@@ -74,7 +76,21 @@ INSTANTIATE_TEST_SUITE_P(
         // The extension is taken as typed: a leading dot matches nothing.
         ExtensionCase{"index.htm", ".htm", false}, ExtensionCase{"index..htm", ".htm", false},
         // Only a-z fold: "Ф" and "ф" are different.
-        ExtensionCase{"page.ф", "Ф", false}, ExtensionCase{"page.ф", "ф", true}));
+        ExtensionCase{"page.ф", "Ф", false}, ExtensionCase{"page.ф", "ф", true},
+        // Several, separated by "|" or ",", spaces around them ignored; each as one is.
+        ExtensionCase{"a.HTML", "htm|html", true}, ExtensionCase{"a.htm", "htm|html", true},
+        ExtensionCase{"a.pdf", "htm, html , pdf", true},
+        ExtensionCase{"a.pdf", "htm,html", false}, ExtensionCase{"a.htm", "|htm|", true},
+        ExtensionCase{"a.", "htm||html", false}, ExtensionCase{"a.htm", " htm | html", true},
+        ExtensionCase{"a. htm", "htm|html", false}));
+
+TEST(PageExtensions, EmptyItemsAreNoExtensionButCounted) {
+    const PageExtensions extensions("htm|| html,");
+    EXPECT_THAT(extensions.items(), ElementsAre("htm", "html"));
+    EXPECT_EQ(extensions.empty_items(), 2u);
+    EXPECT_EQ(extensions.MatchedLength("a.HTML"), 5u);
+    EXPECT_EQ(extensions.MatchedLength("a.txt"), 0u);
+}
 
 // Runs the search on the tree's root and returns the found paths below it.
 struct Found {
@@ -245,7 +261,7 @@ void ExpectedOrder(const std::filesystem::path& folder, const std::string& prefi
         const std::string name = entry.path().filename().string();
         if (entry.is_directory()) {
             ExpectedOrder(entry.path(), prefix + name + "/", out);
-        } else if (HasPageExtension(name, "htm")) {
+        } else if (PageExtensions("htm").Matches(name)) {
             out.push_back(prefix + name);
         }
     }
