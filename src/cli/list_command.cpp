@@ -127,6 +127,8 @@ Parsed DescribeArguments(CLI::App& app, Request& request) {
     app.add_flag("--split", options.split);
     app.add_flag("--sort", options.sort);
     app.add_option("--index", options.index_name);
+    app.add_flag("--clean-urls", options.clean_urls);
+    app.add_flag("--slash", options.slash);
     app.add_option("--exclude", options.patterns);
     app.add_flag("--indexable", options.indexable);
     parsed.profile = app.add_option("--profile", request.profile);
@@ -212,6 +214,9 @@ std::string CombinationProblem(const Parsed& parsed, const Request& request) {
     if (request.options.split && request.inputs.file_name == "-") {
         return "--split пишет части списка в файлы, а --file - выводит список в стандартный "
                "вывод";
+    }
+    if (request.options.slash && !request.options.clean_urls) {
+        return "--slash действует только вместе с --clean-urls";
     }
     return {};
 }

@@ -27,6 +27,10 @@ struct ListOptions {
     bool split = false;      // parts within the limits above (and an index for XML)
     bool sort = false;       // URLs in byte order of their paths
     std::string index_name;  // a page of this name (ASCII case ignored) is its folder's URL
+    // URLs as servers set up for clean URLs answer them: without the page extension
+    // ("about.htm" -> "about"), and with `slash` ending in "/" ("about/").
+    bool clean_urls = false;
+    bool slash = false;
     std::string patterns{ExclusionPatterns};
     // Only the pages search engines should index: each page's head and the site's robots.txt
     // are read, and XML lists give the pages' language versions (<xhtml:link>), their namespace

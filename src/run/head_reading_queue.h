@@ -32,9 +32,11 @@ struct HeadJob {
 
     // The page's name in `folder` (NUL-terminated: the end of relative_path).
     const char* name() const;
-    // The URL of the page's folder: its file's up to the last "/".
+    // The URL of the page's folder: its file's up to the last "/" (before a final one: a clean
+    // URL "…/about/" is in "…/").
     std::string_view folder_url() const {
-        return std::string_view(file_url).substr(0, file_url.rfind('/') + 1);
+        const std::size_t from = file_url.size() >= 2 ? file_url.size() - 2 : 0;
+        return std::string_view(file_url).substr(0, file_url.rfind('/', from) + 1);
     }
     std::string_view listed_url() const {
         return listed_as_folder ? folder_url() : std::string_view(file_url);

@@ -17,6 +17,7 @@
 #include "text/text.h"
 #include "url/path_to_url.h"
 #include "url/url_encoding.h"
+#include "walk/page_extensions.h"
 
 namespace velmora {
 namespace {
@@ -34,8 +35,8 @@ struct KeptPage {
 constexpr std::size_t kMostRepeatsNamed = 10;
 
 // The URLs that two pages can share, each with the page that gave it first, so that one URL is
-// listed once. Only such URLs are kept (a folder's, given by its index page), so memory stays
-// with the index pages.
+// listed once. Only such URLs are kept (a folder's, given by its index page, and every clean
+// URL), so memory stays with the index pages unless URLs are clean.
 class ListedUrls {
   public:
     explicit ListedUrls(const std::string& folder) : folder_(folder) {}
@@ -68,8 +69,10 @@ class ListedUrls {
 // Turns relative paths into URLs and hands them to the writer.
 class UrlMaker {
   public:
-    UrlMaker(std::string site_url, const ListOptions& options, ListedUrls& listed)
+    UrlMaker(std::string site_url, std::string_view extension, const ListOptions& options,
+             ListedUrls& listed)
         : site_url_(std::move(site_url)),
+          extensions_(extension),
           options_(options),
           non_ascii_(options.ascii || options.format == ListFormat::kXml ? NonAscii::kEncode
                                                                          : NonAscii::kKeep),
@@ -79,7 +82,7 @@ class UrlMaker {
     PageUrlSet Compose(std::string_view relative_path) const {
         PageUrlSet urls;
         urls.file = site_url_;
-        AppendPathSegments(urls.file, relative_path, kSeparator, non_ascii_);
+        AppendPage(urls.file, relative_path);
         urls.listed_as_folder = WithoutIndexName(relative_path).size() != relative_path.size();
         return urls;
     }
@@ -88,9 +91,15 @@ class UrlMaker {
     const std::string* Make(std::string_view relative_path) {
         const std::string_view path = WithoutIndexName(relative_path);
         url_ = site_url_;
-        AppendPathSegments(url_, path, kSeparator, non_ascii_);
-        // A page's own path gives a URL no other path gives; its folder's does not.
-        if (path.size() != relative_path.size() && !listed_.Claim(url_, relative_path)) {
+        if (path.size() != relative_path.size()) {
+            AppendPathSegments(url_, path, kSeparator, non_ascii_);
+        } else {
+            AppendPage(url_, path);
+        }
+        // A page's own path gives a URL no other path gives; its folder's does not, nor does a
+        // clean URL ("a.htm" and "a.html" are both "a").
+        if ((path.size() != relative_path.size() || options_.clean_urls) &&
+            !listed_.Claim(url_, relative_path)) {
             return nullptr;
         }
         return &url_;
@@ -105,7 +114,20 @@ class UrlMaker {
                                                                       : relative_path;
     }
 
+    // The page's own URL: its path, or its clean URL.
+    void AppendPage(std::string& url, std::string_view relative_path) const {
+        if (!options_.clean_urls) {
+            AppendPathSegments(url, relative_path, kSeparator, non_ascii_);
+            return;
+        }
+        const std::string_view name = platform::SplitLastName(relative_path).name;
+        relative_path.remove_suffix(extensions_.MatchedLength(name));
+        AppendPathSegments(url, relative_path, kSeparator, non_ascii_);
+        if (options_.slash) url += '/';
+    }
+
     std::string site_url_;
+    PageExtensions extensions_;
     const ListOptions& options_;
     NonAscii non_ascii_;
     ListedUrls& listed_;
@@ -177,7 +199,7 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
     ListWriter writer(root, folder, std::string(file_name), list_site_url, kSeparator, options);
     EntrySink entries(writer, file_name, options);
     ListedUrls listed(folder);
-    UrlMaker urls(list_site_url, options, listed);
+    UrlMaker urls(list_site_url, extension, options, listed);
     const bool with_time = NeedsModificationTime(options);
     std::vector<KeptPage> kept;
     std::optional<IndexablePages> indexable;
@@ -186,7 +208,9 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
             folder, list_site_url, options.format == ListFormat::kXml,
             [&](std::string_view url, std::optional<UnixTime> modified,
                 std::vector<AlternateUrl> alternates, std::string_view relative, bool shared) {
-                if (shared && !listed.Claim(std::string(url), relative)) return;
+                if ((shared || options.clean_urls) && !listed.Claim(std::string(url), relative)) {
+                    return;
+                }
                 entries.Add(url, modified, std::move(alternates));
             });
     }

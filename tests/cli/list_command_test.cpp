@@ -101,6 +101,7 @@ TEST_F(ListCommandTest, UsageErrorsSayWhatIsWrongInOneLineAndExitTwo) {
         {{"--format", "html", "{dir}", kSite}, "у ключа --format бывает значение txt или xml"},
         {{"--split", "--file", "-", "{dir}", kSite},
          "--split пишет части списка в файлы, а --file - выводит список в стандартный вывод"},
+        {{"--slash", "{dir}", kSite}, "--slash действует только вместе с --clean-urls"},
     };
     for (const UsageCase& usage : cases) {
         std::vector<std::string> args;
@@ -269,6 +270,7 @@ TEST_F(ListCommandTest, WriteFailureNamesTheFileAndPrintsNoResultLine) {
 
 TEST_F(ListCommandTest, ListOptionsShapeTheFile) {
     site_.WriteFile("top100.htm");
+    site_.WriteFile("docs/manual.PDF");
     struct Row {
         std::vector<std::string> options;
         std::string file;
@@ -280,6 +282,11 @@ TEST_F(ListCommandTest, ListOptionsShapeTheFile) {
         {{"--file", "MAP.XML"}, "MAP.XML", "~<urlset"},
         {{"--format", "txt", "--file", "map.xml"}, "map.xml", "~https://example.org/index.htm\r\n"},
         {{"--file", "map.xml.txt"}, "map.xml.txt", "~https://example.org/index.htm\r\n"},
+        {{"--clean-urls", "--slash", "--ext", "htm, pdf", "--sort", "--exclude="},
+         "sitemap.txt",
+         "https://example.org/_vti_cnf/index/\r\nhttps://example.org/docs/about/\r\n"
+         "https://example.org/docs/manual/\r\nhttps://example.org/index/\r\n"
+         "https://example.org/top100/\r\n"},
         {{"--format", "xml", "--file", "map.xml"}, "map.xml", "~<lastmod>"},
         {{"--format=xml", "--no-lastmod", "--sort", "--file", "map.xml"},
          "map.xml",

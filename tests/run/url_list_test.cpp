@@ -32,6 +32,7 @@
 namespace velmora {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -525,6 +526,74 @@ TEST(UrlList, SortIndexNameAndExclusionsShapeTheList) {
     const std::string defaults = tree.ReadFile("default.txt").value();
     EXPECT_THAT(defaults, Not(HasSubstr("top100")));
     EXPECT_THAT(defaults, Not(HasSubstr("2009")));
+}
+
+// Clean URLs leave the page extension out, index pages keep their folder's URL, and two pages
+// that would share one URL give it once, sorted or not, text or XML, read or not.
+TEST(UrlList, CleanUrlsLeaveTheExtensionOutAndGiveEachUrlOnce) {
+    TempTree tree;
+    for (const char* page :
+         {"a.htm", "a.html", "docs/index.htm", "docs/guide.v2.HTML", "b.htm", "notes.txt"}) {
+        tree.WriteFile(page, "<head></head>");
+    }
+    const struct {
+        bool slash;
+        bool sort;
+        bool indexable;
+        ListFormat format;
+        std::string expected;
+    } rows[] = {
+        {false, true, false, ListFormat::kText,
+         "http://s.org/a\r\nhttp://s.org/b\r\nhttp://s.org/docs/guide.v2\r\n"
+         "http://s.org/docs/\r\n"},
+        {true, true, false, ListFormat::kText,
+         "http://s.org/a/\r\nhttp://s.org/b/\r\nhttp://s.org/docs/guide.v2/\r\n"
+         "http://s.org/docs/\r\n"},
+        {false, true, true, ListFormat::kText,
+         "http://s.org/a\r\nhttp://s.org/b\r\nhttp://s.org/docs/guide.v2\r\n"
+         "http://s.org/docs/\r\n"},
+        {true, false, false, ListFormat::kXml, "<loc>http://s.org/docs/guide.v2/</loc>"},
+        {false, false, true, ListFormat::kXml, "<loc>http://s.org/docs/guide.v2</loc>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "slash " << row.slash << ", sort " << row.sort
+                                          << ", indexable " << row.indexable);
+        ListOptions options;
+        options.clean_urls = true;
+        options.slash = row.slash;
+        options.sort = row.sort;
+        options.indexable = row.indexable;
+        options.format = row.format;
+        options.lastmod = false;
+        options.index_name = "index.htm";
+        const UrlListResult result =
+            BuildUrlList(tree.root(), "htm|html", "http://s.org/", "list", options);
+        EXPECT_EQ(result.count, 4);
+        const std::string written = tree.ReadFile("list").value();
+        if (row.format == ListFormat::kText) {
+            EXPECT_EQ(written, row.expected);
+        } else {
+            EXPECT_THAT(written, HasSubstr(row.expected));
+            EXPECT_THAT(written, Not(HasSubstr(".htm<")));
+        }
+        ASSERT_EQ(result.repeated.size(), 1u);
+        EXPECT_EQ(result.repeated[0].url, row.slash ? "http://s.org/a/" : "http://s.org/a");
+        const std::vector<std::string> warnings = UrlListWarnings(result);
+        ASSERT_FALSE(warnings.empty());
+        EXPECT_THAT(warnings[0], AllOf(HasSubstr("a.htm"), HasSubstr("a.html")));
+    }
+}
+
+// A canonical link naming the page's clean URL names the page itself; its file's name does not.
+TEST(UrlList, CanonicalNamingTheCleanUrlKeepsThePage) {
+    TempTree tree;
+    tree.WriteFile("clean.htm", "<head><link rel=canonical href=\"/clean\"></head>");
+    tree.WriteFile("by-file.htm", "<head><link rel=canonical href=\"by-file.htm\"></head>");
+    ListOptions options;
+    options.clean_urls = true;
+    options.indexable = true;
+    BuildUrlList(tree.root(), "htm", "http://s.org/", "list", options);
+    EXPECT_EQ(tree.ReadFile("list"), "http://s.org/clean\r\n");
 }
 
 // The warning lines a run logs.
