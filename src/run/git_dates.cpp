@@ -1,0 +1,191 @@
+#include "run/git_dates.h"
+
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/child_process.h"
+#include "platform/paths.h"
+
+namespace velmora {
+namespace {
+
+// Bytes of git's message kept in a log line.
+constexpr std::size_t kMessageKept = 200;
+
+// The first line of `text` that holds something, cut to kMessageKept bytes on a character's
+// start.
+std::string FirstLine(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) return {};
+    std::string_view line = text.substr(start, text.find_first_of("\r\n", start) - start);
+    if (line.size() <= kMessageKept) return std::string(line);
+    std::size_t end = kMessageKept;
+    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+    return std::string(line.substr(0, end)) + "…";
+}
+
+// git's answer to `arguments` on `folder`; nullopt, with `problem` set, when it cannot be
+// started.
+std::optional<platform::ProgramOutput> AskGit(const std::string& folder,
+                                              std::vector<std::string> arguments,
+                                              std::string& problem) {
+    // No index refresh written behind the user's own git, and names given as they are.
+    const std::vector<std::string> options = {"--no-optional-locks", "-C", folder, "-c",
+                                              "core.quotepath=off"};
+    arguments.insert(arguments.begin(), options.begin(), options.end());
+    std::string error;
+    std::optional<platform::ProgramOutput> output = platform::RunProgram("git", arguments, error);
+    if (!output) problem = "git не найден (" + error + ")";
+    return output;
+}
+
+// The log line for a git that ended with an error.
+std::string FailureOf(const platform::ProgramOutput& output) {
+    // git words this alike in every version, though a translated git words it otherwise.
+    if (output.err.find("not a git repository") != std::string::npos) {
+        return "папка не в репозитории git";
+    }
+    std::string message = FirstLine(output.err);
+    if (message.empty()) message = "код " + std::to_string(output.exit_code);
+    return "git завершился с ошибкой: " + message;
+}
+
+// git's standard output, or nullopt with `problem` set.
+std::optional<std::string> RunGit(const std::string& folder, std::vector<std::string> arguments,
+                                  std::string& problem) {
+    std::optional<platform::ProgramOutput> output = AskGit(folder, std::move(arguments), problem);
+    if (!output) return std::nullopt;
+    if (output->exit_code != 0) {
+        problem = FailureOf(*output);
+        return std::nullopt;
+    }
+    return std::move(output->out);
+}
+
+// Where the folder is in its work tree.
+struct WorkTreePlace {
+    std::string prefix;  // its path from the work tree's root as git gives it: "site/", "" there
+    bool has_commits = false;
+};
+
+// The next line of `text`, taken off it, its line end left out.
+std::string_view TakeLine(std::string_view& text) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+// nullopt, with `problem` set, when the folder is in no work tree.
+std::optional<WorkTreePlace> PlaceInWorkTree(const std::string& folder, std::string& problem) {
+    // "-q --verify HEAD" ends with 1 and says nothing when the branch has no commit yet.
+    const std::optional<platform::ProgramOutput> answer = AskGit(
+        folder, {"rev-parse", "--is-inside-work-tree", "--show-prefix", "-q", "--verify", "HEAD"},
+        problem);
+    if (!answer) return std::nullopt;
+    std::string_view lines = answer->out;
+    // "false" inside a .git folder or a bare repository: no files to date there.
+    const bool in_work_tree = TakeLine(lines) == "true";
+    if (answer->exit_code > 1 || (answer->exit_code == 1 && !in_work_tree)) {
+        problem = FailureOf(*answer);
+        return std::nullopt;
+    }
+    if (!in_work_tree) {
+        problem = "папка не в репозитории git";
+        return std::nullopt;
+    }
+    WorkTreePlace place;
+    place.prefix = TakeLine(lines);
+    place.has_commits = answer->exit_code == 0;
+    return place;
+}
+
+// Calls `take` with each NUL-ended field of `text`.
+template <typename Take>
+void ForEachField(std::string_view text, Take take) {
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\0'), text.size());
+        take(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+}
+
+}  // namespace
+
+std::optional<GitDates> GitDates::Load(const std::string& folder, std::string& problem) {
+    const std::optional<WorkTreePlace> place = PlaceInWorkTree(folder, problem);
+    if (!place) return std::nullopt;
+    GitDates dates;
+    if (!place->has_commits) return dates;  // git log would fail on it
+    // Each commit, newest first, is "/<seconds>", then, when it changed files below the folder,
+    // "\n" and its paths (relative to the folder), all ended by NUL. No path git keeps starts
+    // with "/", so a commit is never taken for a path.
+    const std::optional<std::string> log =
+        RunGit(folder,
+               {"log", "--format=/%ct", "--name-only", "--no-renames", "-z", "--relative", "--root",
+                "--no-color", "--no-show-signature", "--", "."},
+               problem);
+    if (!log) return std::nullopt;
+    // Paths from the work tree's root, each after its two status letters and a space.
+    const std::optional<std::string> status = RunGit(
+        folder,
+        {"status", "--porcelain=v1", "-z", "--untracked-files=all", "--no-renames", "--", "."},
+        problem);
+    if (!status) return std::nullopt;
+    dates.TakeLog(*log);
+    dates.DropChanged(*status, place->prefix);
+    return dates;
+}
+
+void GitDates::TakeLog(std::string_view log) {
+    std::optional<std::int64_t> commit_time;
+    bool first_path = false;
+    ForEachField(log, [&](std::string_view field) {
+        if (!field.empty() && field.front() == '/') {
+            std::int64_t seconds = 0;
+            const char* const end = field.data() + field.size();
+            const auto read = std::from_chars(field.data() + 1, end, seconds);
+            commit_time =
+                read.ec == std::errc{} && read.ptr == end ? std::optional(seconds) : std::nullopt;
+            first_path = true;
+            return;
+        }
+        if (first_path && !field.empty() && field.front() == '\n') field.remove_prefix(1);
+        first_path = false;
+        // The first time a path comes is its last change; deleted files come too, and are never
+        // asked for.
+        if (commit_time && !field.empty() && dates_.find(field) == dates_.end()) {
+            dates_.emplace(field, *commit_time);
+        }
+    });
+}
+
+void GitDates::DropChanged(std::string_view status, std::string_view prefix) {
+    ForEachField(status, [&](std::string_view field) {
+        if (field.size() < 3) return;
+        std::string_view path = field.substr(3);
+        if (path.substr(0, prefix.size()) != prefix) return;
+        path.remove_prefix(prefix.size());
+        if (const auto changed = dates_.find(path); changed != dates_.end()) dates_.erase(changed);
+    });
+}
+
+std::optional<std::int64_t> GitDates::DateOf(std::string_view relative_path) const {
+    std::string with_slashes;
+    if constexpr (platform::kPathSeparator != '/') {
+        if (relative_path.find(platform::kPathSeparator) != std::string_view::npos) {
+            with_slashes = relative_path;
+            std::replace(with_slashes.begin(), with_slashes.end(), platform::kPathSeparator, '/');
+            relative_path = with_slashes;
+        }
+    }
+    const auto found = dates_.find(relative_path);
+    if (found == dates_.end()) return std::nullopt;
+    return found->second;
+}
+
+}  // namespace velmora
