@@ -38,7 +38,7 @@ _velmora_list() {
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--ext --file --format --ascii --no-lastmod --split --sort --indexable --clean-urls --slash --index --exclude --profile --list-profiles --quiet --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '--ext --file --format --ascii --no-lastmod --split --sort --indexable --clean-urls --slash --robots-txt --index --exclude --profile --list-profiles --quiet --help --version' -- "$cur"))
         return
     fi
 

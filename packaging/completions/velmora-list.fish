@@ -15,6 +15,7 @@ complete -c velmora-list -l sort -d 'URLs in byte order of their paths'
 complete -c velmora-list -l indexable -d 'Only the pages search engines should index'
 complete -c velmora-list -l clean-urls -d 'URLs without the page extension'
 complete -c velmora-list -l slash -d 'With --clean-urls: URLs end with a slash'
+complete -c velmora-list -l robots-txt -d 'Name the list in FOLDER/robots.txt'
 complete -c velmora-list -l index -x -a 'index.htm index.html' -d "Page name listed as its folder's URL"
 complete -c velmora-list -l exclude -x -d 'Names to skip: a fragment or a |-list'
 # FOLDER and SITE_URL: only the folder has anything local to offer.

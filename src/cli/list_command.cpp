@@ -16,6 +16,7 @@
 #include "list/atomic_file.h"
 #include "list/list_file.h"
 #include "list/list_options.h"
+#include "list/robots_sitemap.h"
 #include "platform/paths.h"
 #include "platform/run_interrupted.h"
 #include "platform/stop_request.h"
@@ -23,6 +24,7 @@
 #include "settings/saved_profiles.h"
 #include "text/pattern_list.h"
 #include "text/text.h"
+#include "url/site_url_check.h"
 #include "version/version_info.h"
 
 namespace velmora::cli {
@@ -129,6 +131,7 @@ Parsed DescribeArguments(CLI::App& app, Request& request) {
     app.add_option("--index", options.index_name);
     app.add_flag("--clean-urls", options.clean_urls);
     app.add_flag("--slash", options.slash);
+    app.add_flag("--robots-txt", options.robots_txt);
     app.add_option("--exclude", options.patterns);
     app.add_flag("--indexable", options.indexable);
     parsed.profile = app.add_option("--profile", request.profile);
@@ -218,6 +221,7 @@ std::string CombinationProblem(const Parsed& parsed, const Request& request) {
     if (request.options.slash && !request.options.clean_urls) {
         return "--slash действует только вместе с --clean-urls";
     }
+
     return {};
 }
 
@@ -262,8 +266,24 @@ void WarnAboutOptions(const ListOptions& options, RunReporter& reporter) {
     }
 }
 
+// What --robots-txt cannot do with the inputs (a profile's included); empty when nothing.
+std::string RobotsTxtProblem(const Request& request) {
+    if (!request.options.robots_txt) return {};
+    if (Trim(request.inputs.file_name) == "-") {
+        return "--robots-txt записывает в robots.txt адрес файла списка, а --file - выводит "
+               "список в стандартный вывод";
+    }
+    if (!IsHostRoot(request.inputs.site_url)) {
+        return "--robots-txt: robots.txt действует только в корне сайта, а у SITE_URL есть путь";
+    }
+    return {};
+}
+
 Outcome ListPages(Request& request, const Environment& environment, std::ostream& out,
                   std::ostream& err, OutputUse& out_use) {
+    if (const std::string problem = RobotsTxtProblem(request); !problem.empty()) {
+        return UsageError(err, problem);
+    }
     const bool to_stdout = request.inputs.file_name == "-";
     if (request.format.empty()) {
         request.options.format =
@@ -363,6 +383,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         list_failed = true;  // the list on standard output: said below
     } catch (const WriteError& failure) {
         // Names the file and the system's reason.
+        err << EscapeControlCharacters(failure.what()) << '\n';
+    } catch (const ReadError& failure) {  // robots.txt, read to be edited
         err << EscapeControlCharacters(failure.what()) << '\n';
     } catch (const std::exception& failure) {
         err << kProgramName << ": " << EscapeControlCharacters(failure.what()) << '\n';

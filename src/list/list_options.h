@@ -31,6 +31,9 @@ struct ListOptions {
     // ("about.htm" -> "about"), and with `slash` ending in "/" ("about/").
     bool clean_urls = false;
     bool slash = false;
+    // Once the list is written, FOLDER/robots.txt names it in a "Sitemap:" line (each part of a
+    // split text list, which has no index). Only for a site URL at a host's root.
+    bool robots_txt = false;
     std::string patterns{ExclusionPatterns};
     // Only the pages search engines should index: each page's head and the site's robots.txt
     // are read, and XML lists give the pages' language versions (<xhtml:link>), their namespace

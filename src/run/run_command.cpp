@@ -227,6 +227,14 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
     reporter.AddLogLine(InformationLine(
         FillTemplate("Папка «%s», обработано файлов: %d.", {folder, result.count})));
     ReportUnreadableFolders(result, reporter);
+    for (const std::string& url : result.robots_txt_added) {
+        reporter.AddLogLine(
+            InformationLine(FillTemplate("В robots.txt добавлена строка «Sitemap: %s».", {url})));
+    }
+    for (const std::string& url : result.robots_txt_named) {
+        reporter.AddLogLine(
+            InformationLine(FillTemplate("robots.txt уже называет список: «Sitemap: %s».", {url})));
+    }
     if (options.indexable) ReportIndexable(result.indexable, site_url, reporter);
     for (std::string& warning : UrlListWarnings(result)) {
         reporter.AddLogLine(WarningLine(std::move(warning)));

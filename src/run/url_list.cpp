@@ -10,6 +10,8 @@
 
 #include "list/list_file.h"
 #include "list/list_writer_thread.h"
+#include "list/part_names.h"
+#include "list/robots_sitemap.h"
 #include "platform/directory.h"
 #include "platform/paths.h"
 #include "platform/run_interrupted.h"
@@ -133,6 +135,41 @@ class UrlMaker {
     ListedUrls& listed_;
     std::string url_;
 };
+
+// The URLs of the files that make up the list, as robots.txt names them (ASCII): the list file,
+// or the index of a split XML list; each part of a split text list, which has no index.
+std::vector<std::string> ListFileUrls(std::string_view site_url, std::string_view file_name,
+                                      const ListOptions& options, const ListSummary& summary) {
+    const std::string site = EncodeSiteUrl(site_url, NonAscii::kEncode);
+    std::vector<std::string> names;
+    if (options.split && options.format == ListFormat::kText) {
+        for (int part = 1; part <= summary.parts; ++part) {
+            names.push_back(PartFileName(file_name, part));
+        }
+    } else {
+        names.emplace_back(file_name);
+    }
+    std::vector<std::string> urls;
+    for (const std::string& name : names) {
+        std::string url = site;
+        AppendPathSegments(url, name, kSeparator, NonAscii::kEncode);
+        urls.push_back(std::move(url));
+    }
+    return urls;
+}
+
+// Names the list in the folder's robots.txt.
+void NameListInRobotsTxt(const platform::Directory& root, const std::string& folder,
+                         std::string_view site_url, std::string_view file_name,
+                         const ListOptions& options, UrlListResult& result) {
+    for (std::string& url : ListFileUrls(site_url, file_name, options, result.list)) {
+        if (AddSitemapToRobotsTxt(root, folder, url) == RobotsTxtChange::kAlreadyNamed) {
+            result.robots_txt_named.push_back(std::move(url));
+        } else {
+            result.robots_txt_added.push_back(std::move(url));
+        }
+    }
+}
 
 bool NeedsModificationTime(const ListOptions& options) {
     return options.format == ListFormat::kXml && options.lastmod;
@@ -270,6 +307,9 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
     result.list = entries.Commit();  // names nothing once a stop is requested
     result.count = result.list.urls;
     listed.Report(result);
+    if (options.robots_txt && result.count > 0 && options.stream == nullptr) {
+        NameListInRobotsTxt(root, folder, site_url, file_name, options, result);
+    }
     return result;
 }
 

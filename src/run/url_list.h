@@ -26,6 +26,10 @@ struct UrlListResult {
     long long pages_repeating_a_url = 0;       // pages left out: their URL was listed already
     std::vector<RepeatedUrl> repeated;         // the first ten of them
     IndexableSummary indexable;                // with ListOptions::indexable: what was left out
+    // With ListOptions::robots_txt: the URLs robots.txt got a line for, and those it named
+    // already.
+    std::vector<std::string> robots_txt_added;
+    std::vector<std::string> robots_txt_named;
 };
 
 // Searches `folder` (ends with the path separator) for pages not excluded by options.patterns

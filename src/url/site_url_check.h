@@ -13,4 +13,8 @@ namespace velmora {
 // newline never splits a log line.
 std::vector<std::string> SiteUrlWarnings(std::string_view site_url);
 
+// True when `site_url` (spaces around it ignored) has no path beyond "/": the host's root,
+// where robots.txt lives ("https://host", "https://host:8080/").
+bool IsHostRoot(std::string_view site_url);
+
 }  // namespace velmora

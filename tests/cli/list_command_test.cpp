@@ -498,6 +498,39 @@ TEST_F(ListCommandTest, IndexableLeavesOutWhatPagesAskAndSaysWhichInformationLin
     EXPECT_EQ(quiet.out, "");
 }
 
+TEST_F(ListCommandTest, RobotsTxtNamesTheListOnce) {
+    site_.WriteFile("robots.txt", "User-agent: *\r\nDisallow: /private/\r\n");
+    const Printed first = Call({"--robots-txt", "--file", "map.xml", dir(), kSite});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_THAT(
+        first.out,
+        HasSubstr("В robots.txt добавлена строка «Sitemap: " + std::string(kSite) + "/map.xml»."));
+    const std::string edited =
+        "User-agent: *\r\nDisallow: /private/\r\nSitemap: " + std::string(kSite) + "/map.xml\r\n";
+    EXPECT_EQ(site_.ReadFile("robots.txt"), edited);
+    const Printed again = Call({"--robots-txt", "--file", "map.xml", dir(), kSite});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_THAT(again.out, HasSubstr("robots.txt уже называет список"));
+    EXPECT_EQ(site_.ReadFile("robots.txt"), edited);
+}
+
+TEST_F(ListCommandTest, RobotsTxtNeedsAListFileAtTheHostsRoot) {
+    const struct {
+        std::vector<std::string> args;
+        std::string problem;
+    } rows[] = {
+        {{"--robots-txt", dir(), std::string(kSite) + "/blog/"}, "robots.txt действует только"},
+        {{"--robots-txt", "--file", "-", dir(), kSite}, "--file - выводит список"},
+    };
+    for (const auto& row : rows) {
+        const Printed printed = Call(row.args);
+        EXPECT_EQ(printed.status, 2);
+        EXPECT_THAT(printed.err, HasSubstr(row.problem));
+        EXPECT_FALSE(site_.Exists("robots.txt"));
+        EXPECT_FALSE(site_.Exists("sitemap.txt"));
+    }
+}
+
 #if !defined(_WIN32)  // POSIX only: permission bits
 TEST_F(ListCommandTest, IndexableListsAPageItCannotReadNamesItAndExitsIncomplete) {
     site_.WriteFile("locked.htm", "<meta name=robots content=noindex>");

@@ -584,6 +584,35 @@ TEST(UrlList, CleanUrlsLeaveTheExtensionOutAndGiveEachUrlOnce) {
     }
 }
 
+// robots.txt names the list file, a split XML list's index, or each part of a split text list;
+// a new robots.txt allows everything.
+TEST(UrlList, RobotsTxtNamesWhatSearchEnginesRead) {
+    const struct {
+        ListFormat format;
+        bool split;
+        const char* file_name;
+        const char* line;
+    } rows[] = {
+        {ListFormat::kText, false, "карта.txt",
+         "Sitemap: http://s.org/%D0%BA%D0%B0%D1%80%D1%82%D0%B0.txt\n"},
+        {ListFormat::kText, true, "list.txt", "Sitemap: http://s.org/list-1.txt\n"},
+        {ListFormat::kXml, true, "map.xml", "Sitemap: http://s.org/map.xml\n"},
+    };
+    for (const auto& row : rows) {
+        TempTree tree;
+        tree.WriteFile("a.htm");
+        ListOptions options;
+        options.format = row.format;
+        options.split = row.split;
+        options.robots_txt = true;
+        const UrlListResult result =
+            BuildUrlList(tree.root(), "htm", "http://s.org/", row.file_name, options);
+        EXPECT_EQ(tree.ReadFile("robots.txt"),
+                  std::string("User-agent: *\nDisallow:\n") + row.line);
+        EXPECT_EQ(result.robots_txt_added.size(), 1u);
+    }
+}
+
 // A canonical link naming the page's clean URL names the page itself; its file's name does not.
 TEST(UrlList, CanonicalNamingTheCleanUrlKeepsThePage) {
     TempTree tree;
