@@ -20,6 +20,7 @@
 #include "platform/paths.h"
 #include "platform/run_interrupted.h"
 #include "platform/stop_request.h"
+#include "run/lastmod_sources.h"
 #include "run/run_command.h"
 #include "settings/saved_profiles.h"
 #include "text/pattern_list.h"
@@ -63,8 +64,8 @@ int ExitCode(Outcome outcome, platform::StopRequest stop) {
     return kExitError;
 }
 
-constexpr std::string_view kValueOptions[] = {"--ext",   "--file",    "--format",
-                                              "--index", "--exclude", "--profile"};
+constexpr std::string_view kValueOptions[] = {"--ext",     "--file",    "--format", "--index",
+                                              "--exclude", "--profile", "--lastmod"};
 
 // CLI11 reads "--ext=" like a bare "--ext" and takes the next argument as its value; split it so
 // an empty value stays empty. Nothing after "--" is an option.
@@ -94,7 +95,8 @@ struct Request {
                      .site_url = {},
                      .file_name = kDefaultFileName};
     ListOptions options;
-    std::string format;  // empty: as the list file's name asks
+    std::string format;                  // empty: as the list file's name asks
+    std::optional<std::string> lastmod;  // --lastmod SOURCES
     std::string profile;
     bool list_profiles = false;
     bool quiet = false;
@@ -126,6 +128,7 @@ Parsed DescribeArguments(CLI::App& app, Request& request) {
     app.add_option("--format", request.format)->check(CLI::IsMember({"txt", "xml"}));
     app.add_flag("--ascii", options.ascii);
     app.add_flag_callback("--no-lastmod", [&options] { options.lastmod = false; });
+    app.add_option("--lastmod", request.lastmod);
     app.add_flag("--split", options.split);
     app.add_flag("--sort", options.sort);
     app.add_option("--index", options.index_name);
@@ -218,6 +221,9 @@ std::string CombinationProblem(const Parsed& parsed, const Request& request) {
         return "--split пишет части списка в файлы, а --file - выводит список в стандартный "
                "вывод";
     }
+    if (request.lastmod && !ParseLastmodSources(*request.lastmod)) {
+        return "у ключа --lastmod бывают значения page, git, mtime (через запятую) или none";
+    }
     if (request.options.slash && !request.options.clean_urls) {
         return "--slash действует только вместе с --clean-urls";
     }
@@ -281,6 +287,10 @@ std::string RobotsTxtProblem(const Request& request) {
 
 Outcome ListPages(Request& request, const Environment& environment, std::ostream& out,
                   std::ostream& err, OutputUse& out_use) {
+    if (request.lastmod) {
+        request.options.lastmod_sources = ParseLastmodSources(*request.lastmod).value();
+        if (request.options.lastmod_sources.empty()) request.options.lastmod = false;
+    }
     if (const std::string problem = RobotsTxtProblem(request); !problem.empty()) {
         return UsageError(err, problem);
     }

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora {
 
@@ -18,12 +19,22 @@ enum class ListFormat {
     kXml,   // a sitemaps.org 0.9 urlset
 };
 
+// Where a page's lastmod comes from (ListOptions::lastmod_sources).
+enum class LastmodSource {
+    kPage,   // the date the page states in its head
+    kGit,    // the last commit that changed it
+    kMtime,  // the file's modification time
+};
+
 // How the list is made. The defaults are the window's list: text, file-system order, the fixed
 // exclusion patterns.
 struct ListOptions {
     ListFormat format = ListFormat::kText;
-    bool ascii = false;      // percent-encode non-ASCII letters too (always so in XML)
-    bool lastmod = true;     // XML: each page's modification time
+    bool ascii = false;   // percent-encode non-ASCII letters too (always so in XML)
+    bool lastmod = true;  // XML: each page's modification time
+    // The sources of lastmod, tried in order for each page; the first that knows the page's
+    // date gives it, and a page none knows gets no lastmod.
+    std::vector<LastmodSource> lastmod_sources{LastmodSource::kMtime};
     bool split = false;      // parts within the limits above (and an index for XML)
     bool sort = false;       // URLs in byte order of their paths
     std::string index_name;  // a page of this name (ASCII case ignored) is its folder's URL

@@ -227,6 +227,11 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
     reporter.AddLogLine(InformationLine(
         FillTemplate("Папка «%s», обработано файлов: %d.", {folder, result.count})));
     ReportUnreadableFolders(result, reporter);
+    if (!result.lastmod_problem.empty()) {
+        reporter.AddLogLine(WarningLine(FillTemplate(
+            "Предупреждение: даты из git не взяты: %s; lastmod дают следующие источники.",
+            {result.lastmod_problem})));
+    }
     for (const std::string& url : result.robots_txt_added) {
         reporter.AddLogLine(
             InformationLine(FillTemplate("В robots.txt добавлена строка «Sitemap: %s».", {url})));

@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/run_interrupted.h"
 #include "run/indexable_pages.h"
+#include "run/lastmod_sources.h"
 #include "text/text.h"
 #include "url/path_to_url.h"
 #include "url/url_encoding.h"
@@ -171,22 +172,20 @@ void NameListInRobotsTxt(const platform::Directory& root, const std::string& fol
     }
 }
 
-bool NeedsModificationTime(const ListOptions& options) {
-    return options.format == ListFormat::kXml && options.lastmod;
-}
-
 // Hands each entry to the writer, on a second thread where compressing or asking times is
 // worth one (see ListWriterThread).
 class EntrySink {
   public:
-    EntrySink(ListWriter& writer, std::string_view file_name, const ListOptions& options)
+    EntrySink(ListWriter& writer, std::string_view file_name, const ListOptions& options,
+              const LastmodChain& lastmod)
         : writer_(writer) {
-        const bool with_time = NeedsModificationTime(options);
+        const bool with_time = lastmod.wants_file_time();
         if (ListWriterThread::Worthwhile() && (with_time || IsGzipName(file_name))) {
             thread_.emplace(writer);
             // Where the folder read gives the times already, asking them here costs nothing.
             // Pages whose heads are read have their times asked by the readers.
-            times_on_thread_ = with_time && !platform::kReadGivesTimes && !options.indexable;
+            times_on_thread_ =
+                lastmod.file_time_only() && !platform::kReadGivesTimes && !options.indexable;
         }
     }
 
@@ -234,10 +233,12 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
     // Nothing is created before the first page, so a search that finds none leaves an old
     // list untouched.
     ListWriter writer(root, folder, std::string(file_name), list_site_url, kSeparator, options);
-    EntrySink entries(writer, file_name, options);
+    const LastmodChain lastmod(options, folder);
+    result.lastmod_problem = lastmod.problem();
+    EntrySink entries(writer, file_name, options, lastmod);
     ListedUrls listed(folder);
     UrlMaker urls(list_site_url, extension, options, listed);
-    const bool with_time = NeedsModificationTime(options);
+    const bool with_time = lastmod.wants_file_time();
     std::vector<KeptPage> kept;
     std::optional<IndexablePages> indexable;
     if (options.indexable) {
@@ -248,7 +249,7 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
                 if ((shared || options.clean_urls) && !listed.Claim(std::string(url), relative)) {
                     return;
                 }
-                entries.Add(url, modified, std::move(alternates));
+                entries.Add(url, lastmod.Resolve(relative, modified), std::move(alternates));
             });
     }
     const FoundPageSink take_page = [&](const FoundPage& page) {
@@ -277,7 +278,8 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
                 return;
             }
         }
-        entries.Add(*url, with_time ? page.ModificationTime() : std::nullopt);
+        entries.Add(*url,
+                    lastmod.Resolve(relative, with_time ? page.ModificationTime() : std::nullopt));
     };
     SearchStats stats = FindPageFiles(root, folder, extension, options.patterns, take_page,
                                       pending_events, progress);
@@ -299,7 +301,7 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
                 continue;
             }
             if (const std::string* url = urls.Make(page.relative_path)) {
-                entries.Add(*url, page.modified);
+                entries.Add(*url, lastmod.Resolve(page.relative_path, page.modified));
             }
         }
     }

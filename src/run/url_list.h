@@ -30,6 +30,8 @@ struct UrlListResult {
     // already.
     std::vector<std::string> robots_txt_added;
     std::vector<std::string> robots_txt_named;
+    // Why a lastmod source could not be asked (git missing, no repository...); empty if none.
+    std::string lastmod_problem;
 };
 
 // Searches `folder` (ends with the path separator) for pages not excluded by options.patterns

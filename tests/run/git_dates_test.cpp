@@ -10,6 +10,8 @@
 
 #include "platform/child_process.h"
 #include "platform/paths.h"
+#include "run/lastmod_sources.h"
+#include "run/url_list.h"
 #include "support/temp_tree.h"
 
 namespace velmora {
@@ -210,6 +212,60 @@ TEST(GitDates, NoRepositoryOrNoGitIsAProblemToTell) {
         const std::string expected = git_installed ? row.problem : "git не найден (";
         EXPECT_EQ(problem.substr(0, expected.size()), expected) << row.folder;
     }
+}
+
+// An XML list takes each page's lastmod from the first source that knows it.
+TEST_F(GitDatesTest, ListLastmodComesFromTheFirstSourceThatKnows) {
+    tree_.WriteFile("committed.htm", "<head></head>");
+    Commit(kFirst, {"."});
+    tree_.WriteFile("new.htm", "<head></head>");
+    tree_.SetModificationTime("new.htm", kSecond);
+    tree_.SetModificationTime("committed.htm", kSecond);
+    const struct {
+        std::vector<LastmodSource> sources;
+        const char* committed;  // its lastmod, or "" for none
+        const char* fresh;
+    } rows[] = {
+        {{LastmodSource::kGit, LastmodSource::kMtime},
+         "2021-03-04T05:06:07+00:00",
+         "2022-04-29T12:16:07+00:00"},
+        {{LastmodSource::kGit}, "2021-03-04T05:06:07+00:00", ""},
+        {{LastmodSource::kMtime, LastmodSource::kGit},
+         "2022-04-29T12:16:07+00:00",
+         "2022-04-29T12:16:07+00:00"},
+    };
+    for (const auto& row : rows) {
+        ListOptions options;
+        options.format = ListFormat::kXml;
+        options.sort = true;
+        options.lastmod_sources = row.sources;
+        const UrlListResult result =
+            BuildUrlList(tree_.root(), "htm", "http://s.org/", "map.xml", options);
+        EXPECT_EQ(result.lastmod_problem, "");
+        const std::string xml = tree_.ReadFile("map.xml").value();
+        const auto entry = [](const char* page, const char* time) {
+            std::string text = std::string("<loc>http://s.org/") + page + "</loc>";
+            if (*time != '\0') text += std::string("<lastmod>") + time + "</lastmod>";
+            return text + "</url>";
+        };
+        EXPECT_NE(xml.find(entry("committed.htm", row.committed)), std::string::npos) << xml;
+        EXPECT_NE(xml.find(entry("new.htm", row.fresh)), std::string::npos) << xml;
+    }
+}
+
+TEST(GitLastmod, OutsideARepositoryTheNextSourceAnswers) {
+    TempTree tree;
+    GitEnvironment environment(tree);
+    tree.WriteFile("a.htm");
+    tree.SetModificationTime("a.htm", kFirst);
+    ListOptions options;
+    options.format = ListFormat::kXml;
+    options.lastmod_sources = {LastmodSource::kGit, LastmodSource::kMtime};
+    const UrlListResult result =
+        BuildUrlList(tree.root(), "htm", "http://s.org/", "map.xml", options);
+    EXPECT_NE(result.lastmod_problem, "");
+    EXPECT_NE(tree.ReadFile("map.xml").value().find("<lastmod>2021-03-04T05:06:07+00:00"),
+              std::string::npos);
 }
 
 }  // namespace
