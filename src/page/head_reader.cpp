@@ -165,6 +165,9 @@ constexpr std::string_view kMetaNames[] = {"name", "content", "http-equiv", "cha
 enum MetaAttribute { kMetaName, kMetaContent, kMetaHttpEquiv, kMetaCharset };
 constexpr std::string_view kLinkNames[] = {"rel", "href", "hreflang"};
 enum LinkAttribute { kLinkRel, kLinkHref, kLinkHreflang };
+constexpr std::string_view kDateMetaNames[] = {"property", "itemprop", "content"};
+enum DateMetaAttribute { kDateMetaProperty, kDateMetaItemprop, kDateMetaContent };
+constexpr std::string_view kTypeName[] = {"type"};
 
 bool HasRelToken(std::string_view rel, std::string_view wanted) {
     for (std::size_t at = 0; at < rel.size();) {
@@ -180,11 +183,30 @@ bool HasRelToken(std::string_view rel, std::string_view wanted) {
     return false;
 }
 
+// Which stated date a meta with these property and itemprop values gives, if any.
+std::optional<PageHead::StatedDate::Kind> StatedDateKind(std::optional<std::string_view> property,
+                                                         std::optional<std::string_view> itemprop) {
+    using Kind = PageHead::StatedDate::Kind;
+    if (property) {
+        const std::string_view trimmed = TrimHtmlSpace(*property);
+        if (NameIs(trimmed, "article:modified_time")) return Kind::kArticleModified;
+        if (NameIs(trimmed, "og:updated_time")) return Kind::kOgUpdated;
+    }
+    // Microdata names a property by any of a list of tokens.
+    if (itemprop && HasRelToken(*itemprop, "datemodified")) return Kind::kItempropModified;
+    return std::nullopt;
+}
+
 // The parser's insertion modes up to the body, with the head's facts gathered on the way.
 class HeadBuilder {
   public:
-    HeadBuilder(std::string_view input, bool whole_file, MetaNames meta_names, PageHead& head)
-        : tokenizer_(input, whole_file), meta_names_(meta_names), head_(head) {}
+    HeadBuilder(std::string_view input, bool whole_file, MetaNames meta_names, bool dates,
+                PageHead& head)
+        : tokenizer_(input, whole_file),
+          meta_names_(meta_names),
+          dates_(dates),
+          whole_file_(whole_file),
+          head_(head) {}
 
     // True when the head ended before the input did.
     bool Read() {
@@ -196,6 +218,8 @@ class HeadBuilder {
                 return true;
             }
         }
+        // A whole file's last script runs to its end; a cut-off one could still go on.
+        if (json_ld_open_ && whole_file_) TakeJsonLd();
         return false;
     }
 
@@ -228,7 +252,11 @@ class HeadBuilder {
             if (mode_ == Mode::kBeforeHtml) mode_ = Mode::kBeforeHead;
             return false;  // later ones only add attributes to the html element
         }
-        if (IsEnd(token) && !EndTagCounts(tag)) return false;  // "</p>", "</template>"...
+        if (IsEnd(token) && !EndTagCounts(tag)) {  // "</p>", "</template>"...
+            // In script data the next token is the script's own end tag (or the end).
+            if (json_ld_open_ && tag == Tag::kScript) TakeJsonLd();
+            return false;
+        }
         if (mode_ == Mode::kBeforeHtml) mode_ = Mode::kBeforeHead;
         if (mode_ == Mode::kBeforeHead) {
             mode_ = Mode::kInHead;
@@ -266,6 +294,7 @@ class HeadBuilder {
                 tokenizer_.SwitchTo(TextState::kRawtext, token.name);
                 return true;
             case Tag::kScript:
+                if (dates_) json_ld_open_ = IsJsonLd(token);
                 tokenizer_.SwitchTo(TextState::kScriptData, token.name);
                 return true;
             case Tag::kTemplate:
@@ -335,6 +364,7 @@ class HeadBuilder {
 
     void Collect(Tag tag, const HtmlToken& token) {
         if (tag == Tag::kMeta) {
+            if (dates_) CollectStatedDate(token);
             CollectMeta(token);
         } else if (tag == Tag::kLink) {
             CollectLink(token);
@@ -381,8 +411,35 @@ class HeadBuilder {
         if (alternate) head_.alternates.push_back({*attributes.Value(kLinkHreflang), href});
     }
 
+    void CollectStatedDate(const HtmlToken& token) {
+        const Attributes attributes(token, kDateMetaNames);
+        if (!attributes.Has(kDateMetaContent)) return;
+        std::string property_scratch;
+        std::string itemprop_scratch;
+        const auto kind = StatedDateKind(attributes.View(kDateMetaProperty, property_scratch),
+                                         attributes.View(kDateMetaItemprop, itemprop_scratch));
+        if (!kind) return;
+        PageHead::StatedDate& date = head_.stated_dates.emplace_back();
+        date.kind = *kind;
+        date.text = *attributes.Value(kDateMetaContent);
+    }
+
+    static bool IsJsonLd(const HtmlToken& token) {
+        std::string scratch;
+        const auto type = Attributes(token, kTypeName).View(0, scratch);
+        return type && NameIs(TrimHtmlSpace(*type), "application/ld+json");
+    }
+
+    void TakeJsonLd() {
+        head_.json_ld.emplace_back(tokenizer_.last_text());
+        json_ld_open_ = false;
+    }
+
     HtmlTokenizer tokenizer_;
     MetaNames meta_names_;
+    bool dates_;
+    bool whole_file_;
+    bool json_ld_open_ = false;  // the script being read is JSON-LD for the head
     PageHead& head_;
     Mode mode_ = Mode::kInitial;
     int template_depth_ = 0;
@@ -406,7 +463,7 @@ bool IsCutOffMark(std::string_view start) {
 
 }  // namespace
 
-HeadScan ReadPageHead(std::string_view start, bool whole_file, MetaNames meta_names) {
+HeadScan ReadPageHead(std::string_view start, bool whole_file, MetaNames meta_names, bool dates) {
     HeadScan scan;
     std::string decoded;
     std::string_view input = start;
@@ -421,7 +478,7 @@ HeadScan ReadPageHead(std::string_view start, bool whole_file, MetaNames meta_na
     } else if (!whole_file && IsCutOffMark(start)) {
         return scan;
     }
-    HeadBuilder builder(input, whole_file, meta_names, scan.head);
+    HeadBuilder builder(input, whole_file, meta_names, dates, scan.head);
     scan.complete = builder.Read() || whole_file;
     return scan;
 }

@@ -99,6 +99,7 @@ HtmlTokenizer::HtmlTokenizer(std::string_view input, bool complete)
 void HtmlTokenizer::SwitchTo(TextState state, std::string_view end_tag_name) {
     state_ = state;
     end_tag_name_ = end_tag_name;
+    last_text_ = {};
 }
 
 HtmlToken HtmlTokenizer::Next() {
@@ -344,6 +345,7 @@ HtmlToken HtmlTokenizer::ReadTextUntilEndTag() {
             lt = Find(input_, '<', lt + 1);
         }
     }
+    last_text_ = input_.substr(pos_, lt - pos_);
     if (lt >= input_.size()) {
         pos_ = input_.size();
         return Simple(TokenKind::kEnd);

@@ -48,6 +48,11 @@ class HtmlTokenizer {
     // Inside SVG or MathML, where <![CDATA[ ... ]]> is text rather than a bogus comment.
     void SetForeign(bool foreign) { foreign_ = foreign; }
 
+    // The text of the last element SwitchTo read, as written (raw: references not decoded),
+    // once its end tag came or the input ended; empty while none is read. A script's text is
+    // taken from here, so that reading one costs nothing when nobody asks for it.
+    std::string_view last_text() const { return last_text_; }
+
   private:
     HtmlToken ReadData();
     HtmlToken ReadMarkupDeclaration(std::size_t pos);
@@ -64,6 +69,7 @@ class HtmlTokenizer {
     std::size_t pos_ = 0;
     TextState state_ = TextState::kData;
     std::string_view end_tag_name_;
+    std::string_view last_text_;
     bool foreign_ = false;
     std::vector<RawAttribute> attributes_;
     std::string scratch_;

@@ -42,6 +42,20 @@ struct PageHead {
     // UTF-16 one, else the first <meta charset> or <meta http-equiv="Content-Type"
     // content="...; charset=..."> of the head (trimmed, lower-cased, as written), else "".
     std::string charset;
+
+    // Only when dates are asked: what the head states about the page's last change, as written
+    // (contents decoded like every attribute value; scripts raw).
+    struct StatedDate {
+        enum class Kind {
+            kArticleModified,   // <meta property="article:modified_time">
+            kOgUpdated,         // <meta property="og:updated_time">
+            kItempropModified,  // <meta itemprop="dateModified">
+        };
+        Kind kind = Kind::kArticleModified;
+        std::string text;  // the content attribute
+    };
+    std::vector<StatedDate> stated_dates;  // in document order
+    std::vector<std::string> json_ld;      // <script type="application/ld+json">, each text
 };
 
 // Which <meta name> elements PageHead::metas gathers.
@@ -62,8 +76,10 @@ struct HeadScan {
 // the parser's "after head" mode puts them in it). Comments and the content of <script>,
 // <style>, <title>, <textarea>, <noscript>, <noframes>, <xmp> and <iframe> are text, never tags.
 // `whole_file`: `start` is the whole file (or its first kMostHeadBytes), so whatever was read is
-// all there is. Never throws on any input.
+// all there is. `dates`: also gather stated_dates and json_ld, which costs a look at every meta
+// and script that nothing else needs. A script the input cuts off gives no text unless the input
+// is the whole file. Never throws on any input.
 HeadScan ReadPageHead(std::string_view start, bool whole_file,
-                      MetaNames meta_names = MetaNames::kAll);
+                      MetaNames meta_names = MetaNames::kAll, bool dates = false);
 
 }  // namespace velmora::page

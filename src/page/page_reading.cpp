@@ -18,8 +18,8 @@ constexpr std::size_t kFirstRead = 8 * 1024;
 constexpr std::size_t kKeptBuffer = 256 * 1024;
 
 // The head in the first bytes of a page, when they hold all of it.
-std::optional<PageHead> HeadIn(std::string_view start, bool at_end) {
-    HeadScan scan = ReadPageHead(start, at_end, MetaNames::kRobots);
+std::optional<PageHead> HeadIn(std::string_view start, bool at_end, bool dates) {
+    HeadScan scan = ReadPageHead(start, at_end, MetaNames::kRobots, dates);
     if (!scan.complete && !at_end) return std::nullopt;
     return std::move(scan.head);
 }
@@ -27,7 +27,7 @@ std::optional<PageHead> HeadIn(std::string_view start, bool at_end) {
 }  // namespace
 
 HeadRead ReadHeadOfPage(const platform::KeptFolder* folder, const char* name,
-                        const std::string& path, bool with_time, std::string& buffer) {
+                        const std::string& path, bool with_time, std::string& buffer, bool dates) {
     HeadRead result;
     platform::StartOfFile file;
     if ((result.error = file.Open(folder, name, path, with_time))) return result;
@@ -45,7 +45,7 @@ HeadRead ReadHeadOfPage(const platform::KeptFolder* folder, const char* name,
         filled += got;
         const bool whole = at_end || filled >= kMostHeadBytes;
         HeadScan scan =
-            ReadPageHead(std::string_view(buffer.data(), filled), whole, MetaNames::kRobots);
+            ReadPageHead(std::string_view(buffer.data(), filled), whole, MetaNames::kRobots, dates);
         if (scan.complete || whole) {
             result.head = std::move(scan.head);
             break;
@@ -73,7 +73,8 @@ void HeadsReader::Read(std::span<PageToRead> pages) {
         for (PageToRead& page : part) {
             // A time is asked of the open file, which only the page's own open gives.
             if (page.with_time) {
-                page.read = ReadHeadOfPage(page.folder, page.name, *page.path, true, longer_);
+                page.read =
+                    ReadHeadOfPage(page.folder, page.name, *page.path, true, longer_, page.dates);
                 continue;
             }
             platform::FileStartRequest& request = requests_.emplace_back();
@@ -90,10 +91,11 @@ void HeadsReader::Read(std::span<PageToRead> pages) {
             PageToRead& page = *batched_[i];
             page.read = HeadRead{};
             if ((page.read.error = request.error)) continue;
-            if (auto head = HeadIn({request.into, request.got}, request.at_end)) {
+            if (auto head = HeadIn({request.into, request.got}, request.at_end, page.dates)) {
                 page.read.head = std::move(*head);
             } else {  // a long head: read again, as far as it goes
-                page.read = ReadHeadOfPage(page.folder, page.name, *page.path, false, longer_);
+                page.read =
+                    ReadHeadOfPage(page.folder, page.name, *page.path, false, longer_, page.dates);
             }
         }
         pages = pages.subspan(part.size());

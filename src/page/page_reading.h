@@ -25,9 +25,11 @@ struct HeadRead {
 // Reads the head of the page `name` in `folder`, or at `path` when `folder` is nullptr: the
 // first 8 KiB, and more only while the head goes on, up to kMostHeadBytes. Only a regular file
 // is opened (platform::StartOfFile). `buffer` is scratch space kept between calls.
-// `with_time`: also give the page's modification time (one more call).
+// `with_time`: also give the page's modification time (one more call). `dates`: also gather the
+// dates the head states (ReadPageHead's `dates`).
 HeadRead ReadHeadOfPage(const platform::KeptFolder* folder, const char* name,
-                        const std::string& path, bool with_time, std::string& buffer);
+                        const std::string& path, bool with_time, std::string& buffer,
+                        bool dates = false);
 
 // A page whose head HeadsReader reads, and what it read.
 struct PageToRead {
@@ -35,6 +37,7 @@ struct PageToRead {
     const char* name = nullptr;                    // in `folder`
     const std::string* path = nullptr;             // when `folder` is nullptr
     bool with_time = false;
+    bool dates = false;  // gather the dates the head states
     HeadRead read;
 };
 

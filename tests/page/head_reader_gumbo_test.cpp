@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "page/encoding_label.h"
+#include "page/html_space.h"
 #include "page/page_head.h"
 #include "text/text.h"
 
@@ -82,10 +83,46 @@ const GumboElement* HeadOf(const GumboOutput& output) {
     return nullptr;
 }
 
+std::string_view TrimmedAttribute(const GumboElement& element, const char* name) {
+    const char* value = Attribute(element, name);
+    return value ? TrimHtmlSpace(value) : std::string_view();
+}
+
+void CollectStatedDate(const GumboElement& meta, const char* content, PageHead& head) {
+    using Kind = PageHead::StatedDate::Kind;
+    const std::string_view property = TrimmedAttribute(meta, "property");
+    const char* itemprop = Attribute(meta, "itemprop");
+    Kind kind;
+    if (EqualsIgnoreAsciiCase(property, "article:modified_time")) {
+        kind = Kind::kArticleModified;
+    } else if (EqualsIgnoreAsciiCase(property, "og:updated_time")) {
+        kind = Kind::kOgUpdated;
+    } else if (itemprop && HasToken(itemprop, "datemodified")) {
+        kind = Kind::kItempropModified;
+    } else {
+        return;
+    }
+    PageHead::StatedDate& date = head.stated_dates.emplace_back();
+    date.kind = kind;
+    date.text = content;
+}
+
+void CollectJsonLd(const GumboElement& script, PageHead& head) {
+    if (!EqualsIgnoreAsciiCase(TrimmedAttribute(script, "type"), "application/ld+json")) return;
+    std::string& text = head.json_ld.emplace_back();
+    for (unsigned i = 0; i < script.children.length; ++i) {
+        const auto* node = static_cast<const GumboNode*>(script.children.data[i]);
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE) {
+            text += node->v.text.text;
+        }
+    }
+}
+
 void CollectMeta(const GumboElement& meta, PageHead& head) {
     const char* name = Attribute(meta, "name");
     const char* content = Attribute(meta, "content");
     const char* http_equiv = Attribute(meta, "http-equiv");
+    if (content) CollectStatedDate(meta, content, head);
     if (name && content) head.metas.push_back({LowerAscii(name), content});
     if (http_equiv && content && EqualsIgnoreAsciiCase(http_equiv, "refresh")) {
         head.refreshes.emplace_back(content);
@@ -130,6 +167,7 @@ GumboFacts GumboHead(std::string_view html) {
         if (element.tag == GUMBO_TAG_NOSCRIPT) facts.has_noscript = true;
         if (element.tag == GUMBO_TAG_META) CollectMeta(element, head);
         if (element.tag == GUMBO_TAG_LINK) CollectLink(element, head);
+        if (element.tag == GUMBO_TAG_SCRIPT) CollectJsonLd(element, head);
         if (element.tag == GUMBO_TAG_BASE && !head.base_href) {
             if (const char* href = Attribute(element, "href")) head.base_href = href;
         }
@@ -148,6 +186,10 @@ std::string Describe(const PageHead& head) {
     }
     if (head.base_href) out << "base " << *head.base_href << '\n';
     out << "charset " << head.charset << '\n';
+    for (const PageHead::StatedDate& date : head.stated_dates) {
+        out << "date " << static_cast<int>(date.kind) << ' ' << date.text << '\n';
+    }
+    for (const std::string& script : head.json_ld) out << "json-ld " << script << '\n';
     return out.str();
 }
 
@@ -162,7 +204,7 @@ enum class Noscript { kMustAgree, kMayDiffer };
 // Compares one file; false when gumbo cannot be asked (not UTF-8).
 bool CompareWithGumbo(const fs::path& path, Noscript noscript) {
     std::string bytes = ReadBytes(path);
-    const HeadScan scan = ReadPageHead(bytes, true);
+    const HeadScan scan = ReadPageHead(bytes, true, MetaNames::kAll, true);
     PageHead ours = scan.head;
     // Gumbo reads UTF-8 only, and would take a byte-order mark for text.
     if (bytes.starts_with("\xEF\xBB\xBF")) {
@@ -182,6 +224,30 @@ TEST(ReadPageHeadGumbo, AgreesOnTheFixturePages) {
     ASSERT_GE(files.size(), 20u) << "the fixture pages are missing";
     for (const fs::path& file : files) {
         EXPECT_TRUE(CompareWithGumbo(file, Noscript::kMustAgree)) << file << " is not UTF-8";
+    }
+}
+
+// Pages that state their dates in every form, in and out of the head.
+TEST(ReadPageHeadGumbo, AgreesOnStatedDates) {
+    const std::string pages[] = {
+        "<!DOCTYPE html><html><head><meta property=article:modified_time content=2024-05-01>"
+        "<meta PROPERTY=' OG:Updated_Time ' content='2024&#x2D;05-02'>"
+        "<meta itemprop='name dateModified' content=2024-05-03>"
+        "<script type=' application/LD+json '>{\"dateModified\": \"a</b>&amp;\"}</script>"
+        "<script type=text/javascript>var a;</script></head>"
+        "<body><meta property=og:updated_time content=x>"
+        "<script type=application/ld+json>{}</script></body></html>",
+        "<head><template><meta property=og:updated_time content=t>"
+        "<script type=application/ld+json>t</script></template>"
+        "<noscript><meta itemprop=dateModified content=n></noscript>"
+        "<script type=application/ld+json><!--<script>x</script>--></script></head>\n"
+        "<meta itemprop=dateModified content=after><p>"
+        "<meta property=article:modified_time content=body>",
+        "<meta property=og:updated_time content=1><script type=application/ld+json>cut",
+    };
+    for (const std::string& page : pages) {
+        const HeadScan scan = ReadPageHead(page, true, MetaNames::kAll, true);
+        EXPECT_EQ(Describe(scan.head), Describe(GumboHead(page).head)) << page;
     }
 }
 

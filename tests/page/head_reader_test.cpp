@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "page/char_refs.h"
 #include "page/page_head.h"
+#include "page/page_stated_date.h"
 
 namespace velmora::page {
 namespace {
@@ -268,6 +273,221 @@ TEST(ReadPageHead, StaysLinearOnAdversarialInput) {
         EXPECT_FALSE(ReadPageHead(page, false).complete) << page.substr(0, 30);
     }
 }
+
+// The dates a head states, on one line.
+std::string DateFacts(const HeadScan& scan) {
+    std::string out;
+    const auto add = [&out](std::string_view fact) {
+        if (!out.empty()) out += "; ";
+        out += fact;
+    };
+    for (const PageHead::StatedDate& date : scan.head.stated_dates) {
+        switch (date.kind) {
+            case PageHead::StatedDate::Kind::kArticleModified:
+                add("article " + date.text);
+                break;
+            case PageHead::StatedDate::Kind::kOgUpdated:
+                add("og " + date.text);
+                break;
+            case PageHead::StatedDate::Kind::kItempropModified:
+                add("itemprop " + date.text);
+                break;
+        }
+    }
+    for (const std::string& script : scan.head.json_ld) add("json-ld " + script);
+    add(scan.complete ? "complete" : "incomplete");
+    return out;
+}
+
+struct DateCase {
+    std::string what;
+    std::string html;
+    bool whole_file;
+    std::string facts;  // DateFacts() of ReadPageHead(html, whole_file, kRobots, dates)
+};
+
+void PrintTo(const DateCase& row, std::ostream* out) { *out << row.what; }
+
+class StatedDatesTable : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(StatedDatesTable, GathersTheHeadsOwnDates) {
+    const DateCase& row = GetParam();
+    const HeadScan scan = ReadPageHead(row.html, row.whole_file, MetaNames::kRobots, true);
+    EXPECT_EQ(DateFacts(scan), row.facts) << row.html;
+}
+
+const DateCase kDateForms[] = {
+    {"each form in document order",
+     "<head><script type=application/ld+json>{\"a\":1}</script>"
+     "<meta itemprop=dateModified content=3><meta property=og:updated_time content=2>"
+     "<meta property=article:modified_time content=1></head><body>",
+     false, "itemprop 3; og 2; article 1; json-ld {\"a\":1}; complete"},
+    {"upper-case names and values, blanks around them",
+     "<META PROPERTY=' ARTICLE:Modified_Time\n' CONTENT=1><Meta ItemProp=DATEMODIFIED Content=2>"
+     "<SCRIPT TYPE=' Application/LD+JSON '>x</SCRIPT>",
+     false, "article 1; itemprop 2; json-ld x; incomplete"},
+    {"itemprop among other tokens", "<meta itemprop='datePublished dateModified' content=1>", false,
+     "itemprop 1; incomplete"},
+    {"references in content are decoded, script text is raw",
+     "<meta property=og:updated_time content='2024&#x2D;05&amp;'>"
+     "<script type=application/ld+json>&amp;<b></script>",
+     false, "og 2024-05&; json-ld &amp;<b>; incomplete"},
+    {"other properties, metas without content",
+     "<meta property=article:published_time content=1><meta property=og:updated_time>"
+     "<meta name=dateModified content=2><meta property='og:updated_time x' content=3>",
+     false, "incomplete"},
+    {"property wins over itemprop on one meta",
+     "<meta itemprop=dateModified property=og:updated_time content=1>", false, "og 1; incomplete"},
+    {"other scripts are not JSON-LD",
+     "<script type=text/javascript>a</script><script>b</script>"
+     "<script type=application/ld+json>c</script><script type='application/ld+json x'>d</script>",
+     false, "json-ld c; incomplete"},
+    {"an empty script", "<script type=application/ld+json></script>", false,
+     "json-ld ; incomplete"},
+    {"a script hides tags", "<script type=application/ld+json>{\"a\":\"</head>\"}</script>", false,
+     "json-ld {\"a\":\"</head>\"}; incomplete"},
+    {"dates after </head> still go into the head",
+     "<head></head><meta property=og:updated_time content=1>"
+     "<script type=application/ld+json>j</script><body>",
+     false, "og 1; json-ld j; complete"},
+};
+INSTANTIATE_TEST_SUITE_P(Forms, StatedDatesTable, ::testing::ValuesIn(kDateForms));
+
+const DateCase kDatesOutsideTheHead[] = {
+    {"after <body>",
+     "<head></head><body><meta property=og:updated_time content=1>"
+     "<script type=application/ld+json>j</script>",
+     false, "complete"},
+    {"after text that ends the head",
+     "<meta property=og:updated_time content=1>x<meta property=og:updated_time content=2>", false,
+     "og 1; complete"},
+    {"inside noscript",
+     "<head><noscript><meta property=og:updated_time content=1></noscript>"
+     "<meta property=og:updated_time content=2>",
+     false, "og 2; incomplete"},
+    {"inside template",
+     "<template><meta itemprop=dateModified content=1><script type=application/ld+json>j"
+     "</script></template><meta itemprop=dateModified content=2>",
+     false, "itemprop 2; incomplete"},
+    {"inside an SVG island in a template",
+     "<template><svg><meta property=og:updated_time content=1></svg></template>", false,
+     "incomplete"},
+    {"in a comment", "<!-- <meta property=og:updated_time content=1> -->", false, "incomplete"},
+};
+INSTANTIATE_TEST_SUITE_P(Outside, StatedDatesTable, ::testing::ValuesIn(kDatesOutsideTheHead));
+
+const DateCase kCutOffScripts[] = {
+    {"a cut-off script could still go on", "<script type=application/ld+json>{\"a\":", false,
+     "incomplete"},
+    {"a cut-off end tag could still go on", "<script type=application/ld+json>j</script", false,
+     "incomplete"},
+    {"an end tag without its > could still go on", "<script type=application/ld+json>j</script ",
+     false, "incomplete"},
+    {"a whole file's last script runs to its end", "<script type=application/ld+json>j</scrip",
+     true, "json-ld j</scrip; complete"},
+    {"a whole file's end tag without its > is dropped",
+     "<script type=application/ld+json>j</script ", true, "json-ld j; complete"},
+    {"a whole file that ends at the start tag", "<script type=application/ld+json>", true,
+     "json-ld ; complete"},
+    {"a cut-off script after a whole one",
+     "<script type=application/ld+json>a</script><script type=application/ld+json>b", false,
+     "json-ld a; incomplete"},
+};
+INSTANTIATE_TEST_SUITE_P(CutOff, StatedDatesTable, ::testing::ValuesIn(kCutOffScripts));
+
+TEST(ReadPageHead, GathersDatesOnlyWhenAsked) {
+    const std::string page =
+        "<meta name=robots content=noindex><meta name=a content=1>"
+        "<meta property=og:updated_time content=2024-05-01>"
+        "<script type=application/ld+json>{}</script>";
+    const HeadScan plain = ReadPageHead(page, false, MetaNames::kRobots);
+    EXPECT_TRUE(plain.head.stated_dates.empty());
+    EXPECT_TRUE(plain.head.json_ld.empty());
+    // Asking for dates changes nothing else the head gives.
+    const HeadScan with_dates = ReadPageHead(page, false, MetaNames::kRobots, true);
+    EXPECT_EQ(Facts(with_dates), Facts(plain));
+    EXPECT_EQ(DateFacts(with_dates), "og 2024-05-01; json-ld {}; incomplete");
+}
+
+TEST(ReadPageHead, GathersDatesFromAUtf16Page) {
+    const std::u16string page =
+        u"<meta property=og:updated_time content=\u00E9><script type=application/ld+json>"
+        u"\u044F</script><body>";
+    EXPECT_EQ(DateFacts(ReadPageHead(Utf16(page, false), false, MetaNames::kAll, true)),
+              "og \xC3\xA9; json-ld \xD1\x8F; complete");
+}
+
+struct StatedCase {
+    std::string what;
+    std::vector<std::pair<PageHead::StatedDate::Kind, std::string>> metas;
+    std::vector<std::string> json_ld;
+    std::optional<std::int64_t> time;
+    int unparsed;
+};
+
+void PrintTo(const StatedCase& row, std::ostream* out) { *out << row.what; }
+
+class StatedModificationTable : public ::testing::TestWithParam<StatedCase> {};
+
+TEST_P(StatedModificationTable, TakesTheFirstDateThatParses) {
+    const StatedCase& row = GetParam();
+    PageHead head;
+    for (const auto& [kind, text] : row.metas) {
+        PageHead::StatedDate& date = head.stated_dates.emplace_back();
+        date.kind = kind;
+        date.text = text;
+    }
+    head.json_ld = row.json_ld;
+    const StatedModification stated = StatedModificationTime(head);
+    EXPECT_EQ(stated.time, row.time);
+    EXPECT_EQ(stated.unparsed, row.unparsed);
+}
+
+using Kind = PageHead::StatedDate::Kind;
+constexpr std::int64_t kMay1 = 1714521600;  // 2024-05-01T00:00:00Z
+constexpr std::int64_t kMay2 = kMay1 + 86400;
+constexpr std::int64_t kMay3 = kMay2 + 86400;
+
+const StatedCase kStatedCases[] = {
+    {"nothing stated", {}, {}, std::nullopt, 0},
+    {"article before og before itemprop, whatever the order",
+     {{Kind::kItempropModified, "2024-05-03"},
+      {Kind::kOgUpdated, "2024-05-02"},
+      {Kind::kArticleModified, "2024-05-01"}},
+     {"{\"dateModified\":\"2024-05-03\"}"},
+     kMay1,
+     0},
+    {"og before itemprop",
+     {{Kind::kItempropModified, "2024-05-03"}, {Kind::kOgUpdated, "2024-05-02"}},
+     {},
+     kMay2,
+     0},
+    {"the first of a kind in document order",
+     {{Kind::kOgUpdated, "2024-05-02"}, {Kind::kOgUpdated, "2024-05-03"}},
+     {},
+     kMay2,
+     0},
+    {"unparsable values are counted and skipped",
+     {{Kind::kArticleModified, "yesterday"},
+      {Kind::kArticleModified, "2024-02-30"},
+      {Kind::kOgUpdated, "2024-05-02T00:00:00Z"}},
+     {},
+     kMay2,
+     2},
+    {"JSON-LD only when no meta parses",
+     {{Kind::kItempropModified, "05/01/2024"}},
+     {"{\"@type\":\"BreadcrumbList\"}", "not json", "{\"dateModified\":\"soon\"}",
+      "{\"dateModified\":\"2024-05-03\"}"},
+     kMay3,
+     2},
+    {"dates after the one taken are not counted",
+     {{Kind::kArticleModified, "2024-05-01"}, {Kind::kOgUpdated, "bad"}},
+     {"{\"dateModified\":\"bad\"}"},
+     kMay1,
+     0},
+    {"nothing parses", {{Kind::kOgUpdated, ""}}, {"{\"dateModified\":\"x\"}"}, std::nullopt, 2},
+};
+INSTANTIATE_TEST_SUITE_P(Preference, StatedModificationTable, ::testing::ValuesIn(kStatedCases));
 
 struct RefCase {
     std::string text;
