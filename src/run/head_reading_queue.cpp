@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "page/page_reading.h"
+#include "page/page_stated_date.h"
 #include "platform/paths.h"
 #include "platform/queries.h"
 
@@ -37,10 +38,10 @@ const char* HeadJob::name() const {
     return relative_path.c_str() + (relative_path.size() - name_size);
 }
 
-HeadReadingQueue::HeadReadingQueue(Done done, std::string site_folder, bool alternates)
+HeadReadingQueue::HeadReadingQueue(Done done, std::string site_folder, HeadUse use)
     : done_(std::move(done)),
       site_folder_(std::move(site_folder)),
-      alternates_(alternates),
+      use_(use),
       most_folders_(MostFoldersHeld()) {
     filling_.jobs.reserve(kBatchPages);
     // The first reader tells whether batches go to the kernel whole; the helpers make their
@@ -190,6 +191,7 @@ void HeadReadingQueue::ReadHeads(std::vector<HeadJob>& jobs, page::HeadsReader& 
         page.folder = folder;
         page.name = job.name();
         page.with_time = job.ask_time;
+        page.dates = use_.dates;
     }
     for (std::size_t i = 0; i < pages.size(); ++i) pages[i].path = &paths[i];  // paths is full
     reader.Read(pages);
@@ -206,9 +208,15 @@ void HeadReadingQueue::Judge(HeadJob& job, page::HeadRead& read) const {
         return;
     }
     if (job.ask_time) job.modified = read.modified;  // the open file's: no call of its own
+    if (use_.dates) {
+        const page::StatedModification stated = page::StatedModificationTime(read.head);
+        job.stated_modified = stated.time;
+        job.stated_unparsed = stated.unparsed;
+    }
+    if (!use_.judge) return;
     job.verdict = page::JudgeHead(
         read.head, {.listed = job.listed_url(), .file = job.file_url, .folder = job.folder_url()},
-        alternates_);
+        use_.alternates);
 }
 
 }  // namespace velmora

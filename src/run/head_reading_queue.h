@@ -21,6 +21,14 @@
 
 namespace velmora {
 
+// What is read from each head: whether the page is judged (left out or given another URL, and
+// with `alternates` its hreflang links resolved), and whether the dates it states are taken.
+struct HeadUse {
+    bool judge = true;
+    bool alternates = false;
+    bool dates = false;
+};
+
 // A page on its way into a list of indexable pages.
 struct HeadJob {
     std::shared_ptr<const platform::KeptFolder> folder;  // nullptr: opened by its path
@@ -44,6 +52,8 @@ struct HeadJob {
 
     // Filled in by the queue.
     page::PageVerdict verdict;
+    std::optional<std::int64_t> stated_modified;  // HeadUse::dates: the date the head states
+    int stated_unparsed = 0;                      // stated dates that did not parse
     std::error_code error;  // the page could not be read: it stays, and is named
 };
 
@@ -57,9 +67,8 @@ class HeadReadingQueue {
     using Done = std::function<void(HeadJob& job)>;
 
     // `done` is called on the thread that calls Add and Finish; `site_folder` (ends with the
-    // separator) starts the paths of pages without a kept folder; `alternates`: resolve each
-    // page's hreflang links too.
-    HeadReadingQueue(Done done, std::string site_folder, bool alternates);
+    // separator) starts the paths of pages without a kept folder; `use`: what each head gives.
+    HeadReadingQueue(Done done, std::string site_folder, HeadUse use);
     // Stops the helpers; pages not handed back are dropped (the walk failed or was stopped).
     ~HeadReadingQueue();
     HeadReadingQueue(const HeadReadingQueue&) = delete;
@@ -89,7 +98,7 @@ class HeadReadingQueue {
 
     Done done_;
     const std::string site_folder_;
-    const bool alternates_;
+    const HeadUse use_;
     const std::size_t most_folders_;
     Batch filling_;  // the caller's
     std::mutex mutex_;

@@ -49,12 +49,13 @@ std::string PercentEncodedPath(std::string_view path) {
 
 }  // namespace
 
-IndexablePages::IndexablePages(const std::string& folder, std::string_view site_url, bool xml,
+IndexablePages::IndexablePages(const std::string& folder, std::string_view site_url, HeadUse use,
                                Write write)
     : folder_(folder),
       path_start_(PathStart(site_url)),
       write_(std::move(write)),
-      queue_([this](HeadJob& job) { Done(job); }, folder, xml) {
+      queue_([this](HeadJob& job) { Done(job); }, folder, use) {
+    if (!use.judge) return;
     if (std::optional<std::string> text = ReadRobotsTxt(folder_)) {
         if (site_url.substr(path_start_) == "/") {
             robots_ = page::RobotsTxt::Parse(*text);
@@ -87,6 +88,7 @@ IndexableSummary IndexablePages::Finish() {
 }
 
 void IndexablePages::Done(HeadJob& job) {
+    if (job.stated_unparsed > 0) ++summary_.pages_with_unparsed_dates;
     if (job.error) {
         ++summary_.pages_unreadable;
         if (summary_.unreadable.size() < kNamedPages) {
@@ -118,7 +120,7 @@ void IndexablePages::Done(HeadJob& job) {
         alternates.push_back({std::move(link.hreflang), std::move(link.href)});
     }
     // The file's URL is the page's alone; its folder's another page may give too.
-    write_(url, job.modified, std::move(alternates), job.relative_path,
+    write_(url, job.modified, job.stated_modified, std::move(alternates), job.relative_path,
            url.size() != job.file_url.size());
 }
 

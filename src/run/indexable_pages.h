@@ -39,6 +39,7 @@ struct IndexableSummary {
     long long pages_unreadable = 0;
     std::vector<UnreadablePage> unreadable;  // the first of them
     RobotsTxtUse robots_txt = RobotsTxtUse::kNone;
+    long long pages_with_unparsed_dates = 0;  // HeadUse::dates: heads stating a date unread
 };
 
 // How many pages of each kind a summary names; the rest are counted.
@@ -64,15 +65,19 @@ struct PageUrlSet {
 // site URL is a host's root. Pages that go into the list reach `write` with the URL to write.
 class IndexablePages {
   public:
-    // write(url, modified, alternates, relative path, shared): the URL is one of the page's
-    // PageUrlSet; `shared` when it is not the page's file URL, so another page may give it too.
-    using Write = std::function<void(std::string_view url, std::optional<std::int64_t> modified,
-                                     std::vector<AlternateUrl> alternates,
-                                     std::string_view relative_path, bool shared)>;
+    // write(url, modified, stated, alternates, relative path, shared): the URL is one of the
+    // page's PageUrlSet; `stated` the date its head states (HeadUse::dates); `shared` when the
+    // URL is not the page's file URL, so another page may give it too.
+    using Write = std::function<void(
+        std::string_view url, std::optional<std::int64_t> modified,
+        std::optional<std::int64_t> stated, std::vector<AlternateUrl> alternates,
+        std::string_view relative_path, bool shared)>;
 
     // `folder`: the site folder's path (ends with the separator); `site_url` as the list writes
-    // it; `xml`: the list gives language versions.
-    IndexablePages(const std::string& folder, std::string_view site_url, bool xml, Write write);
+    // it; `use`: what each head gives. Without HeadUse::judge every page is written (its head
+    // read only for the dates it states) and robots.txt is not read.
+    IndexablePages(const std::string& folder, std::string_view site_url, HeadUse use,
+                   Write write);
 
     void Add(const WalkedPage& page, PageUrlSet urls);
     // Hands the last pages to `write` and gives what was left out.

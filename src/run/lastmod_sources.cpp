@@ -43,7 +43,8 @@ LastmodChain::LastmodChain(const ListOptions& options, const std::string& folder
     : sources_(options.lastmod_sources),
       active_(options.format == ListFormat::kXml && options.lastmod && !sources_.empty()),
       wants_file_time_(active_ && Has(sources_, LastmodSource::kMtime)),
-      file_time_only_(active_ && sources_.size() == 1 && wants_file_time_) {
+      file_time_only_(active_ && sources_.size() == 1 && wants_file_time_),
+      wants_stated_date_(active_ && Has(sources_, LastmodSource::kPage)) {
     if (active_ && Has(sources_, LastmodSource::kGit)) {
         git_ = GitDates::Load(folder, problem_);
     }

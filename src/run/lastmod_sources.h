@@ -29,6 +29,8 @@ class LastmodChain {
     bool wants_file_time() const { return wants_file_time_; }
     // Only the file time: other code may then ask it where it is cheapest.
     bool file_time_only() const { return file_time_only_; }
+    // Whether the pages' heads must be read for the dates they state.
+    bool wants_stated_date() const { return wants_stated_date_; }
     const std::string& problem() const { return problem_; }
 
     // The page's lastmod from the first source that knows it; `file_time` is the page's
@@ -42,6 +44,7 @@ class LastmodChain {
     bool active_ = false;
     bool wants_file_time_ = false;
     bool file_time_only_ = false;
+    bool wants_stated_date_ = false;
     std::optional<GitDates> git_;
     std::string problem_;
 };

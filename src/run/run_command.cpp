@@ -227,6 +227,12 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
     reporter.AddLogLine(InformationLine(
         FillTemplate("Папка «%s», обработано файлов: %d.", {folder, result.count})));
     ReportUnreadableFolders(result, reporter);
+    if (result.pages_with_unparsed_dates > 0) {
+        reporter.AddLogLine(WarningLine(FillTemplate(
+            "Предупреждение: в заголовках страниц (%d) указана дата изменения, которую не "
+            "удалось прочитать; для них lastmod дают следующие источники.",
+            {result.pages_with_unparsed_dates})));
+    }
     if (!result.lastmod_problem.empty()) {
         reporter.AddLogLine(WarningLine(FillTemplate(
             "Предупреждение: даты из git не взяты: %s; lastmod дают следующие источники.",

@@ -241,15 +241,21 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
     const bool with_time = lastmod.wants_file_time();
     std::vector<KeptPage> kept;
     std::optional<IndexablePages> indexable;
-    if (options.indexable) {
+    // Heads are read to judge the pages, or for the dates they state.
+    if (options.indexable || lastmod.wants_stated_date()) {
+        const HeadUse use{.judge = options.indexable,
+                          .alternates = options.format == ListFormat::kXml,
+                          .dates = lastmod.wants_stated_date()};
         indexable.emplace(
-            folder, list_site_url, options.format == ListFormat::kXml,
+            folder, list_site_url, use,
             [&](std::string_view url, std::optional<UnixTime> modified,
-                std::vector<AlternateUrl> alternates, std::string_view relative, bool shared) {
+                std::optional<UnixTime> stated, std::vector<AlternateUrl> alternates,
+                std::string_view relative, bool shared) {
                 if ((shared || options.clean_urls) && !listed.Claim(std::string(url), relative)) {
                     return;
                 }
-                entries.Add(url, lastmod.Resolve(relative, modified), std::move(alternates));
+                entries.Add(url, lastmod.Resolve(relative, modified, stated),
+                            std::move(alternates));
             });
     }
     const FoundPageSink take_page = [&](const FoundPage& page) {
@@ -306,6 +312,7 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
         }
     }
     if (indexable) result.indexable = indexable->Finish();
+    result.pages_with_unparsed_dates = result.indexable.pages_with_unparsed_dates;
     result.list = entries.Commit();  // names nothing once a stop is requested
     result.count = result.list.urls;
     listed.Report(result);

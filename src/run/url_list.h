@@ -32,6 +32,7 @@ struct UrlListResult {
     std::vector<std::string> robots_txt_named;
     // Why a lastmod source could not be asked (git missing, no repository...); empty if none.
     std::string lastmod_problem;
+    long long pages_with_unparsed_dates = 0;  // --lastmod page: heads stating an unread date
 };
 
 // Searches `folder` (ends with the path separator) for pages not excluded by options.patterns

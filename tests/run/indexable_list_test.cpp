@@ -1,6 +1,7 @@
 // Lists of indexable pages: a fixture site with every case a page's head or robots.txt can make,
 // run through BuildUrlList as velmora-list --indexable runs it.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -18,6 +19,8 @@
 namespace velmora {
 namespace {
 
+using ::testing::HasSubstr;
+using ::testing::Not;
 using testing::TempTree;
 
 // "страница" in windows-1251, and the same page's name in UTF-8.
@@ -230,9 +233,9 @@ TEST(IndexablePages, APageThatCannotBeReadStaysAndIsNamed) {
     tree.WriteFile("here.htm", "<meta name=robots content=noindex>");
     std::vector<std::string> written;
     IndexablePages pages(
-        tree.root(), "https://site.ru/", false,
-        [&](std::string_view url, std::optional<std::int64_t>, std::vector<AlternateUrl>,
-            std::string_view, bool) { written.emplace_back(url); });
+        tree.root(), "https://site.ru/", HeadUse{},
+        [&](std::string_view url, std::optional<std::int64_t>, std::optional<std::int64_t>,
+            std::vector<AlternateUrl>, std::string_view, bool) { written.emplace_back(url); });
     // Removed between the walk and the reading.
     pages.Add({.relative_path = "gone.htm", .folder = nullptr, .modified = {}, .ask_time = false},
               {"https://site.ru/gone.htm", false});
@@ -245,6 +248,47 @@ TEST(IndexablePages, APageThatCannotBeReadStaysAndIsNamed) {
     EXPECT_EQ(summary.unreadable[0].path, tree.Path("gone.htm"));
     EXPECT_FALSE(summary.unreadable[0].reason.empty());
     EXPECT_EQ(summary.noindex.count, 1);
+}
+
+// --lastmod page: the date each head states, else the next source; the heads are read for
+// their dates alone unless --indexable asks more, and a date that does not parse is counted.
+TEST(IndexableList, StatedDatesGiveLastmodWithOrWithoutJudging) {
+    TempTree tree;
+    tree.WriteFile("article.htm",
+                   "<head><meta property='article:modified_time' "
+                   "content='2024-05-01T10:20:30+03:00'></head>");
+    tree.WriteFile("json.htm",
+                   "<head><script type=application/ld+json>{\"dateModified\": \"2023-01-02\"}"
+                   "</script><meta name=robots content=noindex></head>");
+    tree.WriteFile("bad.htm", "<head><meta itemprop=dateModified content='yesterday'></head>");
+    tree.WriteFile("plain.htm", "<head></head>");
+    tree.SetModificationTime("bad.htm", 951782400);  // 2000-02-29T00:00:00Z
+    tree.SetModificationTime("plain.htm", 951782400);
+    for (const bool judge : {false, true}) {
+        SCOPED_TRACE(judge ? "--indexable" : "dates only");
+        ListOptions options;
+        options.format = ListFormat::kXml;
+        options.sort = true;
+        options.indexable = judge;
+        options.lastmod_sources = {LastmodSource::kPage, LastmodSource::kMtime};
+        const UrlListResult result =
+            BuildUrlList(tree.root(), "htm", "https://site.ru/", "map.xml", options);
+        const std::string xml = tree.ReadFile("map.xml").value();
+        EXPECT_THAT(xml, HasSubstr("<loc>https://site.ru/article.htm</loc>"
+                                   "<lastmod>2024-05-01T07:20:30+00:00</lastmod>"));
+        EXPECT_THAT(xml, HasSubstr("<loc>https://site.ru/bad.htm</loc>"
+                                   "<lastmod>2000-02-29T00:00:00+00:00</lastmod>"));
+        EXPECT_THAT(xml, HasSubstr("<loc>https://site.ru/plain.htm</loc>"
+                                   "<lastmod>2000-02-29T00:00:00+00:00</lastmod>"));
+        const std::string json_entry =
+            "<loc>https://site.ru/json.htm</loc><lastmod>2023-01-02T00:00:00+00:00</lastmod>";
+        if (judge) {
+            EXPECT_THAT(xml, Not(HasSubstr("json.htm")));  // noindex
+        } else {
+            EXPECT_THAT(xml, HasSubstr(json_entry));
+        }
+        EXPECT_EQ(result.pages_with_unparsed_dates, 1);
+    }
 }
 
 }  // namespace
