@@ -31,7 +31,7 @@ HeadRead ReadHeadOfPage(const platform::KeptFolder* folder, const char* name,
     HeadRead result;
     platform::StartOfFile file;
     if ((result.error = file.Open(folder, name, path, with_time))) return result;
-    result.modified = file.modified();
+    if (with_time) result.modified = file.modified();
     bool at_end = false;
     std::size_t want = kFirstRead;
     std::size_t filled = 0;
@@ -71,18 +71,13 @@ void HeadsReader::Read(std::span<PageToRead> pages) {
         requests_.clear();
         batched_.clear();
         for (PageToRead& page : part) {
-            // A time is asked of the open file, which only the page's own open gives.
-            if (page.with_time) {
-                page.read =
-                    ReadHeadOfPage(page.folder, page.name, *page.path, true, longer_, page.dates);
-                continue;
-            }
             platform::FileStartRequest& request = requests_.emplace_back();
             request.folder = page.folder;
             request.name = page.name;
             request.path = page.path->c_str();
             request.into = starts_.get() + batched_.size() * kFirstRead;
             request.capacity = kFirstRead;
+            request.want_time = page.with_time;
             batched_.push_back(&page);
         }
         files_.Read(requests_);
@@ -91,11 +86,13 @@ void HeadsReader::Read(std::span<PageToRead> pages) {
             PageToRead& page = *batched_[i];
             page.read = HeadRead{};
             if ((page.read.error = request.error)) continue;
+            page.read.modified = request.modified;
             if (auto head = HeadIn({request.into, request.got}, request.at_end, page.dates)) {
                 page.read.head = std::move(*head);
             } else {  // a long head: read again, as far as it goes
                 page.read =
                     ReadHeadOfPage(page.folder, page.name, *page.path, false, longer_, page.dates);
+                page.read.modified = request.modified;
             }
         }
         pages = pages.subspan(part.size());

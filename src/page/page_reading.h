@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <system_error>
@@ -18,8 +19,9 @@ namespace velmora::page {
 
 struct HeadRead {
     PageHead head;
-    std::error_code error;      // the file could not be opened or read (the head is then empty)
-    std::int64_t modified = 0;  // with_time: the page's last modification, seconds since 1970
+    std::error_code error;  // the file could not be opened or read (the head is then empty)
+    // with_time: the page's last modification, seconds since 1970 UTC, when the system said.
+    std::optional<std::int64_t> modified;
 };
 
 // Reads the head of the page `name` in `folder`, or at `path` when `folder` is nullptr: the

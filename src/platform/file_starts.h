@@ -7,7 +7,9 @@
 // refuses the batch, each file is read through StartOfFile, with the same results.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <system_error>
 
@@ -22,15 +24,17 @@ struct FileStartRequest {
     const char* path = nullptr;          // when `folder` is nullptr
     char* into = nullptr;
     std::size_t capacity = 0;
+    bool want_time = false;  // also ask the file's last modification
 
-    std::size_t got = 0;  // bytes read into `into`
-    bool at_end = false;  // the file ended within `capacity`
+    std::optional<std::int64_t> modified;  // want_time: seconds since 1970 UTC, when known
+    std::size_t got = 0;                   // bytes read into `into`
+    bool at_end = false;                   // the file ended within `capacity`
     std::error_code error;
 };
 
-// Reads the start of each requested file as StartOfFile would (Open without facts, then Read of
-// `capacity` bytes): links are followed only to regular files, and nothing blocks on a FIFO. One
-// reader per thread.
+// Reads the start of each requested file as StartOfFile would (Open, with facts only for
+// want_time, then Read of `capacity` bytes): links are followed only to regular files, and nothing
+// blocks on a FIFO. One reader per thread.
 class FileStartReader {
   public:
     // `most_files`: the largest batch Read is given. `batched`: false reads file by file (for

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,12 +31,14 @@ struct Outcome {
     std::string bytes;
     bool at_end = false;
     bool failed = false;
+    std::optional<std::int64_t> modified;
     bool operator==(const Outcome&) const = default;
 };
 
 void PrintTo(const Outcome& outcome, std::ostream* out) {
     *out << (outcome.failed ? "failed" : "\"" + outcome.bytes + "\"")
-         << (outcome.at_end ? " at end" : "");
+         << (outcome.at_end ? " at end" : "")
+         << (outcome.modified ? " time " + std::to_string(*outcome.modified) : "");
 }
 
 // Reads `names` from `tree`'s root, through its kept folder or by path, with `reader`.
@@ -51,13 +55,15 @@ std::vector<Outcome> ReadAll(FileStartReader& reader, const TempTree& tree,
         request.path = paths[i].c_str();
         request.into = buffers[i].data();
         request.capacity = kCapacity;
+        request.want_time = i % 2 == 1;  // every other file also asks its time
     }
     reader.Read(requests);
     std::vector<Outcome> outcomes;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const FileStartRequest& request = requests[i];
         outcomes.push_back({request.error ? std::string() : buffers[i].substr(0, request.got),
-                            !request.error && request.at_end, static_cast<bool>(request.error)});
+                            !request.error && request.at_end, static_cast<bool>(request.error),
+                            request.error ? std::nullopt : request.modified});
     }
     return outcomes;
 }
@@ -74,6 +80,7 @@ TEST(FileStartReader, BatchesReadAsFileByFile) {
     TempTree tree;
     tree.WriteFile("empty.htm");
     tree.WriteFile("short.htm", "<title>страница</title>");
+    tree.SetModificationTime("short.htm", 951782400);
     tree.WriteFile("exact.htm", std::string(kCapacity, 'e'));
     tree.WriteFile("longer.htm", std::string(kCapacity, 'l') + "tail");
     tree.MakeDir("folder.htm");
@@ -96,8 +103,10 @@ TEST(FileStartReader, BatchesReadAsFileByFile) {
     FileStartReader one_by_one(names.size(), false);
     EXPECT_FALSE(one_by_one.batched());
     const std::vector<Outcome> expected = ReadAll(one_by_one, tree, names, folder.get());
-    EXPECT_EQ(expected[1], (Outcome{"<title>страница</title>", true, false}));
-    EXPECT_EQ(expected[3], (Outcome{std::string(kCapacity, 'l'), false, false}));
+    EXPECT_EQ(expected[1], (Outcome{"<title>страница</title>", true, false, 951782400}));
+    EXPECT_EQ(expected[2].modified, std::nullopt);  // not asked
+    EXPECT_EQ(expected[3].bytes, std::string(kCapacity, 'l'));
+    EXPECT_FALSE(expected[3].at_end);
     EXPECT_TRUE(expected[4].failed);
     EXPECT_TRUE(expected[5].failed);
 
@@ -124,7 +133,8 @@ TEST(FileStartReader, AFifoWithASilentWriterHoldsNoBatchForEver) {
         ReadAll(reader, tree, {"pipe.htm", "page.htm"}, folder.get());
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     EXPECT_TRUE(outcomes[0].failed);
-    EXPECT_EQ(outcomes[1], (Outcome{"<head>", true, false}));
+    EXPECT_EQ(outcomes[1], (Outcome{"<head>", true, false, outcomes[1].modified}));
+    EXPECT_TRUE(outcomes[1].modified);
     ::close(writer);
 }
 #endif

@@ -5,6 +5,7 @@
 // whole batch and one to wait.
 #include <fcntl.h>
 #include <liburing.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,7 +30,7 @@ constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW;
 // would otherwise hold the batch for ever. One limit for the batch, not a timer for each read.
 constexpr __kernel_timespec kQuietLimit{.tv_sec = 2, .tv_nsec = 0};
 
-enum Step : std::uint64_t { kOpen, kAdvise, kRead, kClose, kSteps };
+enum Step : std::uint64_t { kOpen, kAdvise, kRead, kClose, kStat, kSteps };
 
 std::uint64_t Tag(std::size_t file, Step step) { return file * kSteps + step; }
 
@@ -44,6 +45,9 @@ struct FileStartReader::State {
     // Per file of the batch: what its open and its read answered.
     std::vector<int> opened;
     std::vector<int> read;
+    std::vector<int> stat_result;
+    std::vector<struct statx> stats;  // want_time: the file's, asked beside the chain
+    std::size_t queued = 0;           // entries of the batch
 
     ~State() {
         if (ready) io_uring_queue_exit(&ring);
@@ -62,6 +66,8 @@ struct FileStartReader::State {
         slots = files;
         opened.resize(files);
         read.resize(files);
+        stat_result.resize(files);
+        stats.resize(files);
         return ready = true;
     }
 
@@ -74,11 +80,20 @@ struct FileStartReader::State {
     }
 
     void Queue(std::span<FileStartRequest> requests) {
+        queued = 0;
         for (std::size_t i = 0; i < requests.size(); ++i) {
             FileStartRequest& request = requests[i];
             const auto slot = static_cast<unsigned>(i);
             const int base = request.folder != nullptr ? request.folder->state().fd : AT_FDCWD;
             const char* target = request.folder != nullptr ? request.name : request.path;
+            if (request.want_time) {
+                // By name, as the open finds the file (links followed to their end).
+                io_uring_sqe* stat = NextEntry();
+                io_uring_prep_statx(stat, base, target, 0, STATX_TYPE | STATX_MTIME, &stats[i]);
+                stat->user_data = Tag(i, kStat);
+                ++queued;
+            }
+            queued += 4;
             io_uring_sqe* sqe = NextEntry();
             io_uring_prep_openat_direct(sqe, base, target, kOpenFlags, 0, slot);
             sqe->flags |= IOSQE_IO_LINK;
@@ -130,7 +145,7 @@ struct FileStartReader::State {
             Take(*cqe, files);
             io_uring_cqe_seen(&ring, cqe);
         }
-        return static_cast<std::size_t>(submitted) == files * kSteps;
+        return static_cast<std::size_t>(submitted) == queued;
     }
 
     int Submit() {
@@ -147,6 +162,7 @@ struct FileStartReader::State {
         if (file >= files) return;
         if (cqe.user_data % kSteps == kOpen) opened[file] = cqe.res;
         if (cqe.user_data % kSteps == kRead) read[file] = cqe.res;
+        if (cqe.user_data % kSteps == kStat) stat_result[file] = cqe.res;
     }
 };
 
@@ -171,6 +187,7 @@ void FileStartReader::Read(std::span<FileStartRequest> requests) {
         const std::span<FileStartRequest> batch = requests.first(count);
         std::fill_n(state.opened.begin(), count, -ECANCELED);
         std::fill_n(state.read.begin(), count, -ECANCELED);
+        std::fill_n(state.stat_result.begin(), count, -ECANCELED);
         state.Queue(batch);
         if (!state.Run(count)) state.ready = false;  // an old kernel, or one that refuses
         for (std::size_t i = 0; i < count; ++i) {
@@ -186,6 +203,15 @@ void FileStartReader::Read(std::span<FileStartRequest> requests) {
             request.got = 0;
             request.at_end = false;
             request.error = {};
+            request.modified.reset();
+            if (request.want_time && state.stat_result[i] == 0) {
+                // As StartOfFile with facts: anything but a regular file is refused.
+                if (!S_ISREG(state.stats[i].stx_mode)) {
+                    request.error = std::make_error_code(std::errc::invalid_argument);
+                    continue;
+                }
+                request.modified = static_cast<std::int64_t>(state.stats[i].stx_mtime.tv_sec);
+            }
             if (opened < 0) {
                 request.error = std::error_code(-opened, std::system_category());
             } else if (read < 0) {
