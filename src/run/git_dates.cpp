@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <future>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -124,18 +125,29 @@ std::optional<GitDates> GitDates::Load(const std::string& folder, std::string& p
     // Each commit, newest first, is "/<seconds>", then, when it changed files below the folder,
     // "\n" and its paths (relative to the folder), all ended by NUL. No path git keeps starts
     // with "/", so a commit is never taken for a path.
+    // git status reads the whole work tree while git log walks the history: both at once.
+    std::string status_problem;
+    auto status_later = std::async(std::launch::async, [&folder, &status_problem] {
+        // Paths from the work tree's root, each after its two status letters and a space.
+        return RunGit(
+            folder,
+            {"status", "--porcelain=v1", "-z", "--untracked-files=all", "--no-renames", "--", "."},
+            status_problem);
+    });
+    // Each commit, newest first, is "/<seconds>", then, when it changed files below the folder,
+    // "\n" and its paths (relative to the folder), all ended by NUL. No path git keeps starts
+    // with "/", so a commit is never taken for a path.
     const std::optional<std::string> log =
         RunGit(folder,
                {"log", "--format=/%ct", "--name-only", "--no-renames", "-z", "--relative", "--root",
                 "--no-color", "--no-show-signature", "--", "."},
                problem);
+    const std::optional<std::string> status = status_later.get();
     if (!log) return std::nullopt;
-    // Paths from the work tree's root, each after its two status letters and a space.
-    const std::optional<std::string> status = RunGit(
-        folder,
-        {"status", "--porcelain=v1", "-z", "--untracked-files=all", "--no-renames", "--", "."},
-        problem);
-    if (!status) return std::nullopt;
+    if (!status) {
+        problem = status_problem;
+        return std::nullopt;
+    }
     dates.TakeLog(*log);
     dates.DropChanged(*status, place->prefix);
     return dates;

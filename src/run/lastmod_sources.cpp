@@ -46,8 +46,19 @@ LastmodChain::LastmodChain(const ListOptions& options, const std::string& folder
       file_time_only_(active_ && sources_.size() == 1 && wants_file_time_),
       wants_stated_date_(active_ && Has(sources_, LastmodSource::kPage)) {
     if (active_ && Has(sources_, LastmodSource::kGit)) {
-        git_ = GitDates::Load(folder, problem_);
+        git_later_ = std::async(std::launch::async, [folder, problem = problem_] {
+            return GitDates::Load(folder, *problem);
+        });
     }
+}
+
+void LastmodChain::WaitForGit() const {
+    if (git_later_.valid()) git_ = git_later_.get();
+}
+
+const std::string& LastmodChain::problem() const {
+    WaitForGit();
+    return *problem_;
 }
 
 std::optional<UnixTime> LastmodChain::Resolve(std::string_view relative_path,
@@ -61,6 +72,7 @@ std::optional<UnixTime> LastmodChain::Resolve(std::string_view relative_path,
                 time = stated;
                 break;
             case LastmodSource::kGit:
+                WaitForGit();
                 if (git_) time = git_->DateOf(relative_path);
                 break;
             case LastmodSource::kMtime:

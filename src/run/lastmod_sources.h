@@ -3,6 +3,8 @@
 // Where a page's lastmod comes from: sources tried in order, the first that knows the page's
 // date gives it (--lastmod git,mtime).
 
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,8 +22,9 @@ std::optional<std::vector<LastmodSource>> ParseLastmodSources(std::string_view t
 
 class LastmodChain {
   public:
-    // Asks git once when the sources name it and the list writes lastmod; a git that cannot
-    // answer leaves `problem` set (one line for the log) and the next sources do.
+    // Asks git once when the sources name it and the list writes lastmod, on a thread of its
+    // own, so the walk goes on meanwhile; a git that cannot answer leaves problem() set (one
+    // line for the log) and the next sources do.
     LastmodChain(const ListOptions& options, const std::string& folder);
 
     // Whether the list writes lastmod at all, and whether it needs the pages' file times.
@@ -31,7 +34,11 @@ class LastmodChain {
     bool file_time_only() const { return file_time_only_; }
     // Whether the pages' heads must be read for the dates they state.
     bool wants_stated_date() const { return wants_stated_date_; }
-    const std::string& problem() const { return problem_; }
+    // Waits for git when it is asked.
+    const std::string& problem() const;
+    // Whether a page's lastmod must wait for git: the list then holds the pages the walk finds
+    // until git has answered, rather than holding the walk.
+    bool waits_for_git() const { return git_later_.valid() || git_.has_value(); }
 
     // The page's lastmod from the first source that knows it; `file_time` is the page's
     // modification time when asked (wants_file_time), `stated` the date its head states.
@@ -45,8 +52,11 @@ class LastmodChain {
     bool wants_file_time_ = false;
     bool file_time_only_ = false;
     bool wants_stated_date_ = false;
-    std::optional<GitDates> git_;
-    std::string problem_;
+    void WaitForGit() const;
+
+    mutable std::future<std::optional<GitDates>> git_later_;
+    mutable std::optional<GitDates> git_;
+    std::shared_ptr<std::string> problem_ = std::make_shared<std::string>();
 };
 
 }  // namespace velmora

@@ -234,11 +234,12 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
     // list untouched.
     ListWriter writer(root, folder, std::string(file_name), list_site_url, kSeparator, options);
     const LastmodChain lastmod(options, folder);
-    result.lastmod_problem = lastmod.problem();
     EntrySink entries(writer, file_name, options, lastmod);
     ListedUrls listed(folder);
     UrlMaker urls(list_site_url, extension, options, listed);
     const bool with_time = lastmod.wants_file_time();
+    // Pages wait in memory (as for --sort) while git answers, so the walk need not wait.
+    const bool hold = options.sort || lastmod.waits_for_git();
     std::vector<KeptPage> kept;
     std::optional<IndexablePages> indexable;
     // Heads are read to judge the pages, or for the dates they state.
@@ -260,7 +261,7 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
     }
     const FoundPageSink take_page = [&](const FoundPage& page) {
         const std::string_view relative = BelowFolder(folder, page.path());
-        if (options.sort) {
+        if (hold) {
             kept.push_back(
                 {std::string(relative), with_time ? page.ModificationTime() : std::nullopt});
             return;
@@ -291,11 +292,13 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
                                       pending_events, progress);
     result.folders_unreadable = stats.folders_unreadable;
     result.unreadable = std::move(stats.unreadable);
-    if (options.sort) {
-        std::sort(kept.begin(), kept.end(), [](const KeptPage& a, const KeptPage& b) {
-            // std::string compares bytes as unsigned char: plain byte order.
-            return a.relative_path < b.relative_path;
-        });
+    if (hold) {
+        if (options.sort) {
+            std::sort(kept.begin(), kept.end(), [](const KeptPage& a, const KeptPage& b) {
+                // std::string compares bytes as unsigned char: plain byte order.
+                return a.relative_path < b.relative_path;
+            });
+        }
         for (const KeptPage& page : kept) {
             ThrowIfStopRequested();  // writing a large sorted list takes a while too
             if (indexable) {
@@ -312,6 +315,7 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
         }
     }
     if (indexable) result.indexable = indexable->Finish();
+    result.lastmod_problem = lastmod.problem();
     result.pages_with_unparsed_dates = result.indexable.pages_with_unparsed_dates;
     result.list = entries.Commit();  // names nothing once a stop is requested
     result.count = result.list.urls;
