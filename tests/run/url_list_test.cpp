@@ -613,6 +613,21 @@ TEST(UrlList, RobotsTxtNamesWhatSearchEnginesRead) {
     }
 }
 
+// Many clean URLs, one shared: each is listed once however many the list holds.
+TEST(UrlList, CleanUrlsOfAManyPageSiteAreEachListedOnce) {
+    TempTree tree;
+    for (int i = 0; i < 3000; ++i) tree.WriteFile("p" + std::to_string(i) + ".htm");
+    tree.WriteFile("p2999.html");
+    ListOptions options;
+    options.clean_urls = true;
+    options.patterns = "|_vti_|";  // "p100.htm" holds "00"
+    const UrlListResult result =
+        BuildUrlList(tree.root(), "htm|html", "http://s.org/", "list", options);
+    EXPECT_EQ(result.count, 3000);
+    ASSERT_EQ(result.repeated.size(), 1u);
+    EXPECT_EQ(result.repeated[0].url, "http://s.org/p2999");
+}
+
 // A canonical link naming the page's clean URL names the page itself; its file's name does not.
 TEST(UrlList, CanonicalNamingTheCleanUrlKeepsThePage) {
     TempTree tree;
