@@ -68,16 +68,15 @@ class IndexablePages {
     // write(url, modified, stated, alternates, relative path, shared): the URL is one of the
     // page's PageUrlSet; `stated` the date its head states (HeadUse::dates); `shared` when the
     // URL is not the page's file URL, so another page may give it too.
-    using Write = std::function<void(
-        std::string_view url, std::optional<std::int64_t> modified,
-        std::optional<std::int64_t> stated, std::vector<AlternateUrl> alternates,
-        std::string_view relative_path, bool shared)>;
+    using Write =
+        std::function<void(std::string_view url, std::optional<std::int64_t> modified,
+                           std::optional<std::int64_t> stated, std::vector<AlternateUrl> alternates,
+                           std::string_view relative_path, bool shared)>;
 
     // `folder`: the site folder's path (ends with the separator); `site_url` as the list writes
     // it; `use`: what each head gives. Without HeadUse::judge every page is written (its head
     // read only for the dates it states) and robots.txt is not read.
-    IndexablePages(const std::string& folder, std::string_view site_url, HeadUse use,
-                   Write write);
+    IndexablePages(const std::string& folder, std::string_view site_url, HeadUse use, Write write);
 
     void Add(const WalkedPage& page, PageUrlSet urls);
     // Hands the last pages to `write` and gives what was left out.

@@ -79,10 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExtensionCase{"page.ф", "Ф", false}, ExtensionCase{"page.ф", "ф", true},
         // Several, separated by "|" or ",", spaces around them ignored; each as one is.
         ExtensionCase{"a.HTML", "htm|html", true}, ExtensionCase{"a.htm", "htm|html", true},
-        ExtensionCase{"a.pdf", "htm, html , pdf", true},
-        ExtensionCase{"a.pdf", "htm,html", false}, ExtensionCase{"a.htm", "|htm|", true},
-        ExtensionCase{"a.", "htm||html", false}, ExtensionCase{"a.htm", " htm | html", true},
-        ExtensionCase{"a. htm", "htm|html", false}));
+        ExtensionCase{"a.pdf", "htm, html , pdf", true}, ExtensionCase{"a.pdf", "htm,html", false},
+        ExtensionCase{"a.htm", "|htm|", true}, ExtensionCase{"a.", "htm||html", false},
+        ExtensionCase{"a.htm", " htm | html", true}, ExtensionCase{"a. htm", "htm|html", false}));
 
 TEST(PageExtensions, EmptyItemsAreNoExtensionButCounted) {
     const PageExtensions extensions("htm|| html,");
