@@ -22,6 +22,10 @@ _velmora_list() {
             COMPREPLY=($(compgen -W 'index.htm index.html' -- "$cur"))
             return
             ;;
+        --lastmod)
+            COMPREPLY=($(compgen -W 'page git mtime none git,mtime page,mtime' -- "$cur"))
+            return
+            ;;
         --exclude)
             return
             ;;
@@ -38,7 +42,7 @@ _velmora_list() {
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--ext --file --format --ascii --no-lastmod --split --sort --indexable --clean-urls --slash --robots-txt --index --exclude --profile --list-profiles --quiet --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '--ext --file --format --ascii --no-lastmod --lastmod --split --sort --indexable --clean-urls --slash --robots-txt --index --exclude --profile --list-profiles --quiet --help --version' -- "$cur"))
         return
     fi
 

@@ -8,6 +8,7 @@ complete -c velmora-list -l profile -x -a '(velmora-list --list-profiles 2>/dev/
 complete -c velmora-list -l ext -x -a 'htm html' -d 'Page file extension, without the dot'
 complete -c velmora-list -l file -r -F -d 'Name of the URL list file written into FOLDER'
 complete -c velmora-list -l format -x -a 'txt xml' -d 'List format'
+complete -c velmora-list -l lastmod -x -a 'page git mtime none git,mtime page,mtime' -d 'Where lastmod comes from, in order'
 complete -c velmora-list -l ascii -d 'Percent-encode non-ASCII letters in URLs too'
 complete -c velmora-list -l no-lastmod -d "xml: leave out each page's modification time"
 complete -c velmora-list -l split -d 'Write parts within the limits of search engines'
