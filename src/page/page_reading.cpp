@@ -27,11 +27,10 @@ std::optional<PageHead> HeadIn(std::string_view start, bool at_end, bool dates) 
 }  // namespace
 
 HeadRead ReadHeadOfPage(const platform::KeptFolder* folder, const char* name,
-                        const std::string& path, bool with_time, std::string& buffer, bool dates) {
+                        const std::string& path, std::string& buffer, bool dates) {
     HeadRead result;
     platform::StartOfFile file;
-    if ((result.error = file.Open(folder, name, path, with_time))) return result;
-    if (with_time) result.modified = file.modified();
+    if ((result.error = file.Open(folder, name, path, false))) return result;
     bool at_end = false;
     std::size_t want = kFirstRead;
     std::size_t filled = 0;
@@ -90,8 +89,7 @@ void HeadsReader::Read(std::span<PageToRead> pages) {
             if (auto head = HeadIn({request.into, request.got}, request.at_end, page.dates)) {
                 page.read.head = std::move(*head);
             } else {  // a long head: read again, as far as it goes
-                page.read =
-                    ReadHeadOfPage(page.folder, page.name, *page.path, false, longer_, page.dates);
+                page.read = ReadHeadOfPage(page.folder, page.name, *page.path, longer_, page.dates);
                 page.read.modified = request.modified;
             }
         }

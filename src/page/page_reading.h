@@ -20,18 +20,18 @@ namespace velmora::page {
 struct HeadRead {
     PageHead head;
     std::error_code error;  // the file could not be opened or read (the head is then empty)
-    // with_time: the page's last modification, seconds since 1970 UTC, when the system said.
+    // PageToRead::with_time: the page's last modification, seconds since 1970 UTC, when the
+    // system said.
     std::optional<std::int64_t> modified;
 };
 
 // Reads the head of the page `name` in `folder`, or at `path` when `folder` is nullptr: the
 // first 8 KiB, and more only while the head goes on, up to kMostHeadBytes. Only a regular file
-// is opened (platform::StartOfFile). `buffer` is scratch space kept between calls.
-// `with_time`: also give the page's modification time (one more call). `dates`: also gather the
-// dates the head states (ReadPageHead's `dates`).
+// is opened (platform::StartOfFile). `buffer` is scratch space kept between calls. `dates`:
+// also gather the dates the head states (ReadPageHead's `dates`). The time is not asked here:
+// HeadsReader asks it beside the batch's first read.
 HeadRead ReadHeadOfPage(const platform::KeptFolder* folder, const char* name,
-                        const std::string& path, bool with_time, std::string& buffer,
-                        bool dates = false);
+                        const std::string& path, std::string& buffer, bool dates = false);
 
 // A page whose head HeadsReader reads, and what it read.
 struct PageToRead {

@@ -34,8 +34,4 @@ std::size_t PageExtensions::MatchedLength(std::string_view file_name) const {
     return 0;
 }
 
-bool IsExtensionList(std::string_view text) {
-    return text.find_first_of("|,") != std::string_view::npos;
-}
-
 }  // namespace velmora

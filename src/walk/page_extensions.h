@@ -30,7 +30,4 @@ class PageExtensions {
     std::size_t empty_items_ = 0;
 };
 
-// True when `text` names more than one extension, or an empty one between separators.
-bool IsExtensionList(std::string_view text);
-
 }  // namespace velmora
