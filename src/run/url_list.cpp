@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,6 +16,7 @@
 #include "platform/run_interrupted.h"
 #include "run/indexable_pages.h"
 #include "run/lastmod_sources.h"
+#include "run/listed_urls.h"
 #include "text/text.h"
 #include "url/path_to_url.h"
 #include "url/url_encoding.h"
@@ -34,96 +32,6 @@ constexpr char kSeparator = platform::kPathSeparator;
 struct KeptPage {
     std::string relative_path;
     std::optional<UnixTime> modified;
-};
-
-// Pages named in the result for a URL already listed; the rest are counted.
-constexpr std::size_t kMostRepeatsNamed = 10;
-
-// The URLs that two pages can share, each with the page that gave it first, so that one URL is
-// listed once. Only such URLs are kept (a folder's, given by its index page), so memory stays
-// with the index pages. With clean URLs every URL may be shared ("a.htm" and "a.html" are both
-// "a"): then every URL is kept, in a table of hashes over one arena of text, so a page costs no
-// allocation of its own.
-class ListedUrls {
-  public:
-    ListedUrls(const std::string& folder, bool every_url) : folder_(folder) {
-        if (every_url) slots_.resize(1024);
-    }
-
-    // True when `url` is not listed yet; else records `page` (a path below the folder) as left
-    // out for it.
-    bool Claim(const std::string& url, std::string_view page) {
-        if (!slots_.empty()) return ClaimInTable(url, page);
-        const auto [first, added] = first_page_.try_emplace(url, page);
-        if (added) return true;
-        Repeat(url, first->second, page);
-        return false;
-    }
-
-    // Moves what was left out into `result`.
-    void Report(UrlListResult& result) {
-        result.repeated = std::move(repeated_);
-        result.pages_repeating_a_url = left_out_;
-    }
-
-  private:
-    struct Slot {
-        std::uint64_t hash = 0;
-        std::size_t offset = 0;      // in arena_: the URL, then the page's path
-        std::uint32_t url_size = 0;  // 0: a free slot (no URL is empty)
-        std::uint32_t page_size = 0;
-    };
-
-    bool ClaimInTable(std::string_view url, std::string_view page) {
-        if (2 * (used_ + 1) > slots_.size()) Grow();
-        const std::uint64_t hash = std::hash<std::string_view>{}(url);
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = slots_[i];
-            if (slot.url_size == 0) {
-                slot = {hash, arena_.size(), static_cast<std::uint32_t>(url.size()),
-                        static_cast<std::uint32_t>(page.size())};
-                arena_.append(url);
-                arena_.append(page);
-                ++used_;
-                return true;
-            }
-            if (slot.hash == hash &&
-                std::string_view(arena_).substr(slot.offset, slot.url_size) == url) {
-                Repeat(std::string(url),
-                       std::string_view(arena_).substr(slot.offset + slot.url_size, slot.page_size),
-                       page);
-                return false;
-            }
-        }
-    }
-
-    void Grow() {
-        std::vector<Slot> old(slots_.size() * 2);
-        old.swap(slots_);
-        const std::size_t mask = slots_.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.url_size == 0) continue;
-            std::size_t i = slot.hash & mask;
-            while (slots_[i].url_size != 0) i = (i + 1) & mask;
-            slots_[i] = slot;
-        }
-    }
-
-    void Repeat(const std::string& url, std::string_view first, std::string_view page) {
-        if (repeated_.size() < kMostRepeatsNamed) {
-            repeated_.push_back({url, folder_ + std::string(first), folder_ + std::string(page)});
-        }
-        ++left_out_;
-    }
-
-    const std::string& folder_;
-    std::unordered_map<std::string, std::string> first_page_;  // URL -> path below the folder
-    std::vector<Slot> slots_;  // with every URL kept: open addressing, a power of two
-    std::string arena_;
-    std::size_t used_ = 0;
-    std::vector<RepeatedUrl> repeated_;
-    long long left_out_ = 0;
 };
 
 // Turns relative paths into URLs and hands them to the writer.
@@ -158,8 +66,9 @@ class UrlMaker {
         }
         // A page's own path gives a URL no other path gives; its folder's does not, nor does a
         // clean URL ("a.htm" and "a.html" are both "a").
-        if ((path.size() != relative_path.size() || options_.clean_urls) &&
-            !listed_.Claim(url_, relative_path)) {
+        const bool folder_url = path.size() != relative_path.size();
+        if ((folder_url || options_.clean_urls) &&
+            !listed_.Claim(url_, relative_path, folder_url ? UrlKind::kFolder : UrlKind::kPage)) {
             return nullptr;
         }
         return &url_;
@@ -292,7 +201,7 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
     ListWriter writer(root, folder, std::string(file_name), list_site_url, kSeparator, options);
     const LastmodChain lastmod(options, folder);
     EntrySink entries(writer, file_name, options, lastmod);
-    ListedUrls listed(folder, options.clean_urls);
+    ListedUrls listed(folder);
     UrlMaker urls(list_site_url, extension, options, listed);
     const bool with_time = lastmod.wants_file_time();
     // Pages wait in memory (as for --sort) while git answers, so the walk need not wait.
@@ -309,7 +218,8 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
             [&](std::string_view url, std::optional<UnixTime> modified,
                 std::optional<UnixTime> stated, std::vector<AlternateUrl> alternates,
                 std::string_view relative, bool shared) {
-                if ((shared || options.clean_urls) && !listed.Claim(std::string(url), relative)) {
+                if ((shared || options.clean_urls) &&
+                    !listed.Claim(url, relative, shared ? UrlKind::kFolder : UrlKind::kPage)) {
                     return;
                 }
                 entries.Add(url, lastmod.Resolve(relative, modified, stated),
@@ -376,7 +286,8 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
     result.pages_with_unparsed_dates = result.indexable.pages_with_unparsed_dates;
     result.list = entries.Commit();  // names nothing once a stop is requested
     result.count = result.list.urls;
-    listed.Report(result);
+    result.repeated = listed.TakeRepeated();
+    result.pages_repeating_a_url = listed.left_out();
     if (options.robots_txt && result.count > 0 && options.stream == nullptr) {
         NameListInRobotsTxt(root, folder, site_url, file_name, options, result);
     }

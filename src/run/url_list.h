@@ -7,16 +7,10 @@
 #include "list/list_options.h"
 #include "list/list_writer.h"
 #include "run/indexable_pages.h"
+#include "run/listed_urls.h"
 #include "walk/page_search.h"
 
 namespace velmora {
-
-// A page left out of the list because an earlier page has its URL already.
-struct RepeatedUrl {
-    std::string url;
-    std::string listed;   // the page that has the URL in the list (folder + its path)
-    std::string skipped;  // the page left out (folder + its path)
-};
 
 struct UrlListResult {
     long long count = 0;                       // URLs written (0: no file was created or touched)

@@ -584,6 +584,33 @@ TEST(UrlList, CleanUrlsLeaveTheExtensionOutAndGiveEachUrlOnce) {
     }
 }
 
+// With a trailing slash a page and its namesake folder's index page share a URL; in byte order a
+// folder's pages come on both sides of a subfolder, and a repeat after it is still found.
+TEST(UrlList, CleanUrlsFindRepeatsAcrossNamesakeFoldersAndSubfolders) {
+    TempTree tree;
+    for (const char* page :
+         {"docs.htm", "docs/index.htm", "a/x.htm", "a/x.htm_/y.htm", "a/x.html"}) {
+        tree.WriteFile(page);
+    }
+    for (const bool sort : {false, true}) {
+        SCOPED_TRACE(sort ? "sorted" : "as found");
+        ListOptions options;
+        options.clean_urls = true;
+        options.slash = true;
+        options.sort = sort;
+        options.index_name = "index.htm";
+        const UrlListResult result =
+            BuildUrlList(tree.root(), "htm|html", "http://s.org/", "list", options);
+        EXPECT_EQ(result.count, 3);
+        EXPECT_EQ(result.pages_repeating_a_url, 2);
+        const std::string written = tree.ReadFile("list").value();
+        for (const char* url :
+             {"http://s.org/docs/\r\n", "http://s.org/a/x/\r\n", "http://s.org/a/x.htm_/y/\r\n"}) {
+            EXPECT_THAT(written, HasSubstr(url));
+        }
+    }
+}
+
 // robots.txt names the list file, a split XML list's index, or each part of a split text list;
 // a new robots.txt allows everything.
 TEST(UrlList, RobotsTxtNamesWhatSearchEnginesRead) {
