@@ -1,5 +1,6 @@
 #include "run/listed_urls.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -13,6 +14,14 @@ constexpr std::size_t kMostRepeatsNamed = 10;
 
 constexpr std::size_t kFirstSlots = 256;
 
+// URLs of the folders on one path differ near their end, so the end is hashed: hashing the
+// whole URL cost more than the rest of the check.
+constexpr std::size_t kHashedEnd = 24;
+
+std::uint64_t HashOfEnd(std::string_view url) {
+    return std::hash<std::string_view>{}(url.substr(url.size() - std::min(url.size(), kHashedEnd)));
+}
+
 }  // namespace
 
 ListedUrls::ListedUrls(std::string folder)
@@ -20,7 +29,7 @@ ListedUrls::ListedUrls(std::string folder)
 
 bool ListedUrls::Claim(std::string_view url, std::string_view page, UrlKind kind) {
     EnterFolderOf(page);
-    const std::uint64_t hash = std::hash<std::string_view>{}(url);
+    const std::uint64_t hash = HashOfEnd(url);
     if (const PageUrl* first = FindPageUrl(url, hash)) {
         Repeat(url, PageOf(*first), page);
         return false;
@@ -42,12 +51,19 @@ bool ListedUrls::Claim(std::string_view url, std::string_view page, UrlKind kind
 }
 
 void ListedUrls::EnterFolderOf(std::string_view page) {
+    if (!open_folders_.empty() && IsInFolder(page, open_folders_.back().path)) return;
     const std::string_view folder = platform::SplitLastName(page).folder;
-    if (!open_folders_.empty() && open_folders_.back().path == folder) return;
     while (!open_folders_.empty() && !folder.starts_with(open_folders_.back().path)) {
         LeaveTopFolder();
     }
     open_folders_.push_back({std::string(folder), page_urls_.size(), arena_.size()});
+}
+
+// Whether `page` lies directly in `folder`: most pages come from the previous page's folder.
+bool ListedUrls::IsInFolder(std::string_view page, std::string_view folder) {
+    if (!page.starts_with(folder)) return false;
+    page.remove_prefix(folder.size());
+    return std::none_of(page.begin(), page.end(), platform::IsPathSeparator);
 }
 
 void ListedUrls::LeaveTopFolder() {

@@ -58,6 +58,7 @@ class ListedUrls {
     };
     static constexpr std::uint32_t kFreeSlot = UINT32_MAX;
 
+    static bool IsInFolder(std::string_view page, std::string_view folder);
     void EnterFolderOf(std::string_view page);
     void LeaveTopFolder();
     const PageUrl* FindPageUrl(std::string_view url, std::uint64_t hash) const;

@@ -29,7 +29,10 @@ std::size_t PageExtensions::MatchedLength(std::string_view file_name) const {
     if (dot == std::string_view::npos) return 0;
     const std::string_view extension = file_name.substr(dot + 1);
     for (const std::string& item : items_) {
-        if (EqualsIgnoreAsciiCase(extension, item)) return extension.size() + 1;
+        // Sizes first: this runs for every name the walk meets.
+        if (item.size() == extension.size() && EqualsIgnoreAsciiCase(extension, item)) {
+            return extension.size() + 1;
+        }
     }
     return 0;
 }
