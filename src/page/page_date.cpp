@@ -175,6 +175,12 @@ std::optional<std::int64_t> ParsePageDate(std::string_view text) {
 }
 
 std::optional<std::string> JsonLdDateModified(std::string_view json) {
+    // Most pages' structured data names no such date; parsing it all costs more than the rest
+    // of the head. A key spelled with \u escapes is still parsed.
+    if (json.find("dateModified") == std::string_view::npos &&
+        json.find("\\u") == std::string_view::npos) {
+        return std::nullopt;
+    }
     // Pages are not trusted to hold valid JSON: a bad script is "no date", never an exception.
     const Json root = Json::parse(TrimHtmlSpace(json), nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) return std::nullopt;

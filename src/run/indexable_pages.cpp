@@ -4,17 +4,10 @@
 
 #include "platform/file_start.h"
 #include "platform/paths.h"
+#include "url/site_url_check.h"
 
 namespace velmora {
 namespace {
-
-// Where the path begins in `url` ("https://host:port/path" -> the index of "/path").
-std::size_t PathStart(std::string_view url) {
-    const std::size_t scheme_end = url.find("://");
-    const std::size_t host_start = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
-    const std::size_t slash = url.find('/', host_start);
-    return slash == std::string_view::npos ? url.size() : slash;
-}
 
 // The folder's robots.txt, its first kMostRobotsTxtBytes; nullopt when there is none (or it is
 // not a regular file).
@@ -52,7 +45,7 @@ std::string PercentEncodedPath(std::string_view path) {
 IndexablePages::IndexablePages(const std::string& folder, std::string_view site_url, HeadUse use,
                                Write write)
     : folder_(folder),
-      path_start_(PathStart(site_url)),
+      path_start_(UrlPathStart(site_url)),
       write_(std::move(write)),
       queue_([this](HeadJob& job) { Done(job); }, folder, use) {
     if (!use.judge) return;

@@ -126,12 +126,16 @@ std::vector<std::string> SiteUrlWarnings(std::string_view site_url) {
     return warnings;
 }
 
+std::size_t UrlPathStart(std::string_view url) {
+    const std::size_t scheme_end = url.find("://");
+    const std::size_t host_start = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
+    const std::size_t slash = url.find('/', host_start);
+    return slash == std::string_view::npos ? url.size() : slash;
+}
+
 bool IsHostRoot(std::string_view site_url) {
     const std::string url = Trim(site_url);
-    const std::size_t scheme_end = url.find("://");
-    const std::size_t host_start = scheme_end == std::string::npos ? 0 : scheme_end + 3;
-    const std::size_t slash = url.find('/', host_start);
-    return slash == std::string::npos || slash + 1 == url.size();
+    return url.size() - UrlPathStart(url) <= 1;
 }
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,10 @@ namespace velmora {
 // UTF-8. Empty when nothing is wrong. The URL is shown as it goes into the list, so a pasted
 // newline never splits a log line.
 std::vector<std::string> SiteUrlWarnings(std::string_view site_url);
+
+// Where the path begins in `url` ("https://host:port/path" -> the index of "/path"); the size
+// of `url` when it has none.
+std::size_t UrlPathStart(std::string_view url);
 
 // True when `site_url` (spaces around it ignored) has no path beyond "/": the host's root,
 // where robots.txt lives ("https://host", "https://host:8080/").

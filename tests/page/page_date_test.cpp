@@ -129,6 +129,7 @@ const JsonLdCase kJsonLdCases[] = {
     {R"({"dateModified":"  yesterday "})", "  yesterday "},
     {R"({"dateModified":"2024\u002D05\u002d01"})", "2024-05-01"},
     {R"({"dateModified":""})", ""},
+    {R"({"date\u004Dodified":"escaped key"})", "escaped key"},
     // The first in the document wins, whatever the order of the keys' names.
     {R"([{"dateModified":"first"},{"dateModified":"second"}])", "first"},
     {R"({"dateModified":"own","@graph":[{"dateModified":"graph"}]})", "own"},
