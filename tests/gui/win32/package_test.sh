@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # package_test.sh BUILD_DIR: makes the Windows packages of BUILD_DIR with CPack and checks them:
-# the ZIP holds both programs and the README; the installer, run silently under Wine, puts the
-# programs in place with a Start-menu shortcut "Norvane" and an uninstall entry, and its
+# the ZIP holds both programs, the README and the licence; the installer, run silently under
+# Wine, puts them in place with a Start-menu shortcut "Norvane" and an uninstall entry, and its
 # uninstaller removes all of them.
 set -euo pipefail
 build="$1"
@@ -37,7 +37,7 @@ installer=("$work"/Velmora-*.exe)
 [[ -f "${installer[0]}" ]] || fail "no installer made"
 
 listing="$(cmake -E tar tf "${zip[0]}")"
-for file in velmora.exe velmora-list.exe README.txt; do
+for file in velmora.exe velmora-list.exe README.txt LICENSE; do
     grep -q "/$file\$" <<<"$listing" || fail "$file missing from the ZIP: $listing"
 done
 
@@ -47,7 +47,7 @@ has_uninstall_entry() {
 }
 wine "${installer[0]}" /S "/D=C:\\$install_name" </dev/null
 wait_for '[[ -f "$install_dir/Uninstall.exe" && -f "$shortcut" ]] && has_uninstall_entry'
-for file in velmora.exe velmora-list.exe README.txt; do
+for file in velmora.exe velmora-list.exe README.txt LICENSE; do
     [[ -f "$install_dir/$file" ]] || fail "$file not installed"
 done
 cmp -s "$install_dir/velmora.exe" "$build/bin/velmora.exe" || fail "installed velmora.exe differs"
