@@ -7,6 +7,10 @@
 #include "text/text.h"
 #include "url/host_name.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmora {
 namespace {
 
@@ -24,6 +28,16 @@ constexpr std::array<bool, 256> MakeSegmentTable() {
 }
 
 constexpr std::array<bool, 256> kSegmentByte = MakeSegmentTable();
+
+// Bytes copied as they stand within a relative path: those of a segment and "/", which
+// separates folders on every system.
+constexpr std::array<bool, 256> MakePathRunTable() {
+    std::array<bool, 256> table = MakeSegmentTable();
+    table['/'] = true;
+    return table;
+}
+
+constexpr std::array<bool, 256> kPathRunByte = MakePathRunTable();
 
 void AppendEscaped(std::string& out, unsigned char byte) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -58,26 +72,77 @@ std::size_t AppendNonAscii(std::string& out, std::string_view text, std::size_t 
     return length;
 }
 
+#if defined(__SSE2__)
+// The lanes of `bytes` that are ASCII letters, digits, "-", ".", "/", "_" or "~", as a bit mask.
+int PlainLanes(__m128i bytes) {
+    const auto in_range = [](__m128i value, char low, char high) {
+        return _mm_and_si128(_mm_cmpgt_epi8(value, _mm_set1_epi8(static_cast<char>(low - 1))),
+                             _mm_cmplt_epi8(value, _mm_set1_epi8(static_cast<char>(high + 1))));
+    };
+    // Setting 0x20 folds the capitals onto the small letters, and moves no other byte into
+    // a..z; bytes from 0x80 are negative here and fall outside every range.
+    const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+    __m128i plain = in_range(folded, 'a', 'z');
+    plain = _mm_or_si128(plain, in_range(bytes, '-', '9'));  // "-./" and the digits
+    plain = _mm_or_si128(plain, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')));
+    plain = _mm_or_si128(plain, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('~')));
+    return _mm_movemask_epi8(plain);
+}
+#endif
+
+// Skips 16 bytes at a time while all are plain, so long paths cost a few steps each.
+std::size_t SkipPlainBlocks(std::string_view text, std::size_t pos) {
+#if defined(__SSE2__)
+    while (pos + 16 <= text.size()) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
+        if (PlainLanes(block) != 0xFFFF) return pos;
+        pos += 16;
+    }
+    // The rest, shorter than a block: the last 16 bytes, those before `pos` checked again.
+    if (pos < text.size() && text.size() >= 16) {
+        const std::size_t start = text.size() - 16;
+        const __m128i block =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + start));
+        const int wanted = (0xFFFF << (pos - start)) & 0xFFFF;
+        if ((PlainLanes(block) & wanted) == wanted) return text.size();
+    }
+#endif
+    return pos;
+}
+
+// The end of the bytes from `pos` on that `relative_path` keeps as they stand: segment bytes,
+// "/", and valid UTF-8 with NonAscii::kKeep.
+std::size_t EndOfPlainRun(std::string_view relative_path, std::size_t pos, NonAscii non_ascii) {
+    pos = SkipPlainBlocks(relative_path, pos);
+    while (pos < relative_path.size()) {
+        const auto byte = static_cast<unsigned char>(relative_path[pos]);
+        if (kPathRunByte[byte]) {
+            ++pos;
+            continue;
+        }
+        if (byte < 0x80 || non_ascii != NonAscii::kKeep) break;
+        const std::size_t length = Utf8SequenceLength(relative_path, pos);
+        if (length == 0) break;
+        pos += length;
+    }
+    return pos;
+}
+
 }  // namespace
 
 void AppendPathSegments(std::string& out, std::string_view relative_path, char separator,
                         NonAscii non_ascii) {
     std::size_t pos = 0;
     while (pos < relative_path.size()) {
-        // Most names are plain letters and digits: copy such a run in one piece.
-        std::size_t run = pos;
-        while (run < relative_path.size() &&
-               kSegmentByte[static_cast<unsigned char>(relative_path[run])]) {
-            ++run;
-        }
+        // Most paths are plain letters, digits and separators: copy such a run in one piece.
+        const std::size_t run = EndOfPlainRun(relative_path, pos, non_ascii);
         if (run != pos) {
             out.append(relative_path.substr(pos, run - pos));
             pos = run;
             continue;
         }
         const auto byte = static_cast<unsigned char>(relative_path[pos]);
-        // "/" separates folders on every system, the platform's own separator too.
-        if (relative_path[pos] == separator || relative_path[pos] == '/') {
+        if (relative_path[pos] == separator) {
             out.push_back('/');
             ++pos;
         } else if (byte >= 0x80) {

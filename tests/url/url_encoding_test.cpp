@@ -49,6 +49,7 @@ const SegmentCase kSegmentCases[] = {
     {"caf\xE9.htm", "caf%E9.htm", "caf%E9.htm"},
     {"\xC0\xAF\xED\xA0\x80", "%C0%AF%ED%A0%80", "%C0%AF%ED%A0%80"},
     {"a\xD0", "a%D0", "a%D0"},
+    {"\xD1\x8F\xD0/\xD1\x8F b", "\xD1\x8F%D0/\xD1\x8F%20b", "%D1%8F%D0/%D1%8F%20b"},
     // An empty name between separators stays a separator.
     {"a//b", "a//b", "a//b"},
 };
@@ -71,6 +72,27 @@ TEST(UrlEncoding, DifferentPathsNeverShareAUrl) {
     std::set<std::string> urls;
     for (const SegmentCase& row : kSegmentCases) {
         EXPECT_TRUE(urls.insert(row.text).second) << row.text;
+    }
+}
+
+// Long plain paths are copied in blocks: a character that needs care is handled the same
+// wherever it stands, at every offset into a block, in both ways of writing.
+TEST(UrlEncoding, ACharacterIsEncodedAlikeAtEveryPlaceInALongPath) {
+    const std::string plain =
+        "Docs-2024/sub.folder/Page_Name~v2/0123456789/abcdefghijklmnopqrstuvwxyz";
+    const std::string specials[] = {" ",    "%", "!", "@", "\xD1\x8F",         "\xD0",
+                                    "\x7F", "[", "`", "{", "\xF0\x9F\x98\x80", "\\"};
+    for (const NonAscii non_ascii : {NonAscii::kKeep, NonAscii::kEncode}) {
+        EXPECT_EQ(Segments(plain, '/', non_ascii), plain);
+        for (const std::string& special : specials) {
+            const std::string encoded = Segments(special, '/', non_ascii);
+            for (std::size_t at = 0; at <= plain.size(); ++at) {
+                const std::string path = plain.substr(0, at) + special + plain.substr(at);
+                EXPECT_EQ(Segments(path, '/', non_ascii),
+                          plain.substr(0, at) + encoded + plain.substr(at))
+                    << ::testing::PrintToString(path);
+            }
+        }
     }
 }
 
