@@ -46,6 +46,10 @@ class WholeCharacterBuffer : public OutputBuffer {
     std::error_code error_;
 };
 
+// What ends a line of text on standard output: what line-based tools on this system read as
+// one (LF; CR LF on Windows).
+extern const std::string_view kTextLineEnd;
+
 // The program's two output streams. Standard output writes through an OutputBuffer, so a
 // failed write can be told apart: a reader that went away, or a full disk.
 class ConsoleStreams {

@@ -8,6 +8,8 @@
 
 namespace velmora::cli {
 
+const std::string_view kTextLineEnd = "\n";
+
 struct ConsoleStreams::State {
     StdioBuffer out_buffer{stdout};
     std::ostream out{&out_buffer};

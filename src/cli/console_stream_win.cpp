@@ -11,6 +11,9 @@
 #include "platform/windows_error.h"
 
 namespace velmora::cli {
+
+const std::string_view kTextLineEnd = "\r\n";
+
 namespace {
 
 std::error_code WriteToConsole(HANDLE console, std::string_view text) {

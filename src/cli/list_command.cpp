@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "cli/console_stream.h"
 #include "cli/escaped_text.h"
 #include "cli/output_buffer.h"
 #include "cli/stream_reporter.h"
@@ -301,7 +302,12 @@ Outcome ListPages(Request& request, const Environment& environment, std::ostream
     } else {
         request.options.format = request.format == "xml" ? ListFormat::kXml : ListFormat::kText;
     }
-    if (to_stdout) request.options.stream = &out;
+    if (to_stdout) {
+        request.options.stream = &out;
+        // A text list on standard output goes to grep, sort or `while read`: lines as they
+        // expect them.
+        request.options.stream_line_end = kTextLineEnd;
+    }
     out_use = to_stdout ? OutputUse::kResult : OutputUse::kLog;
     // A progress line drawn on the terminal that also shows the list would cut into its URLs.
     const bool progress = environment.progress_terminal && !request.quiet &&

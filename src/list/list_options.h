@@ -10,12 +10,15 @@ namespace velmora {
 // The fixed exclusion pattern list of every run that does not name its own.
 inline constexpr std::string_view ExclusionPatterns = "|_vti_|00|";
 
+// The line end of every text list file.
+inline constexpr std::string_view kListFileLineEnd = "\r\n";
+
 // What search engines read from one list file at most.
 inline constexpr long long kMaxUrlsPerList = 50000;
 inline constexpr long long kMaxBytesPerList = 52428800;  // 50 MiB, before compression
 
 enum class ListFormat {
-    kText,  // one URL a line, CR LF after each
+    kText,  // one URL a line, CR LF after each (in a stream, ListOptions::stream_line_end)
     kXml,   // a sitemaps.org 0.9 urlset
 };
 
@@ -53,6 +56,10 @@ struct ListOptions {
     // When set, the list goes to this stream (standard output) instead of a file, as one
     // uncompressed list whatever `split` says.
     std::ostream* stream = nullptr;
+    // What ends each line of a text list in `stream`: its owner may ask for its system's own
+    // text line end, so that line-based tools read the URLs whole. Files keep CR LF on every
+    // system, as the window has always written them.
+    std::string_view stream_line_end = kListFileLineEnd;
 };
 
 }  // namespace velmora

@@ -171,6 +171,7 @@ class ListWriter::Impl {
           options_(options),
           xml_(options.format == ListFormat::kXml),
           splitting_(options.split && options.stream == nullptr),
+          line_end_(options.stream != nullptr ? options.stream_line_end : kListFileLineEnd),
           latest_time_(LatestListedTime()) {}
 
     void Add(std::string_view url, std::optional<UnixTime> modified,
@@ -185,7 +186,7 @@ class ListWriter::Impl {
             AppendXmlEntry(entry_, "url", url, lastmod, alternates);
         } else {
             entry_.append(url);
-            entry_ += "\r\n";
+            entry_ += line_end_;
         }
         const long long size = static_cast<long long>(entry_.size());
         if (parts_.empty() || (splitting_ && !Fits(parts_.back(), size))) StartPart();
@@ -343,7 +344,8 @@ class ListWriter::Impl {
     ListOptions options_;
     bool xml_;
     bool splitting_;
-    UnixTime latest_time_;  // a later modification time gets no lastmod
+    std::string_view line_end_;  // of a text list
+    UnixTime latest_time_;       // a later modification time gets no lastmod
     long long times_left_out_ = 0;
     std::deque<Part> parts_;  // a deque: a ListFile stays where it was made
     std::string entry_;

@@ -468,10 +468,16 @@ TEST_F(ListCommandTest, OtherStandardOutputFailuresAreReportedWithTheSystemsReas
 }
 
 TEST_F(ListCommandTest, FileDashWritesTheListToStandardOutputAndTheLogToStandardError) {
+    // Lines as this system's line-based tools read them (grep 'htm$', while read).
+#if defined(_WIN32)
+    const std::string eol = "\r\n";
+#else
+    const std::string eol = "\n";
+#endif
     const Printed printed = Call({"--sort", "--file", "-", dir(), kSite});
     EXPECT_EQ(printed.status, 0);
     EXPECT_EQ(printed.out,
-              "https://example.org/docs/about.HTM\r\nhttps://example.org/index.htm\r\n");
+              "https://example.org/docs/about.HTM" + eol + "https://example.org/index.htm" + eol);
     EXPECT_EQ(printed.err, "...\nПапка «" + NativePath(dir() + "/") + "», обработано файлов: 2.\n");
     EXPECT_FALSE(site_.Exists("-"));
     EXPECT_FALSE(site_.Exists("sitemap.txt"));

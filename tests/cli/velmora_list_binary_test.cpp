@@ -288,6 +288,21 @@ TEST(VelmoraListBinary, WritesTheListFileAndPrintsTheResultLine) {
     EXPECT_EQ(site.ReadFile("sitemap.txt"), "https://example.org/docs/a.htm\r\n");
 }
 
+// Standard output carries text lines as this system's tools read them; the file keeps CR LF.
+TEST(VelmoraListBinary, ListOnStandardOutputEndsLinesAsTheSystemsTextDoes) {
+    const velmora::testing::TempTree site;
+    site.WriteFile("index.htm");
+    site.WriteFile("docs/a.htm");
+    const Finished finished =
+        RunVelmoraList({"--sort", "--file", "-", site.root(), "https://example.org"});
+    EXPECT_EQ(finished.status, 0) << finished.err;
+    EXPECT_EQ(finished.out, std::string("https://example.org/docs/a.htm") + kEol +
+                                "https://example.org/index.htm" + kEol);
+    ASSERT_EQ(RunVelmoraList({"--sort", site.root(), "https://example.org"}).status, 0);
+    EXPECT_EQ(site.ReadFile("sitemap.txt"),
+              "https://example.org/docs/a.htm\r\nhttps://example.org/index.htm\r\n");
+}
+
 // Arguments reach the program whole, whatever the system's code page: Cyrillic folder and list
 // names, and a page name outside the basic plane.
 TEST(VelmoraListBinary, CyrillicFolderAndListNamesReachTheProgram) {
@@ -521,7 +536,8 @@ TEST(VelmoraListBinary, ListOnStandardOutputGoesThroughAPipe) {
     const std::string piped = ReadToEnd(pipe_fds[0]);
     close(pipe_fds[0]);
     EXPECT_EQ(finished.status, 0);
-    EXPECT_EQ(piped, "https://example.org/docs/a.htm\r\nhttps://example.org/index.htm\r\n");
+    EXPECT_EQ(piped, std::string("https://example.org/docs/a.htm") + kEol +
+                         "https://example.org/index.htm" + kEol);
     EXPECT_EQ(finished.err, "...\nПапка «" + site.root() + "», обработано файлов: 2.\n");
     EXPECT_FALSE(site.Exists("sitemap.txt"));
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "list/atomic_file.h"
@@ -224,6 +225,40 @@ TEST(ListWriter, GzNamesAreCompressedInBothFormats) {
         ASSERT_TRUE(unpacked.has_value());
         EXPECT_EQ(unpacked, tree.ReadFile("plain"));
         EXPECT_LT(tree.ReadFile("packed.GZ")->size(), unpacked->size() / 4);
+    }
+}
+
+// A stream may end its lines as its system's text does; a file keeps CR LF whatever is asked,
+// and XML is the same wherever it goes.
+TEST(ListWriter, OnlyAStreamTakesItsOwnLineEnd) {
+    const struct {
+        bool to_stream;
+        ListFormat format;
+        std::string_view stream_line_end;
+        std::string expected;  // after the XML header, for XML
+    } rows[] = {
+        {true, ListFormat::kText, "\n", Url(1) + "\n" + Url(2) + "\n"},
+        {true, ListFormat::kText, kListFileLineEnd, Url(1) + "\r\n" + Url(2) + "\r\n"},
+        {false, ListFormat::kText, "\n", Url(1) + "\r\n" + Url(2) + "\r\n"},
+        {true, ListFormat::kXml, "\r\n",
+         "<url><loc>" + Url(1) + "</loc></url>\n<url><loc>" + Url(2) + "</loc></url>\n</urlset>\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.stream_line_end) +
+                     (row.to_stream ? " stream" : ""));
+        TempTree tree;
+        std::ostringstream stream;
+        ListOptions options;
+        options.format = row.format;
+        options.lastmod = false;
+        options.stream_line_end = row.stream_line_end;
+        if (row.to_stream) options.stream = &stream;
+        WriteUrls(tree, "sitemap.txt", options, 2);
+        const std::string written =
+            row.to_stream ? stream.str() : tree.ReadFile("sitemap.txt").value();
+        const std::string head = row.format == ListFormat::kXml ? std::string(kUrlsetHead) : "";
+        EXPECT_EQ(written, head + row.expected);
+        EXPECT_EQ(tree.Exists("sitemap.txt"), !row.to_stream);
     }
 }
 
