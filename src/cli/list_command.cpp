@@ -65,6 +65,9 @@ int ExitCode(Outcome outcome, platform::StopRequest stop) {
     return kExitError;
 }
 
+// The list's name when nothing names it and it is XML (otherwise kDefaultFileName).
+constexpr char kDefaultXmlFileName[] = "sitemap.xml";
+
 constexpr std::string_view kValueOptions[] = {"--ext",     "--file",    "--format", "--index",
                                               "--exclude", "--profile", "--lastmod"};
 
@@ -212,6 +215,13 @@ bool ApplyProfile(const Environment& environment, const Parsed& parsed, Request&
     return true;
 }
 
+// The name of a list that neither --file nor a profile names follows its format: an XML list
+// is no "sitemap.txt".
+void ApplyDefaultFileName(const Parsed& parsed, Request& request) {
+    if (parsed.file->count() > 0 || parsed.profile->count() > 0) return;
+    request.inputs.file_name = request.format == "xml" ? kDefaultXmlFileName : kDefaultFileName;
+}
+
 // The checks that need more than one option at a time; an empty text when all is well.
 std::string CombinationProblem(const Parsed& parsed, const Request& request) {
     if (parsed.profile->count() == 0) {
@@ -355,6 +365,7 @@ Outcome Execute(const std::vector<std::string>& args, const Environment& environ
     if (parsed.profile->count() > 0 && !ApplyProfile(environment, parsed, request, err)) {
         return Outcome::kRefused;
     }
+    ApplyDefaultFileName(parsed, request);
     return ListPages(request, environment, out, err, out_use);
 }
 

@@ -220,6 +220,34 @@ TEST_F(ListCommandTest, WritesOneUrlPerPageIntoTheNamedFile) {
     EXPECT_FALSE(site_.Exists("sitemap.txt"));
 }
 
+// Without --file the list's name follows its format; a name given is kept, whatever the format.
+TEST_F(ListCommandTest, TheDefaultListNameFollowsTheFormat) {
+    const struct {
+        std::vector<std::string> options;
+        std::string written;  // the one list file the run adds
+        bool xml;
+    } rows[] = {
+        {{}, "sitemap.txt", false},
+        {{"--format", "txt"}, "sitemap.txt", false},
+        {{"--format", "xml"}, "sitemap.xml", true},
+        {{"--format=xml", "--ext", "htm"}, "sitemap.xml", true},
+        {{"--format", "xml", "--file", "map.txt"}, "map.txt", true},
+        {{"--format", "txt", "--file", "map.xml"}, "map.xml", false},
+    };
+    for (const auto& row : rows) {
+        velmora::testing::TempTree site;
+        site.WriteFile("index.htm");
+        std::vector<std::string> args = row.options;
+        args.push_back(site.root());
+        args.push_back(kSite);
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const Printed printed = Call(args);
+        EXPECT_EQ(printed.status, kExitComplete) << printed.err;
+        EXPECT_THAT(site.Names(), ElementsAre("index.htm", row.written));
+        EXPECT_EQ(site.ReadFile(row.written).value_or("").starts_with("<?xml"), row.xml);
+    }
+}
+
 TEST_F(ListCommandTest, ListFileOutsideTheFolderIsRefusedAndNothingIsWritten) {
     const std::vector<std::string> names_before = site_.Names();
     for (const char* file : {"../e.xml", "docs/../../e.xml"}) {
@@ -799,6 +827,17 @@ TEST_F(ProfileCommandTest, CommandLineValuesOverrideTheProfile) {
     const Printed blog = Call({"--profile", "блог", dir()}, environment_);
     EXPECT_EQ(blog.status, 0) << blog.err;
     EXPECT_THAT(site_.ReadFile("sitemap.txt").value(), HasSubstr("https://blog.example/"));
+}
+
+// The profile names its list (or the window's default name): --format does not rename it.
+TEST_F(ProfileCommandTest, AProfilesListNameStaysWhateverTheFormat) {
+    const Printed shop = Call({"--profile", "shop", "--format", "xml"}, environment_);
+    EXPECT_EQ(shop.status, 0) << shop.err;
+    EXPECT_THAT(site_.ReadFile("shop.txt").value_or(""), StartsWith("<?xml"));
+    const Printed blog = Call({"--profile", "блог", "--format", "xml", dir()}, environment_);
+    EXPECT_EQ(blog.status, 0) << blog.err;
+    EXPECT_THAT(site_.ReadFile("sitemap.txt").value_or(""), StartsWith("<?xml"));
+    EXPECT_FALSE(site_.Exists("sitemap.xml"));
 }
 
 TEST_F(ProfileCommandTest, UnknownProfileListsTheKnownOnes) {
