@@ -40,6 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"page100.htm", "|_vti_|00|", true}, MatchCase{"2000.htm", "|_vti_|00|", true},
         MatchCase{"page10.htm", "|_vti_|00|", false}, MatchCase{"_VTI_CNF", "|_vti_|00|", false},
         MatchCase{"_vti.htm", "|_vti_|00|", false},
+        // A partial match does not hide one that starts inside it; at the very end too.
+        MatchCase{"__vt_vti_", "|_vti_|", true}, MatchCase{"p0-00", "|00|", true},
+        MatchCase{"0", "|00|", false},
         // "|a|b" holds only "a".
         MatchCase{"xa", "|a|b", true}, MatchCase{"xb", "|a|b", false},
         // Items after the first empty one are never read.
