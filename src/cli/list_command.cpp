@@ -11,6 +11,7 @@
 
 #include "cli/console_stream.h"
 #include "cli/escaped_text.h"
+#include "cli/exclude_patterns.h"
 #include "cli/output_buffer.h"
 #include "cli/stream_reporter.h"
 #include "cli/usage.h"
@@ -24,7 +25,6 @@
 #include "run/lastmod_sources.h"
 #include "run/run_command.h"
 #include "settings/saved_profiles.h"
-#include "text/pattern_list.h"
 #include "text/text.h"
 #include "url/site_url_check.h"
 #include "version/version_info.h"
@@ -101,6 +101,7 @@ struct Request {
     ListOptions options;
     std::string format;                  // empty: as the list file's name asks
     std::optional<std::string> lastmod;  // --lastmod SOURCES
+    std::vector<std::string> excludes;   // each --exclude in order (CombinedExcludePatterns)
     std::string profile;
     bool list_profiles = false;
     bool quiet = false;
@@ -139,7 +140,11 @@ Parsed DescribeArguments(CLI::App& app, Request& request) {
     app.add_flag("--clean-urls", options.clean_urls);
     app.add_flag("--slash", options.slash);
     app.add_flag("--robots-txt", options.robots_txt);
-    app.add_option("--exclude", options.patterns);
+    // Each --exclude adds to the list (CombinedExcludePatterns): one value apiece.
+    app.add_option("--exclude", request.excludes)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->expected(1)
+        ->allow_extra_args(false);
     app.add_flag("--indexable", options.indexable);
     parsed.profile = app.add_option("--profile", request.profile);
     app.add_flag("--list-profiles", request.list_profiles);
@@ -242,30 +247,6 @@ std::string CombinationProblem(const Parsed& parsed, const Request& request) {
     return {};
 }
 
-// A pattern list of --exclude whose end is never read, as MatchesPatternList reads it: a last
-// item with no closing "|", or items after an empty one. Empty when every item counts.
-std::string ExcludeWarning(std::string_view patterns) {
-    if (!IsPatternList(patterns)) return {};
-    for (std::string_view rest = patterns.substr(1);;) {
-        const std::size_t bar = rest.find('|');
-        if (bar == std::string_view::npos) {
-            if (rest.empty()) return {};
-            return FillTemplate(
-                "Предупреждение: в --exclude «%s» последний фрагмент «%s» не закрыт знаком | и не "
-                "читается (например, «%s|»): имена с ним не пропускаются.",
-                {patterns, rest, patterns});
-        }
-        if (bar == 0) {
-            if (rest.size() == 1) return {};  // "|a||": the empty item only ends the list
-            return FillTemplate(
-                "Предупреждение: в --exclude «%s» список кончается на первом пустом фрагменте "
-                "(||), «%s» после него не читается: имена с ним не пропускаются.",
-                {patterns, rest.substr(1)});
-        }
-        rest = rest.substr(bar + 1);
-    }
-}
-
 // --index is compared with a page's name alone, never with its folders.
 std::string IndexWarning(std::string_view index_name) {
     if (std::none_of(index_name.begin(), index_name.end(), platform::IsPathSeparator)) return {};
@@ -276,9 +257,11 @@ std::string IndexWarning(std::string_view index_name) {
 }
 
 // The warnings for values of options only this front end has; the run checks the rest.
-void WarnAboutOptions(const ListOptions& options, RunReporter& reporter) {
-    for (std::string warning :
-         {ExcludeWarning(options.patterns), IndexWarning(options.index_name)}) {
+void WarnAboutOptions(const Request& request, RunReporter& reporter) {
+    std::vector<std::string> warnings;
+    for (const std::string& value : request.excludes) warnings.push_back(ExcludeWarning(value));
+    warnings.push_back(IndexWarning(request.options.index_name));
+    for (std::string& warning : warnings) {
         if (!warning.empty()) reporter.AddLogLine(WarningLine(std::move(warning)));
     }
 }
@@ -324,7 +307,7 @@ Outcome ListPages(Request& request, const Environment& environment, std::ostream
                           !(to_stdout && environment.output_terminal);
     StreamReporter reporter(to_stdout ? err : out, err,
                             {.quiet = request.quiet, .progress = progress});
-    WarnAboutOptions(request.options, reporter);
+    WarnAboutOptions(request, reporter);
     const RunSummary summary = [&] {
         // Only here is there anything to clean up; elsewhere a signal ends the program at once.
         const platform::StoppableRun stoppable;
@@ -366,6 +349,7 @@ Outcome Execute(const std::vector<std::string>& args, const Environment& environ
         return Outcome::kRefused;
     }
     ApplyDefaultFileName(parsed, request);
+    request.options.patterns = CombinedExcludePatterns(request.excludes, ExclusionPatterns);
     return ListPages(request, environment, out, err, out_use);
 }
 

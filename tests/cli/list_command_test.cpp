@@ -326,11 +326,18 @@ TEST_F(ListCommandTest, ListOptionsShapeTheFile) {
          "sitemap.txt",
          "https://example.org/_vti_cnf/\r\nhttps://example.org/docs/about.HTM\r\n"
          "https://example.org/\r\nhttps://example.org/top100.htm\r\n"},
-        // A repeated option: the last value counts.
-        {{"--sort", "--exclude", "|_vti_|", "--exclude", "|about|"},
+        // --exclude adds up; an empty one clears what came before it.
+        {{"--sort", "--exclude", "|_vti_|", "--exclude", "about"},
          "sitemap.txt",
-         "https://example.org/_vti_cnf/index.htm\r\nhttps://example.org/index.htm\r\n"
-         "https://example.org/top100.htm\r\n"},
+         "https://example.org/index.htm\r\nhttps://example.org/top100.htm\r\n"},
+        {{"--sort", "--exclude", "about", "--exclude=", "--exclude", "top"},
+         "sitemap.txt",
+         "https://example.org/_vti_cnf/index.htm\r\nhttps://example.org/docs/about.HTM\r\n"
+         "https://example.org/index.htm\r\n"},
+        // Any other repeated option: the last value counts.
+        {{"--sort", "--ext", "pdf", "--ext", "htm"},
+         "sitemap.txt",
+         "https://example.org/docs/about.HTM\r\nhttps://example.org/index.htm\r\n"},
     };
     for (const Row& row : rows) {
         std::vector<std::string> args = row.options;
@@ -665,6 +672,12 @@ TEST_F(ListCommandTest, OptionValuesThatMatchNothingGetAWarning) {
         {{"--exclude", "|_vti_||draft|"},
          "Предупреждение: в --exclude «|_vti_||draft|» список кончается на первом пустом "
          "фрагменте (||), «draft|» после него не читается: имена с ним не пропускаются."},
+        // Each --exclude is read, and warned about, on its own.
+        {{"--exclude", "|a", "--exclude", "|b||c|"},
+         "Предупреждение: в --exclude «|a» последний фрагмент «a» не закрыт знаком | и не "
+         "читается (например, «|a|»): имена с ним не пропускаются.\n"
+         "Предупреждение: в --exclude «|b||c|» список кончается на первом пустом фрагменте (||), "
+         "«c|» после него не читается: имена с ним не пропускаются."},
         {{"--index", "docs/index.htm"},
          "Предупреждение: имя индексной страницы «docs/index.htm» содержит разделитель папок, а "
          "сравнивается с именем файла без папки: с ним не совпадёт ни одна страница (например, "
