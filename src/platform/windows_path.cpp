@@ -29,15 +29,14 @@ class NameErrorCategoryImpl final : public std::error_category {
     std::string message(int condition) const override {
         switch (static_cast<NameError>(condition)) {
             case NameError::kForbiddenCharacter:
-                return "Windows does not allow the characters <>:\"|?* or control characters in "
-                       "file names";
+                return "Windows не допускает в именах файлов знаки <>:\"|?* и управляющие "
+                       "символы";
             case NameError::kDeviceName:
-                return "the name is a device name on Windows (CON, PRN, AUX, NUL, COM1-COM9, "
-                       "LPT1-LPT9)";
+                return "в Windows это имя устройства (CON, PRN, AUX, NUL, COM1–COM9, LPT1–LPT9)";
             case NameError::kTrailingDotOrSpace:
-                return "Windows drops a dot or space at the end of a file name";
+                return "Windows отбрасывает точку или пробел в конце имени файла";
         }
-        return "invalid file name";
+        return "недопустимое имя файла";
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace velmora::windows_path {
@@ -83,6 +84,19 @@ TEST(WindowsPath, FileNameRules) {
             EXPECT_FALSE(error.message().empty()) << row.name;
         }
     }
+}
+
+TEST(WindowsPath, EachNameRuleHasAReasonOfItsOwnInRussian) {
+    const std::string unknown = NameErrorCategory().message(0);
+    std::set<std::string> seen = {unknown};
+    for (const NameError rule :
+         {NameError::kForbiddenCharacter, NameError::kDeviceName, NameError::kTrailingDotOrSpace}) {
+        const std::string reason = NameErrorCategory().message(static_cast<int>(rule));
+        EXPECT_TRUE(seen.insert(reason).second) << reason;
+        // Cyrillic letters start with the byte D0 or D1 in UTF-8.
+        EXPECT_NE(reason.find_first_of("\xD0\xD1"), std::string::npos) << reason;
+    }
+    EXPECT_NE(unknown.find_first_of("\xD0\xD1"), std::string::npos) << unknown;
 }
 
 }  // namespace

@@ -85,6 +85,21 @@ void RemoveStaleTemporaries(const std::wstring& folder, std::string_view tempora
     } while (::FindNextFileW(find.get(), &data));
 }
 
+// Why a rename onto `target` failed. Windows refuses to rename over a file that another
+// program holds open without sharing its deletion, and calls that "access denied", as it does
+// a real lack of rights; opening the file for deletion tells the two apart.
+std::error_code RenameError(DWORD error, const std::wstring& target) {
+    if (error != ERROR_ACCESS_DENIED) return WindowsError(error);
+    const HANDLE probe = ::CreateFileW(
+        target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const DWORD probe_error = ::GetLastError();
+    const UniqueHandle closer(probe);
+    return WindowsError(probe == INVALID_HANDLE_VALUE && probe_error == ERROR_SHARING_VIOLATION
+                            ? probe_error
+                            : error);
+}
+
 }  // namespace
 
 std::string TemporaryNamePrefix(std::string_view temporary_prefix, std::uint64_t process_id) {
@@ -192,7 +207,7 @@ std::error_code NewFile::Publish(const std::string& name) {
     // carry over the old list's access rights, but a failed one can leave a backup file behind.)
     if (!error && !::MoveFileExW(from.c_str(), to.c_str(),
                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = LastError();
+        error = RenameError(::GetLastError(), to);
         if (old_read_only) ::SetFileAttributesW(to.c_str(), old_attributes);
     }
     if (error) {

@@ -1,5 +1,8 @@
 // Windows error codes as the system words them (windows_error.h), and the category behind them.
 
+#include <optional>
+#include <string>
+
 #include "platform/utf16.h"
 #include "platform/win/win_state.h"
 #include "platform/windows_error.h"
@@ -7,11 +10,30 @@
 namespace velmora::platform {
 namespace {
 
+// Texts of this program's own where the system's would send the user the wrong way, or come
+// in the system's language, or not at all. A rename over a file another program holds open is
+// refused as "Access is denied" (NewFile::Publish makes that a sharing violation): the user
+// should close the file there, not look at its permissions. ERROR_DIRECTORY_NOT_SUPPORTED is
+// what NewFile::Publish says of a folder in the list's place, and older systems have no text
+// for it.
+std::optional<std::string> OwnMessage(DWORD code) {
+    switch (code) {
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return "Файл занят другой программой";
+        case kErrorDirectoryNotSupported:
+            return "Под этим именем уже есть папка";
+        default:
+            return std::nullopt;
+    }
+}
+
 class WindowsCategoryImpl final : public std::error_category {
   public:
     const char* name() const noexcept override { return "windows"; }
 
     std::string message(int code) const override {
+        if (std::optional<std::string> own = OwnMessage(static_cast<DWORD>(code))) return *own;
         wchar_t* text = nullptr;
         const DWORD length = ::FormatMessageW(
             FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
@@ -24,9 +46,6 @@ class WindowsCategoryImpl final : public std::error_category {
         while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
                                     message.back() == ' ' || message.back() == '.')) {
             message.pop_back();
-        }
-        if (message.empty() && static_cast<DWORD>(code) == kErrorDirectoryNotSupported) {
-            message = "An operation is not supported on a directory";  // not every system has it
         }
         if (message.empty()) message = "Windows error " + std::to_string(code);
         return message;
