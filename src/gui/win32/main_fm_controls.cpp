@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <string>
+
 #include "gui/win32/resource.h"
 #include "platform/utf16.h"
 
@@ -38,6 +40,25 @@ WindowKind KindOf(const ControlDesign& design) {
             break;
     }
     return {nullptr, 0, 0};
+}
+
+// What the buttons that show only an image do, in words, as the Linux window says it.
+struct ImageButtonText {
+    std::string_view name;
+    std::string_view text;
+};
+constexpr ImageButtonText kImageButtonTexts[] = {
+    {"btSave", "Сохранить часть"},
+    {"btDelete", "Удалить часть"},
+};
+
+// The window text of a control: the design's caption, or for an image button its words. A
+// BS_ICON button draws only its image, and screen readers name a button by its text.
+std::string_view WindowTextOf(const ControlDesign& design) {
+    for (const ImageButtonText& button : kImageButtonTexts) {
+        if (button.name == design.name) return button.text;
+    }
+    return design.text;
 }
 
 int IconResource(std::string_view image) {
@@ -79,10 +100,11 @@ MainFmControls::MainFmControls(HWND parent, HINSTANCE instance, UINT dpi)
         const WindowKind kind = KindOf(design);
         if (kind.class_name == nullptr) continue;
         const DWORD tab_stop = design.focus_order >= 0 ? WS_TABSTOP : 0;
-        controls_[i] = CreateWindowExW(
-            kind.ex_style, kind.class_name, ToWide(design.text).c_str(), kind.style | tab_stop, 0,
-            0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FIRST_CONTROL + i)),
-            instance, nullptr);
+        controls_[i] =
+            CreateWindowExW(kind.ex_style, kind.class_name, ToWide(WindowTextOf(design)).c_str(),
+                            kind.style | tab_stop, 0, 0, 0, 0, parent,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FIRST_CONTROL + i)),
+                            instance, nullptr);
     }
     // IsDialogMessage moves the focus in the order of the children, so the order of the
     // children is made the design's Tab round.
@@ -99,8 +121,31 @@ MainFmControls::MainFmControls(HWND parent, HINSTANCE instance, UINT dpi)
         SendMessageW(combo, CB_SETMINVISIBLE, kProfileDropDownCount, 0);
     }
     ApplyFontAndImages();
+    AddTooltips();
     const RECT client = ClientRect(parent_);
     Arrange(client.right, client.bottom);
+}
+
+void MainFmControls::AddTooltips() {
+    INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_BAR_CLASSES};
+    InitCommonControlsEx(&classes);
+    tooltips_ =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, parent_, nullptr, instance_, nullptr);
+    if (tooltips_ == nullptr) return;  // the buttons still work, and say what they do to readers
+    for (const ImageButtonText& button : kImageButtonTexts) {
+        std::wstring text = ToWide(button.text);
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        // The tooltip watches the button's own mouse messages (TTF_SUBCLASS), so nothing has
+        // to relay them.
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = parent_;
+        tool.uId = reinterpret_cast<UINT_PTR>(Control(button.name));
+        tool.lpszText = text.data();  // copied by the tooltip
+        SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
 }
 
 HWND MainFmControls::Control(std::string_view name) const {

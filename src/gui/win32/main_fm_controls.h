@@ -22,8 +22,10 @@ UniqueHfont CreateDesignFont(int height);
 // The main window's controls, built from the design table: one child window per table entry
 // (the top panel is only a region of the client area, so it has none), each with the id
 // IDC_FIRST_CONTROL + its table index, the design's font, text and image, and with the Tab
-// key's round of the table. The controls belong to the parent window; the font and images
-// belong to this object, which must outlive the controls' use of them.
+// key's round of the table. The buttons that show only an image say what they do in a tooltip
+// and, as their window text (which an image button does not draw), to screen readers. The
+// controls and the tooltip window belong to the parent window; the font and images belong to
+// this object, which must outlive the controls' use of them.
 class MainFmControls {
   public:
     static constexpr std::size_t kCount = std::size(kMainFmControls);
@@ -36,6 +38,11 @@ class MainFmControls {
     // The table index of the control with id `id`; kCount when none.
     std::size_t IndexOfId(int id) const;
 
+    // The tooltip control of the image buttons; each button is a tool of its own.
+    HWND Tooltips() const { return tooltips_; }
+    // The dots per inch the controls are made for.
+    UINT dpi() const { return dpi_; }
+
     // Places every control for a client area of client_width x client_height.
     void Arrange(int client_width, int client_height) const;
     // Takes the font and images for `dpi`; Arrange follows.
@@ -46,11 +53,13 @@ class MainFmControls {
 
   private:
     void ApplyFontAndImages();
+    void AddTooltips();
 
     HWND parent_;
     HINSTANCE instance_;
     UINT dpi_;
     std::array<HWND, kCount> controls_{};
+    HWND tooltips_ = nullptr;
     UniqueHfont font_;
     std::array<UniqueHicon, kCount> images_;
 };

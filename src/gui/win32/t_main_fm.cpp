@@ -22,6 +22,11 @@ constexpr wchar_t kWindowClass[] = L"Norvane";
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
 constexpr char kWarningCaption[] = "Предупреждение";
+// The smallest client area at the design's dpi in which no control covers another: the
+// narrowest stretching field, edSite (397 designed), keeps 100 pixels, and the log shows a few
+// lines.
+constexpr int kMinimumClientWidth = 336;
+constexpr int kMinimumClientHeight = 160;
 
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW window_class{};
@@ -102,6 +107,11 @@ LRESULT TMainFM::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             if (controls_ && wparam != SIZE_MINIMIZED) {
                 controls_->Arrange(LOWORD(lparam), HIWORD(lparam));
             }
+            return 0;
+        case WM_GETMINMAXINFO:
+            // Sent before WM_CREATE too, when there are no controls to keep apart yet.
+            if (!controls_) break;
+            OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lparam));
             return 0;
         case WM_DPICHANGED:
             OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
@@ -194,6 +204,20 @@ void TMainFM::OnDpiChanged(UINT dpi, const RECT& suggested) {
     controls_->Arrange(client.right, client.bottom);
 }
 
+void TMainFM::OnGetMinMaxInfo(MINMAXINFO& info) const {
+    const SIZE minimum = MinimumWindowSize();
+    info.ptMinTrackSize = {minimum.cx, minimum.cy};
+}
+
+SIZE TMainFM::MinimumWindowSize() const {
+    // The controls' dpi: the one the window is laid out for.
+    const UINT dpi = controls_ ? controls_->dpi() : WindowDpi(window_);
+    const int scale = static_cast<int>(dpi);
+    return WindowSizeForClient(ScaleToDpi(kMinimumClientWidth, scale),
+                               ScaleToDpi(kMinimumClientHeight, scale), kWindowStyle,
+                               kWindowExStyle, dpi);
+}
+
 bool TMainFM::OnSetCursor() {
     if (busy_depth_ == 0) return false;
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
@@ -239,6 +263,8 @@ HWND TMainFM::Control(std::string_view name) const {
     return controls_ ? controls_->Control(name) : nullptr;
 }
 
+HWND TMainFM::Tooltips() const { return controls_ ? controls_->Tooltips() : nullptr; }
+
 WindowBounds TMainFM::Bounds() const {
     if (bounds_before_show_) return *bounds_before_show_;
     WINDOWPLACEMENT placement{};
@@ -265,7 +291,7 @@ void TMainFM::SetBounds(const WindowBounds& bounds) {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
     GetWindowPlacement(window_, &placement);
-    placement = PlacementWithBounds(placement, outer, origin);
+    placement = PlacementWithBounds(placement, outer, origin, MinimumWindowSize());
     BringOntoMonitor(placement, origin);
     SetWindowPlacement(window_, &placement);
 }

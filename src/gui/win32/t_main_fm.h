@@ -44,6 +44,8 @@ class TMainFM : public MainView {
     HWND Handle() const { return window_; }
     // The control named in the design table, e.g. "btRun"; nullptr when there is none.
     HWND Control(std::string_view name) const;
+    // The tooltip control of the buttons that show only an image.
+    HWND Tooltips() const;
 
     std::string FieldText(Field field) const override;
     void SetFieldText(Field field, const std::string& text) override;
@@ -58,8 +60,9 @@ class TMainFM : public MainView {
     // and the window state.
     WindowBounds Bounds() const override;
     // Applied with SetWindowPlacement (a client size is made the outer size for the window's
-    // style and dpi first); bounds entirely off every monitor come back onto the nearest one.
-    // Before Show the bounds are kept and applied when the window is shown.
+    // style and dpi first); a size below the window's minimum grows to it, and bounds entirely
+    // off every monitor come back onto the nearest one. Before Show the bounds are kept and
+    // applied when the window is shown.
     void SetBounds(const WindowBounds& bounds) override;
     // The plain list box shows every kind alike; the kind is kept as the item's data.
     void AddLogLine(const LogLine& line) override;
@@ -80,6 +83,9 @@ class TMainFM : public MainView {
     void OnPartEdited();
     void OnPartPicked();
     void OnDpiChanged(UINT dpi, const RECT& suggested);
+    void OnGetMinMaxInfo(MINMAXINFO& info) const;
+    // The outer size of the smallest client area in which no control covers another.
+    SIZE MinimumWindowSize() const;
     bool OnSetCursor();
     void OnClose();
     void OnEndSession();

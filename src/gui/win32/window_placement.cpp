@@ -59,10 +59,12 @@ WindowBounds BoundsFromPlacement(const WINDOWPLACEMENT& placement, POINT workspa
 }
 
 WINDOWPLACEMENT PlacementWithBounds(WINDOWPLACEMENT placement, const WindowBounds& bounds,
-                                    POINT workspace_origin) {
+                                    POINT workspace_origin, SIZE minimum_size) {
     RECT& normal = placement.rcNormalPosition;
-    const LONG width = bounds.width > 0 ? bounds.width : normal.right - normal.left;
-    const LONG height = bounds.height > 0 ? bounds.height : normal.bottom - normal.top;
+    const LONG width = bounds.width > 0 ? std::max<LONG>(bounds.width, minimum_size.cx)
+                                        : normal.right - normal.left;
+    const LONG height = bounds.height > 0 ? std::max<LONG>(bounds.height, minimum_size.cy)
+                                          : normal.bottom - normal.top;
     const LONG left = Clamped(Wide{bounds.left} - workspace_origin.x);
     const LONG top = Clamped(Wide{bounds.top} - workspace_origin.y);
     normal = {left, top, Clamped(Wide{left} + width), Clamped(Wide{top} + height)};

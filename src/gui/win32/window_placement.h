@@ -14,10 +14,11 @@ POINT WorkspaceOrigin();
 // size), moved from workspace to screen coordinates by `workspace_origin`, and the state.
 WindowBounds BoundsFromPlacement(const WINDOWPLACEMENT& placement, POINT workspace_origin);
 // `placement` with the bounds (screen coordinates, outer size) and state of `bounds`, for
-// SetWindowPlacement; a width or height of 0 or less keeps the placement's own size. Bounds
-// reaching past the coordinates' range are cut off at its end.
+// SetWindowPlacement; a width or height of 0 or less keeps the placement's own size, and one
+// below `minimum_size` (outer size) grows to it. Bounds reaching past the coordinates' range are
+// cut off at its end.
 WINDOWPLACEMENT PlacementWithBounds(WINDOWPLACEMENT placement, const WindowBounds& bounds,
-                                    POINT workspace_origin);
+                                    POINT workspace_origin, SIZE minimum_size);
 
 // `window` moved (and, when larger, shrunk) so that it lies inside `area`.
 RECT MoveIntoArea(const RECT& window, const RECT& area);

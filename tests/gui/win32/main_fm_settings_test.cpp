@@ -148,17 +148,73 @@ TEST(WindowPlacement, StoredBoundsAreInScreenCoordinatesWhereverTheWorkspaceStar
     EXPECT_EQ(bounds.height, 650);
     EXPECT_EQ(bounds.state, WindowState::kMaximized);
 
-    const WINDOWPLACEMENT back = win32::PlacementWithBounds({}, bounds, origin);
+    const WINDOWPLACEMENT back = win32::PlacementWithBounds({}, bounds, origin, {0, 0});
     EXPECT_TRUE(EqualRect(&back.rcNormalPosition, &placement.rcNormalPosition));
     EXPECT_EQ(back.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
     // Whatever int was stored, the rectangle stays within the coordinates' range.
     const WINDOWPLACEMENT edge = win32::PlacementWithBounds(
-        {}, {INT_MAX, INT_MIN, INT_MAX, INT_MAX, WindowState::kMinimized}, origin);
+        {}, {INT_MAX, INT_MIN, INT_MAX, INT_MAX, WindowState::kMinimized}, origin, {0, 0});
     EXPECT_EQ(edge.rcNormalPosition.left, INT_MAX);
     EXPECT_EQ(edge.rcNormalPosition.right, INT_MAX);
     EXPECT_EQ(edge.rcNormalPosition.top, INT_MIN);
     EXPECT_EQ(edge.rcNormalPosition.bottom, INT_MIN + INT_MAX);
     EXPECT_EQ(edge.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+}
+
+TEST(WindowPlacement, StoredSizesBelowTheMinimumGrowToItAndMissingOnesKeepTheWindows) {
+    WINDOWPLACEMENT current{};
+    current.length = sizeof(current);
+    current.rcNormalPosition = {10, 20, 710, 670};
+    const SIZE minimum{352, 199};
+    struct Case {
+        int width;
+        int height;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {640, 600, {100, 50, 740, 650}},  // large enough: as stored
+        {640, 20, {100, 50, 740, 249}},   // a sliver grows to the minimum height
+        {1, 1, {100, 50, 452, 249}},
+        {0, -5, {100, 50, 800, 700}},  // nothing stored: the window's own size
+    };
+    for (const Case& c : cases) {
+        const WINDOWPLACEMENT placement = win32::PlacementWithBounds(
+            current, {100, 50, c.width, c.height, WindowState::kNormal}, {0, 0}, minimum);
+        const RECT& got = placement.rcNormalPosition;
+        EXPECT_TRUE(EqualRect(&got, &c.expected))
+            << c.width << "x" << c.height << ": " << got.left << "," << got.top << "," << got.right
+            << "," << got.bottom;
+    }
+}
+
+TEST_F(WindowTest, StoredSliverOfAWindowComesBackUsable) {
+    struct Case {
+        DWORD width;
+        DWORD height;
+        DWORD frame_included;
+        SIZE client;  // 0: as stored
+    };
+    const Case cases[] = {
+        {640, 20, 1, {0, 160}},
+        {20, 600, 0, {336, 600}},
+        {1, 1, 1, {336, 160}},
+    };
+    for (const Case& c : cases) {
+        WriteRaw("MainForm", "<P>.Width", REG_DWORD, DwordBytes(c.width));
+        WriteRaw("MainForm", "<P>.Height", REG_DWORD, DwordBytes(c.height));
+        WriteRaw("MainForm", "<P>.FrameIncluded", REG_DWORD, DwordBytes(c.frame_included));
+        const auto form = MakeForm();
+        RECT outer{};
+        GetWindowRect(form->Handle(), &outer);
+        const SIZE client = ClientSize(form->Handle());
+        if (c.client.cx == 0) {
+            EXPECT_EQ(static_cast<DWORD>(outer.right - outer.left), c.width) << c.height;
+        } else {
+            EXPECT_EQ(client.cx, c.client.cx) << c.width << "x" << c.height;
+        }
+        EXPECT_EQ(client.cy, c.client.cy) << c.width << "x" << c.height;
+        Close(*form);
+    }
 }
 
 TEST_F(WindowTest, SizeMarkedAsTheClientAreasGivesThatClientArea) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h:
+#include <commctrl.h>
+#include <oleacc.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -78,6 +82,125 @@ TEST_F(WindowTest, UsesTahomaAtMinusTwelveAndButtonImages) {
     }
     EXPECT_NE(GetClassLongPtrW(form->Handle(), GCLP_HICON), 0);
     EXPECT_EQ(SendMessageW(form->Control("lbResult"), LB_GETITEMHEIGHT, 0, 0), kLogItemHeight);
+}
+
+// The pixels of a control's client area as it paints them.
+std::vector<DWORD> Rendering(HWND control) {
+    RECT client{};
+    GetClientRect(control, &client);
+    const SIZE size{client.right, client.bottom};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    GdiFlush();
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    std::vector<DWORD> rendering(pixels, pixels + size.cx * size.cy);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return rendering;
+}
+
+// What a screen reader hears as the control's name (Microsoft Active Accessibility).
+std::string AccessibleName(HWND control) {
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
+                                          __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&accessible)))) {
+        return "(no accessible object)";
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::string result = "(no name)";
+    if (SUCCEEDED(accessible->get_accName(self, &name)) && name != nullptr) {
+        result = FromWide(std::wstring_view(name, SysStringLen(name)));
+    }
+    SysFreeString(name);
+    accessible->Release();
+    return result;
+}
+
+TEST_F(WindowTest, ImageButtonsSayWhatTheyDoInATooltipAndToScreenReaders) {
+    const auto form = MakeForm();
+    HWND tooltips = form->Tooltips();
+    ASSERT_NE(tooltips, nullptr);
+    const struct {
+        const char* name;
+        const char* text;
+    } rows[] = {{"btSave", "Сохранить часть"}, {"btDelete", "Удалить часть"}};
+    for (const auto& row : rows) {
+        HWND button = form->Control(row.name);
+        wchar_t tip[80] = {};
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.hwnd = form->Handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(button);
+        tool.lpszText = tip;
+        SendMessageW(tooltips, TTM_GETTEXTW, std::size(tip), reinterpret_cast<LPARAM>(&tool));
+        EXPECT_EQ(FromWide(tip), row.text) << row.name;
+        EXPECT_EQ(AccessibleName(button), row.text) << row.name;
+
+        // The words are for readers only: the button shows its image alone.
+        const std::vector<DWORD> with_text = Rendering(button);
+        SetWindowTextW(button, L"");
+        EXPECT_EQ(Rendering(button), with_text) << row.name;
+        SetWindowTextW(button, ToWide(row.text).c_str());
+    }
+    // A button with a caption draws it, so the comparison above can tell.
+    HWND run = form->Control("btRun");
+    const std::vector<DWORD> with_caption = Rendering(run);
+    SetWindowTextW(run, L"");
+    EXPECT_NE(Rendering(run), with_caption);
+}
+
+TEST_F(WindowTest, WindowKeepsAClientAreaWhereNoControlCoversAnother) {
+    const auto form = MakeForm();
+    struct Case {
+        UINT dpi;
+        SIZE minimum;
+        // A window only told of another dpi keeps the system's frame, so at 150 % its client
+        // area comes out a little larger than the minimum; only a real 150 % monitor gives it
+        // exactly.
+        bool exact;
+    };
+    // 150 % after 100 %: the smallest size grows with the controls.
+    const Case cases[] = {{96, {336, 160}, true}, {144, {504, 240}, false}};
+    for (const Case& c : cases) {
+        if (c.dpi != 96) {
+            RECT outer{};
+            GetWindowRect(form->Handle(), &outer);
+            RECT suggested{outer.left, outer.top, outer.left + 970, outer.top + 920};
+            SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi),
+                         reinterpret_cast<LPARAM>(&suggested));
+        }
+        // Sizing asks the window for its limits, by the frame's drag as by a program.
+        SetWindowPos(form->Handle(), nullptr, 0, 0, 120, 40, SWP_NOMOVE | SWP_NOZORDER);
+        Pump();
+        const SIZE client = ClientSize(form->Handle());
+        EXPECT_GE(client.cx, c.minimum.cx) << c.dpi;
+        EXPECT_GE(client.cy, c.minimum.cy) << c.dpi;
+        if (c.exact) {
+            EXPECT_EQ(client.cx, c.minimum.cx) << c.dpi;
+            EXPECT_EQ(client.cy, c.minimum.cy) << c.dpi;
+        }
+        const DesignRect site = PlaceOf(form->Control("edSite"));
+        const DesignRect file = PlaceOf(form->Control("edFile"));
+        EXPECT_LE(site.left + site.width, file.left) << c.dpi;
+        EXPECT_GT(PlaceOf(form->Control("lbResult")).height, 0) << c.dpi;
+    }
 }
 
 TEST_F(WindowTest, ControlsFollowTheirAnchorsWhenTheWindowIsResized) {
