@@ -21,8 +21,12 @@ struct WindowKind {
 WindowKind KindOf(const ControlDesign& design) {
     switch (design.kind) {
         case ControlKind::kListBox:
-            // No LBS_SORT: the log keeps its lines in the order they came.
-            return {L"LISTBOX", kChild | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+            // No LBS_SORT: the log keeps its lines in the order they came. Lines are selected
+            // as in Explorer (Shift and Ctrl) for copying, whose keys the window takes
+            // (WM_VKEYTOITEM); a long line scrolls sideways instead of being cut off.
+            return {L"LISTBOX",
+                    kChild | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY |
+                        LBS_EXTENDEDSEL | LBS_WANTKEYBOARDINPUT,
                     WS_EX_CLIENTEDGE};
         case ControlKind::kBevel:
             return {L"STATIC", kChild | SS_OWNERDRAW, 0};

@@ -119,6 +119,8 @@ LRESULT TMainFM::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_COMMAND:
             OnCommand(LOWORD(wparam), HIWORD(wparam));
             return 0;
+        case WM_VKEYTOITEM:
+            return OnListKey(reinterpret_cast<HWND>(lparam), LOWORD(wparam));
         case WM_DRAWITEM:
             MainFmControls::DrawBevel(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
             return TRUE;
@@ -159,6 +161,7 @@ LRESULT TMainFM::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 void TMainFM::OnCreate() {
     const UINT dpi = WindowDpi(window_);
     controls_ = std::make_unique<MainFmControls>(window_, GetModuleHandleW(nullptr), dpi);
+    log_ = std::make_unique<LogList>(Control("lbResult"));
     part_combo_ = std::make_unique<PartCombo>(Control("cbPart"), quiet_depth_);
     part_box_ = std::make_unique<PartBox>(*part_combo_);
     if (dpi != static_cast<UINT>(kDesignDpi)) {
@@ -176,11 +179,21 @@ void TMainFM::OnCommand(int id, int code) {
     const std::size_t index = controls_->IndexOfId(id);
     if (index >= MainFmControls::kCount) return;
     const std::string_view name = kMainFmControls[index].name;
-    if (code == BN_CLICKED && name == "btRun") Dispatch(&MainFormLogic::btRunClick);
+    if (code == BN_CLICKED && name == "btRun") {
+        // A log scrolled up stays there as lines come, but a new run's lines are the ones to
+        // see.
+        log_->ShowEnd();
+        Dispatch(&MainFormLogic::btRunClick);
+    }
     if (code == BN_CLICKED && name == "btSave") Dispatch(&MainFormLogic::btSaveClick);
     if (code == BN_CLICKED && name == "btDelete") Dispatch(&MainFormLogic::btDeleteClick);
     if (code == CBN_EDITCHANGE && name == "cbPart") OnPartEdited();
     if (code == CBN_SELCHANGE && name == "cbPart") OnPartPicked();
+}
+
+LRESULT TMainFM::OnListKey(HWND list, UINT virtual_key) const {
+    // -2: the key is taken; -1: the list box does what it always does with it.
+    return log_ && list == Control("lbResult") && log_->HandleKey(virtual_key) ? -2 : -1;
 }
 
 void TMainFM::OnPartEdited() {
@@ -197,6 +210,7 @@ void TMainFM::OnPartPicked() {
 
 void TMainFM::OnDpiChanged(UINT dpi, const RECT& suggested) {
     controls_->SetDpi(dpi);
+    log_->FontChanged();
     SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     RECT client{};

@@ -13,6 +13,7 @@
 #include "app/main_view.h"
 #include "app/part_box.h"
 #include "app/window_handlers.h"
+#include "gui/win32/log_list.h"
 #include "gui/win32/main_fm_controls.h"
 #include "gui/win32/part_combo.h"
 #include "settings/settings_store.h"
@@ -64,7 +65,9 @@ class TMainFM : public MainView {
     // off every monitor come back onto the nearest one. Before Show the bounds are kept and
     // applied when the window is shown.
     void SetBounds(const WindowBounds& bounds) override;
-    // The plain list box shows every kind alike; the kind is kept as the item's data.
+    // The plain list box shows every kind alike; the kind is kept as the item's data. The log
+    // follows its newest line while the user has not scrolled away from the end; pressing
+    // "Создать" brings the end back.
     void AddLogLine(const LogLine& line) override;
     // Counts nested calls; the wait cursor shows until the outermost run ends.
     void SetBusyCursor(bool busy) override;
@@ -80,6 +83,7 @@ class TMainFM : public MainView {
     LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
     void OnCreate();
     void OnCommand(int id, int code);
+    LRESULT OnListKey(HWND list, UINT virtual_key) const;
     void OnPartEdited();
     void OnPartPicked();
     void OnDpiChanged(UINT dpi, const RECT& suggested);
@@ -98,6 +102,7 @@ class TMainFM : public MainView {
     std::unique_ptr<MainFormLogic> logic_;
     HWND window_ = nullptr;
     std::unique_ptr<MainFmControls> controls_;
+    std::unique_ptr<LogList> log_;
     std::unique_ptr<PartCombo> part_combo_;
     std::unique_ptr<PartBox> part_box_;
     std::function<void()> on_destroyed_;

@@ -54,15 +54,6 @@ int TMainFM::PartIndex() const { return part_box_->Index(); }
 
 void TMainFM::SetPartIndex(int index) { part_box_->SetIndex(index); }
 
-void TMainFM::AddLogLine(const LogLine& line) {
-    const HWND log = Control("lbResult");
-    // LB_ADDSTRING on a list box without LBS_SORT appends, and neither selects nor scrolls.
-    const LRESULT index =
-        SendMessageW(log, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(line.text).c_str()));
-    if (index >= 0) {
-        SendMessageW(log, LB_SETITEMDATA, static_cast<WPARAM>(index),
-                     static_cast<LPARAM>(line.kind));
-    }
-}
+void TMainFM::AddLogLine(const LogLine& line) { log_->Add(line); }
 
 }  // namespace velmora::win32

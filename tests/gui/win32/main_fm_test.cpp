@@ -289,16 +289,6 @@ TEST_F(WindowTest, FirstStartShowsTheVersionLineAndTheDefaults) {
     EXPECT_TRUE(IsWindowVisible(form->Handle()));
 }
 
-TEST_F(WindowTest, LogLinesNeitherSelectNorScroll) {
-    const auto form = MakeForm();
-    for (int i = 0; i < 200; ++i) form->AddLogLine(InformationLine("line " + std::to_string(i)));
-    HWND log = form->Control("lbResult");
-    EXPECT_EQ(SendMessageW(log, LB_GETCOUNT, 0, 0), 201);
-    EXPECT_EQ(SendMessageW(log, LB_GETCURSEL, 0, 0), LB_ERR);
-    EXPECT_EQ(SendMessageW(log, LB_GETTOPINDEX, 0, 0), 0);
-    EXPECT_EQ(LogLines(*form).back(), "line 199");
-}
-
 TEST_F(WindowTest, DeleteAsksInAWarningBoxOwnedByTheWindow) {
     const auto form = MakeForm();
     Type(form->Control("edPath"), "C:\\Sites\\Shop");
