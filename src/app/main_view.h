@@ -53,8 +53,8 @@ class MainView {
     virtual WindowBounds Bounds() const = 0;
     virtual void SetBounds(const WindowBounds& bounds) = 0;
 
-    // lbResult: appends a line, shown as its kind asks (never guessed from its words); it
-    // neither selects nor scrolls to it.
+    // lbResult: appends a line, shown as its kind asks (never guessed from its words), and
+    // scrolls it into view without selecting it.
     virtual void AddLogLine(const LogLine& line) = 0;
     // The application-wide busy cursor on (true) or back to the default (false), while a run
     // walks the folder; runs nest. Must not throw: it also runs while an error unwinds.

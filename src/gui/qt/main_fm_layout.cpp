@@ -4,10 +4,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -17,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "gui/qt/log_list.h"
 #include "gui/qt/svg_icons.h"
 
 namespace velmora {
@@ -34,16 +33,6 @@ class TopLineBevel : public QFrame {
         painter.drawLine(0, 0, width() - 1, 0);
         painter.setPen(palette().color(QPalette::Light));
         painter.drawLine(0, 1, width() - 1, 1);
-    }
-};
-
-// Log lines keep the design's fixed height whatever the font.
-class FixedHeightDelegate : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), kLogItemHeight};
     }
 };
 
@@ -74,18 +63,10 @@ QComboBox* MakeProfileBox(QWidget* parent) {
     return box;
 }
 
-QListWidget* MakeLog(QWidget* parent) {
-    auto* log = new QListWidget(parent);
-    log->setUniformItemSizes(true);
-    log->setItemDelegate(new FixedHeightDelegate(log));
-    log->setSelectionMode(QAbstractItemView::SingleSelection);
-    return log;
-}
-
 QWidget* MakeControl(const ControlDesign& design, QWidget* parent) {
     switch (design.kind) {
         case ControlKind::kListBox:
-            return MakeLog(parent);
+            return new LogList(parent);
         case ControlKind::kPanel:
             return new QWidget(parent);
         case ControlKind::kBevel:
@@ -120,7 +101,7 @@ Widget* Find(const QWidget* form, const char* name) {
 
 MainFmWidgets BindWidgets(const QWidget* form) {
     MainFmWidgets w;
-    w.lbResult = Find<QListWidget>(form, "lbResult");
+    w.lbResult = Find<LogList>(form, "lbResult");
     w.pnTop = Find<QWidget>(form, "pnTop");
     w.blEdit = Find<QFrame>(form, "blEdit");
     w.Label1 = Find<QLabel>(form, "Label1");

@@ -10,15 +10,16 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QWidget;
 
 namespace velmora {
 
+class LogList;
+
 // The main window's controls, named as in the window's design. The window owns them.
 struct MainFmWidgets {
-    QListWidget* lbResult = nullptr;
+    LogList* lbResult = nullptr;
     QWidget* pnTop = nullptr;
     QFrame* blEdit = nullptr;
     QLabel* Label1 = nullptr;

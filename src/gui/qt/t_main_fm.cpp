@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <utility>
@@ -13,6 +12,7 @@
 
 #include "app/main_fm_design.h"
 #include "gui/qt/log_line_item.h"
+#include "gui/qt/log_list.h"
 #include "gui/qt/message_boxes.h"
 
 namespace velmora {
@@ -184,7 +184,7 @@ int TMainFM::PartIndex() const { return part_box_.Index(); }
 void TMainFM::SetPartIndex(int index) { part_box_.SetIndex(index); }
 
 void TMainFM::AddLogLine(const LogLine& line) {
-    ui_.lbResult->addItem(new LogLineItem(ToQt(line.text), line.kind));  // the list owns it
+    ui_.lbResult->AppendLine(new LogLineItem(ToQt(line.text), line.kind));
 }
 
 void TMainFM::SetBusyCursor(bool busy) {

@@ -59,7 +59,8 @@ class TMainFM : public QWidget, public MainView {
     // The first show loads the settings before the window reaches the window manager, so the
     // stored place is where the frame goes (later the frame's size is not yet known).
     void setVisible(bool visible) override;
-    // Warning and error lines stand out in colours that follow the palette.
+    // Warning and error lines stand out in colours that follow the palette. The log follows its
+    // newest line (see LogList).
     void AddLogLine(const LogLine& line) override;
     void SetBusyCursor(bool busy) override;
     // Runs pending events only when some 15 ms have passed since it last did, so that a walk

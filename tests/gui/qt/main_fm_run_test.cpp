@@ -85,6 +85,25 @@ TEST_F(RunTest, ClickOnRunWritesTheListAndLogsTheResult) {
     EXPECT_TRUE(MessageBoxes::TakeAnswered().empty());
 }
 
+TEST_F(RunTest, ResultAndErrorLinesAreInViewBelowAFullLog) {
+    for (int i = 0; i < 100; ++i) window_->AddLogLine(InformationLine("earlier line"));
+    auto* log = Child<QListWidget>(*window_, "lbResult");
+    const auto in_view = [log](const std::string& line) {
+        QCoreApplication::processEvents();
+        const QList<QListWidgetItem*> found =
+            log->findItems(QString::fromStdString(line), Qt::MatchExactly);
+        return !found.isEmpty() &&
+               log->viewport()->rect().contains(log->visualItemRect(found.back()));
+    };
+    ClickRun();
+    EXPECT_TRUE(in_view(ResultLine(2)));
+
+    log->scrollToTop();  // the user scrolls back up to read
+    window_->SetPartText("");
+    ClickRun();
+    EXPECT_TRUE(in_view("Ошибка: не выбрана часть."));
+}
+
 TEST_F(RunTest, WriteFailureIsReportedAndTheWindowStaysUsable) {
     window_->SetFieldText(Field::kFile, "missing/list.txt");
     ClickRun();

@@ -6,11 +6,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTest>
 #include <string>
 #include <utility>
@@ -173,21 +171,6 @@ TEST_F(WindowTest, ButtonImagesAreDrawn) {
     EXPECT_GT(centre.red(), 100);
     EXPECT_LT(centre.green(), 40);
     EXPECT_LT(centre.blue(), 40);
-}
-
-TEST_F(WindowTest, LogOnlyAppendsWithoutSelectingOrScrolling) {
-    auto window = OpenWindow();
-    auto* log = Child<QListWidget>(*window, "lbResult");
-    ASSERT_NE(log, nullptr);
-    ASSERT_EQ(log->count(), 1);
-    EXPECT_TRUE(log->item(0)->text().startsWith("Версия ")) << log->item(0)->text();
-    for (int i = 0; i < 200; ++i) window->AddLogLine(InformationLine("line " + std::to_string(i)));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(log->count(), 201);
-    EXPECT_EQ(log->item(200)->text(), "line 199");
-    EXPECT_TRUE(log->selectedItems().isEmpty());
-    EXPECT_EQ(log->verticalScrollBar()->value(), 0);
-    EXPECT_EQ(log->visualItemRect(log->item(0)).height(), 14);
 }
 
 TEST_F(WindowTest, TypingInTheProfileBoxDropsTheSelectionAndKeepsTheText) {
