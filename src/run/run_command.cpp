@@ -124,6 +124,22 @@ void ReportUnreadableFolders(const UrlListResult& result, RunReporter& reporter)
                      "Предупреждение: не удалось прочитать папок: %d.", reporter);
 }
 
+// One line, so that a pattern that catches more than meant is seen without flooding the log:
+// "... страниц: 12 («a», «b», ... и ещё 2)." Pages of a web editor's own folders are not
+// counted (NameVerdict::kHidden).
+void ReportExcluded(const UrlListResult& result, RunReporter& reporter) {
+    if (result.pages_excluded == 0) return;
+    std::string names;
+    for (const std::string& page : result.excluded) {
+        if (!names.empty()) names += ", ";
+        names += FillTemplate("«%s»", {page});
+    }
+    const auto more = result.pages_excluded - static_cast<long long>(result.excluded.size());
+    if (more > 0) names += FillTemplate(" и ещё %d", {more});
+    reporter.AddLogLine(InformationLine(FillTemplate(
+        "Пропущено по списку исключений страниц: %d (%s).", {result.pages_excluded, names})));
+}
+
 // One reason pages were left out of a list of indexable pages.
 struct LeftOutReason {
     const PagesLeftOut& pages;
@@ -226,6 +242,7 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
         [&reporter, &progress] { reporter.Progress(progress); }, &progress);
     reporter.AddLogLine(InformationLine(
         FillTemplate("Папка «%s», обработано файлов: %d.", {folder, result.count})));
+    ReportExcluded(result, reporter);
     ReportUnreadableFolders(result, reporter);
     if (result.pages_with_unparsed_dates > 0) {
         reporter.AddLogLine(WarningLine(FillTemplate(

@@ -29,7 +29,8 @@ struct RunSummary {
 // absolute name or a ".." component; not checked when the list goes to `options.stream`). Else
 // logs what is wrong with the extension or the site URL (warning lines, the run goes on), "...",
 // then between WalkStarted and WalkEnded builds the list as `options` ask and logs the result
-// line, then warning lines: the folders that could not be read (the first ten named with the
+// line, one information line naming the pages the exclusion patterns left out (how many, the
+// first ten), then warning lines: the folders that could not be read (the first ten named with the
 // system's reason, then how many more, then the count), what the list left out
 // (UrlListWarnings), a list file over the limits search engines read, and an earlier list left
 // as it was when no page was found. WriteError, RunInterrupted and other failures propagate to

@@ -259,6 +259,8 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
                                       pending_events, progress);
     result.folders_unreadable = stats.folders_unreadable;
     result.unreadable = std::move(stats.unreadable);
+    result.pages_excluded = stats.pages_excluded;
+    result.excluded = std::move(stats.excluded);
     if (hold) {
         if (options.sort) {
             std::sort(kept.begin(), kept.end(), [](const KeptPage& a, const KeptPage& b) {

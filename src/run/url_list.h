@@ -16,6 +16,8 @@ struct UrlListResult {
     long long count = 0;                       // URLs written (0: no file was created or touched)
     long long folders_unreadable = 0;          // from the search
     std::vector<UnreadableFolder> unreadable;  // the first of them, named
+    long long pages_excluded = 0;              // pages options.patterns left out (the search's)
+    std::vector<std::string> excluded;         // the first of them, named as the search names them
     ListSummary list;                          // how the URLs went into files
     long long pages_repeating_a_url = 0;       // pages left out: their URL was listed already
     std::vector<RepeatedUrl> repeated;         // the first ten of them

@@ -36,6 +36,7 @@ struct Level {
     std::size_t path_length = 0;              // of path_ with this folder's trailing separator
     std::uint32_t next_index = 0;             // entries read so far, the skipped ones included
     std::shared_ptr<const platform::KeptFolder> kept;  // once a page asked for it
+    bool excluded = false;  // the exclusion patterns skip it or a folder above it
 };
 
 // The walk keeps one reader per folder on the current path instead of recursing, so a deep
@@ -63,7 +64,7 @@ class PageWalk {
             return stats_;
         }
         ++progress_.folders_read;
-        FirstVisit(levels_[0].reader, false);
+        FirstVisit(levels_[0].reader, false, false);
         read_ahead_.emplace(root, patterns_);
         levels_[0].path_length = path_.size();
         depth_ = 1;
@@ -94,7 +95,9 @@ class PageWalk {
     // Returns true when the entry is a folder that was entered (it is then the deepest level).
     bool Visit(const platform::DirectoryEntry& entry) {
         // The name decides first: most entries are settled without asking the file system.
-        if (SkippedByName(entry.name, patterns_)) return false;
+        const NameVerdict verdict = JudgeName(entry.name, patterns_);
+        if (verdict == NameVerdict::kHidden) return false;
+        const bool excluded = verdict == NameVerdict::kExcluded || levels_[depth_ - 1].excluded;
         platform::EntryType type = entry.type;
         const bool maybe_link = type == platform::EntryType::kUnresolved;
         if (maybe_link) {
@@ -104,13 +107,21 @@ class PageWalk {
         // Only regular files are pages; devices, FIFOs and sockets (kOther) are passed over
         // without ever being opened.
         if (type == platform::EntryType::kFile) {
-            if (extensions_.Matches(entry.name)) Report(entry.name);
+            if (!extensions_.Matches(entry.name)) return false;
+            if (excluded) {
+                Excluded(entry.name);
+            } else {
+                Report(entry.name);
+            }
             return false;
         }
-        return type == platform::EntryType::kDirectory && Enter(entry.name, maybe_link);
+        // Links out of an excluded folder are not followed: excluding a link is how a site
+        // keeps a large tree it links to out of the walk.
+        return type == platform::EntryType::kDirectory && !(excluded && maybe_link) &&
+               Enter(entry.name, maybe_link, excluded);
     }
 
-    bool Enter(std::string_view name, bool maybe_link) {
+    bool Enter(std::string_view name, bool maybe_link, bool excluded) {
         const std::size_t depth = depth_;
         if (levels_.size() == depth) levels_.emplace_back();
         while (open_count_ >= max_open_ && CloseAnAncestor()) {
@@ -122,18 +133,21 @@ class PageWalk {
             status = OpenChild(depth, name);
         }
         if (status != platform::OpenStatus::kOpened) {
-            Unreadable(path_ + std::string(name) + platform::kPathSeparator,
-                       levels_[depth].reader.error());
+            if (!excluded) {
+                Unreadable(path_ + std::string(name) + platform::kPathSeparator,
+                           levels_[depth].reader.error());
+            }
             return false;
         }
         ++open_count_;
         const bool below_link = link_level_ < depth;
-        if (!FirstVisit(levels_[depth].reader, maybe_link || below_link)) {
+        if (!FirstVisit(levels_[depth].reader, maybe_link || below_link, excluded)) {
             CloseLevel(levels_[depth]);
             return false;
         }
-        if (maybe_link && !below_link) link_level_ = depth;
+        if (maybe_link && !below_link && !excluded) link_level_ = depth;
         Level& child = levels_[depth];
+        child.excluded = excluded;
         child.held.Stop();
         child.read_failed = false;
         child.id.reset();
@@ -176,10 +190,13 @@ class PageWalk {
     // each folder is walked once: a folder reached through a link, or below one, is entered only
     // when no folder with its identity was entered before; a plain folder only when no link led
     // into it before. So a plain tree lists exactly what it holds, also where the system gives
-    // two plain folders one identity (bind mounts).
-    bool FirstVisit(platform::DirectoryReader& reader, bool through_link) {
+    // two plain folders one identity (bind mounts). An excluded folder (a plain one) is entered
+    // once, only to count its pages, and never when it was walked for pages: the ids of excluded
+    // folders are kept apart, so the walk for pages never misses a folder met excluded first.
+    bool FirstVisit(platform::DirectoryReader& reader, bool through_link, bool excluded) {
         const std::optional<platform::DirectoryId> id = reader.Id();
         if (!id || !FolderIds::Usable(*id)) return true;  // the system cannot tell: as a plain one
+        if (excluded) return !walked_.Contains(*id) && excluded_walked_.Insert(*id);
         const bool first = walked_.Insert(*id);
         if (through_link) {
             if (!first) return false;
@@ -205,7 +222,7 @@ class PageWalk {
                     const bool never_page = entry.type == platform::EntryType::kOther ||
                                             (entry.type == platform::EntryType::kFile &&
                                              !extensions_.Matches(entry.name));
-                    if (!never_page && !SkippedByName(entry.name, patterns_)) {
+                    if (!never_page && JudgeName(entry.name, patterns_) != NameVerdict::kHidden) {
                         level.held.Add(entry.name, entry.type, index);
                     }
                 }
@@ -230,7 +247,7 @@ class PageWalk {
     void LeaveFolder() {
         const std::size_t index = depth_ - 1;
         Level& level = levels_[index];
-        if (level.held.active() ? level.read_failed : level.reader.failed()) {
+        if (!level.excluded && (level.held.active() ? level.read_failed : level.reader.failed())) {
             Unreadable(path_, level.held.active() ? level.read_error : level.reader.error());
         }
         const bool parent_closed = index > 0 && !levels_[index - 1].reader.is_open();
@@ -245,8 +262,10 @@ class PageWalk {
         path_.resize(levels_[depth_ - 1].path_length);
         if (parent_closed && !parent_back && !ReopenFromOpenAncestor(depth_ - 1)) {
             // The folder went away or was replaced meanwhile: what it still held is lost.
-            Unreadable(path_, std::make_error_code(std::errc::no_such_file_or_directory));
             Level& parent = levels_[depth_ - 1];
+            if (!parent.excluded) {
+                Unreadable(path_, std::make_error_code(std::errc::no_such_file_or_directory));
+            }
             parent.held.Start();
             parent.read_failed = false;
         }
@@ -320,6 +339,14 @@ class PageWalk {
         path_.resize(length);
     }
 
+    // A page the exclusion patterns leave out, an entry of the deepest folder.
+    void Excluded(std::string_view name) {
+        ++stats_.pages_excluded;
+        if (stats_.excluded.size() < kNamedExcludedPages) {
+            stats_.excluded.push_back(path_ + std::string(name));
+        }
+    }
+
     void Unreadable(const std::string& path, const std::error_code& reason) {
         ++stats_.folders_unreadable;
         if (stats_.unreadable.size() < kNamedUnreadableFolders) {
@@ -344,6 +371,7 @@ class PageWalk {
     std::size_t link_level_ = kNoLevel;  // the shallowest level entered through a link
     FolderIds walked_;                   // every folder entered
     FolderIds linked_;                   // those entered through a link or below one
+    FolderIds excluded_walked_;          // excluded folders entered to count their pages
     WalkProgress own_progress_;
     WalkProgress& progress_;
     SearchStats stats_;

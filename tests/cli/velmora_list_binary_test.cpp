@@ -283,7 +283,9 @@ TEST(VelmoraListBinary, WritesTheListFileAndPrintsTheResultLine) {
 
     EXPECT_EQ(finished.status, 0);
     EXPECT_EQ(finished.out, std::string("...") + kEol + "Папка «" + site.root() +
-                                "», обработано файлов: 1." + kEol);
+                                "», обработано файлов: 1." + kEol +
+                                "Пропущено по списку исключений страниц: 1 («" +
+                                site.Path("page100.htm") + "»)." + kEol);
     EXPECT_THAT(finished.err, IsEmpty());
     EXPECT_EQ(site.ReadFile("sitemap.txt"), "https://example.org/docs/a.htm\r\n");
 }

@@ -222,14 +222,54 @@ TEST(RunCommand, ExtensionThatNoFileCanHaveMatchesNothingAndSaysWhy) {
     EXPECT_THAT(tree.Names(), ElementsAre("index.htm", "pack.tar.gz"));
 }
 
-TEST(RunCommand, ExclusionPatternsAreAlwaysApplied) {
+std::string ExcludedLine(long long count, const std::vector<std::string>& named,
+                         const std::string& more = "") {
+    std::string names;
+    for (const std::string& page : named) names += (names.empty() ? "«" : ", «") + page + "»";
+    return "Пропущено по списку исключений страниц: " + std::to_string(count) + " (" + names +
+           more + ").";
+}
+
+// What the default patterns leave out is said in one information line after the result, so
+// that a page no one meant to skip ("00" in top100.htm, in a folder 2009) is seen; a web
+// editor's own files are no one's pages and stay silent.
+TEST(RunCommand, ExclusionPatternsAreAlwaysAppliedAndWhatTheyLeaveOutIsNamed) {
     TempTree tree;
-    tree.WriteFile("page100.htm");
+    tree.WriteFile("top100.htm");
+    tree.WriteFile("news/2009/jan.htm");
     tree.WriteFile("_vti_cnf/a.htm");
     tree.WriteFile("ok.htm");
     RecordingReporter reporter;
     RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter);
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "http://s.org/ok.htm\r\n");
+    const std::string top = tree.Path("top100.htm");
+    const std::string jan = tree.Path("news/2009/jan.htm");
+    ASSERT_EQ(reporter.log.size(), 3U);
+    EXPECT_EQ(reporter.log[1], ResultLine(tree.root(), 1));
+    // In the order the walk met them.
+    EXPECT_THAT(reporter.log[2], ::testing::AnyOf(InformationLine(ExcludedLine(2, {top, jan})),
+                                                  InformationLine(ExcludedLine(2, {jan, top}))));
+    EXPECT_EQ(reporter.events.back(), "walk ended");
+}
+
+TEST(RunCommand, NamesTheFirstTenExcludedPagesThenCountsTheRest) {
+    TempTree tree;
+    tree.WriteFile("kept.htm");
+    for (int i = 1; i <= 12; ++i) tree.WriteFile("old00/p" + std::to_string(i) + ".htm");
+    RecordingReporter reporter;
+    RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter);
+    ASSERT_EQ(reporter.log.size(), 3U);
+    const std::string& line = reporter.log[2].text;
+    EXPECT_EQ(reporter.log[2].kind, LogKind::kInformation);
+    EXPECT_TRUE(
+        line.starts_with("Пропущено по списку исключений страниц: 12 («" + tree.Path("old00/p")))
+        << line;
+    EXPECT_TRUE(line.ends_with(".htm» и ещё 2).")) << line;
+    std::set<std::string> named;
+    for (std::size_t at = line.find("«"); at != std::string::npos; at = line.find("«", at + 1)) {
+        named.insert(line.substr(at, line.find("»", at) - at));
+    }
+    EXPECT_EQ(named.size(), 10U);
 }
 
 #if !defined(_WIN32)  // POSIX only: permission bits

@@ -20,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -95,19 +96,29 @@ TEST(PageExtensions, EmptyItemsAreNoExtensionButCounted) {
 struct Found {
     std::vector<std::string> pages;
     long long unreadable = 0;
+    std::vector<std::string> excluded;  // the named ones
+    long long pages_excluded = 0;
 };
+
+// `path` below the tree's root, with the "/" the expectations below use.
+std::string Below(const TempTree& tree, const std::string& path) {
+    EXPECT_EQ(path.rfind(tree.root(), 0), 0U) << path;
+    std::string relative = path.substr(tree.root().size());
+    for (char& c : relative) {
+        if (c == platform::kPathSeparator) c = '/';
+    }
+    return relative;
+}
 
 Found Search(const TempTree& tree, std::string_view extension = "htm",
              std::string_view patterns = ExclusionPatterns) {
     const testing::FoundPaths walked = testing::FindPagePaths(tree.root(), extension, patterns);
-    Found found{{}, walked.stats.folders_unreadable};
-    for (const std::string& path : walked.paths) {
-        EXPECT_EQ(path.rfind(tree.root(), 0), 0U) << path;
-        std::string relative = path.substr(tree.root().size());
-        for (char& c : relative) {
-            if (c == platform::kPathSeparator) c = '/';  // the expectations below use "/"
-        }
-        found.pages.push_back(relative);
+    Found found;
+    found.unreadable = walked.stats.folders_unreadable;
+    found.pages_excluded = walked.stats.pages_excluded;
+    for (const std::string& path : walked.paths) found.pages.push_back(Below(tree, path));
+    for (const std::string& path : walked.stats.excluded) {
+        found.excluded.push_back(Below(tree, path));
     }
     return found;
 }
@@ -146,6 +157,50 @@ TEST(PageSearch, SkipsNamesContainingAnExclusionPatternFoldersIncluded) {
     tree.WriteFile("page10.htm");
     tree.WriteFile("_VTI_/upper.htm");  // byte-exact: another case is not the pattern
     EXPECT_THAT(Search(tree).pages, UnorderedElementsAre("page10.htm", "_VTI_/upper.htm"));
+}
+
+// The patterns may catch more than meant (every "2009" holds "00"): what they leave out is
+// counted, all below an excluded folder too. A web editor's own files and dot names are no one's
+// pages and stay silent.
+TEST(PageSearch, CountsAndNamesExcludedPagesButNotAWebEditorsOwnFiles) {
+    TempTree tree;
+    tree.WriteFile("page.htm");
+    tree.WriteFile("top100.htm");
+    tree.WriteFile("news/ok.htm");
+    tree.WriteFile("news/2009/jan.htm");
+    tree.WriteFile("news/2009/sub/deep.htm");
+    tree.WriteFile("news/2009/notes.txt");
+    tree.WriteFile("news/2009/.draft.htm");
+    tree.WriteFile("news/2009/_vti_cnf/jan.htm");
+    tree.WriteFile("_vti_cnf/index.htm");
+    tree.WriteFile("x_vti_00.htm");
+    tree.WriteFile(".old00/p.htm");
+    const Found found = Search(tree);
+    EXPECT_THAT(found.pages, UnorderedElementsAre("page.htm", "news/ok.htm"));
+    EXPECT_THAT(found.excluded,
+                UnorderedElementsAre("top100.htm", "news/2009/jan.htm", "news/2009/sub/deep.htm"));
+    EXPECT_EQ(found.pages_excluded, 3);
+    EXPECT_EQ(found.unreadable, 0);
+    // Only the patterns' own: with none, nothing is excluded.
+    const Found unfiltered = Search(tree, "htm", "");
+    EXPECT_EQ(unfiltered.pages_excluded, 0);
+    EXPECT_THAT(unfiltered.excluded, IsEmpty());
+    EXPECT_EQ(unfiltered.pages.size(), 8U);
+}
+
+TEST(PageSearch, NamesTheFirstExcludedPagesAndCountsTheRest) {
+    TempTree tree;
+    tree.WriteFile("kept.htm");
+    for (int i = 1; i <= 12; ++i) tree.WriteFile("old00/p" + std::to_string(i) + ".htm");
+    const Found found = Search(tree);
+    EXPECT_THAT(found.pages, ElementsAre("kept.htm"));
+    EXPECT_EQ(found.pages_excluded, 12);
+    ASSERT_EQ(found.excluded.size(), kNamedExcludedPages);
+    for (const std::string& page : found.excluded) {
+        EXPECT_TRUE(page.starts_with("old00/p")) << page;
+    }
+    EXPECT_EQ(std::set<std::string>(found.excluded.begin(), found.excluded.end()).size(),
+              kNamedExcludedPages);
 }
 
 TEST(PageSearch, PatternTextWithoutLeadingBarIsOnePattern) {
@@ -319,6 +374,26 @@ std::vector<std::string> ReadOrder(const TempTree& tree, const std::vector<std::
     return order;
 }
 
+// Excluding a link keeps what it leads to out of the walk; a link to a page is only a page.
+TEST(PageSearch, LinksOutOfAnExcludedFolderAreNotFollowed) {
+    VELMORA_SKIP_WITHOUT_LINKS();
+    TempTree tree;
+    tree.WriteFile("real/a.htm");
+    tree.WriteFile("outside/b.htm");
+    tree.WriteFile("site/old00/c.htm");
+    tree.MakeSymlink("site/real", "../real");
+    tree.MakeSymlink("site/old00/real", "../real");
+    tree.MakeSymlink("site/old00/outside", "../../outside");
+    tree.MakeSymlink("site/old00/up", "..");
+    tree.MakeSymlink("site/old00/alias.htm", "c.htm");
+    tree.MakeSymlink("site/mirror00", "../outside");
+    const testing::FoundPaths found = testing::FindPagePaths(tree.Path("site/"), "htm", "00");
+    EXPECT_THAT(found.paths, ElementsAre(tree.Path("site/real/a.htm")));
+    EXPECT_THAT(found.stats.excluded, UnorderedElementsAre(tree.Path("site/old00/c.htm"),
+                                                           tree.Path("site/old00/alias.htm")));
+    EXPECT_EQ(found.stats.pages_excluded, 2);
+}
+
 TEST(PageSearch, AFolderReachedThroughSeveralLinksIsListedOnceWhereFirstMet) {
     VELMORA_SKIP_WITHOUT_LINKS();
     TempTree tree;
@@ -431,6 +506,24 @@ TEST(PageSearch, CountsFoldersThatCannotBeReadAndGoesOn) {
 #endif
 
 #if !defined(_WIN32)  // POSIX only: permission bits
+// Folders the patterns leave out are no part of the site: one that cannot be read, or cannot be
+// read whole, makes no run incomplete.
+TEST(PageSearch, UnreadableFoldersThatAreExcludedAreNotCounted) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("locked00/secret.htm");
+    tree.WriteFile("old00/locked/secret.htm");
+    tree.WriteFile("old00/b.htm");
+    tree.SetMode("locked00", 0);
+    tree.SetMode("old00/locked", 0);
+    testing::ScopedPermissionChecks permission_checks;
+    ASSERT_FALSE(testing::CanListFolder(tree.Path("locked00")));
+    const Found found = Search(tree);
+    EXPECT_THAT(found.pages, ElementsAre("a.htm"));
+    EXPECT_THAT(found.excluded, ElementsAre("old00/b.htm"));
+    EXPECT_EQ(found.unreadable, 0);
+}
+
 TEST(PageSearch, CountsAnUnreadableOrMissingRootWithoutThrowing) {
     TempTree tree;
     tree.WriteFile("root/page.htm");
@@ -504,6 +597,29 @@ TEST(PageSearch, FoldersClosedEarlyKeepTheOrderLinksIncluded) {
     const testing::FoundPaths limited = testing::FindPagePaths(tree.Path("site/"), "htm", "");
     EXPECT_EQ(limited.paths, unlimited.paths);
     EXPECT_EQ(limited.stats.folders_unreadable, 0);
+}
+
+// The entries of a folder closed early are held in memory: the excluded ones too, so each is
+// still counted when the walk comes back to it.
+TEST(PageSearch, FoldersClosedEarlyStillCountTheirExcludedPages) {
+    TempTree tree;
+    std::string folder;
+    for (int level = 1; level <= 30; ++level) {
+        folder += "s" + std::to_string(level) + "/";
+        for (const char* name : {"a.htm", "x00.htm", "z.htm", "old00/in.htm"}) {
+            tree.WriteFile(folder + name);
+        }
+    }
+    const Found unlimited = Search(tree);
+    const testing::ScopedOpenFileLimit limit(64);  // the walk keeps 16 folders open
+    const Found limited = Search(tree);
+    for (const Found* found : {&unlimited, &limited}) {
+        EXPECT_EQ(found->pages.size(), 30U * 2);
+        EXPECT_EQ(found->pages_excluded, 30 * 2);
+        EXPECT_EQ(found->unreadable, 0);
+    }
+    EXPECT_EQ(limited.pages, unlimited.pages);
+    EXPECT_EQ(limited.excluded, unlimited.excluded);
 }
 
 #endif
