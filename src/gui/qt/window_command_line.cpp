@@ -1,0 +1,175 @@
+#include "gui/qt/window_command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "text/text.h"
+#include "version/version_info.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view kProgramName = "velmora";
+
+// Qt's standard options that QGuiApplication, QApplication and the platform plugins take,
+// named without their first dash ("-x" and "--x" are the same option to Qt). Those of the first
+// list take the next argument as their value, whatever it looks like, as Qt does.
+constexpr std::array<std::string_view, 15> kQtOptionsWithValue = {"platform",
+                                                                  "platformpluginpath",
+                                                                  "platformtheme",
+                                                                  "plugin",
+                                                                  "qwindowgeometry",
+                                                                  "qwindowicon",
+                                                                  "qwindowtitle",
+                                                                  "session",
+                                                                  "display",
+                                                                  "geometry",
+                                                                  "title",
+                                                                  "icon",
+                                                                  "name",
+                                                                  "style",
+                                                                  "stylesheet"};
+constexpr std::array<std::string_view, 3> kQtOptionsWithJoinedValue = {
+    "style=", "stylesheet=", "qmljsdebugger="};
+constexpr std::array<std::string_view, 6> kQtFlags = {"reverse", "widgetcount", "sync",
+                                                      "nograb",  "dograb",      "testability"};
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// `arg` as a usage error may quote it: C0 controls, DEL, C1 controls and bytes that are not
+// UTF-8 become \xHH, each byte of them, so a terminal cannot take them for commands.
+std::string Shown(std::string_view arg) {
+    std::string shown;
+    for (std::size_t at = 0; at < arg.size();) {
+        const auto byte = static_cast<unsigned char>(arg[at]);
+        const std::size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(arg, at);
+        const bool c1 =
+            length == 2 && byte == 0xC2 && static_cast<unsigned char>(arg[at + 1]) < 0xA0;
+        if (length == 0 || byte < 0x20 || byte == 0x7F || c1) {
+            for (std::size_t i = 0; i < std::max<std::size_t>(length, 1); ++i) {
+                const auto escaped = static_cast<unsigned char>(arg[at + i]);
+                shown += "\\x";
+                shown.push_back(kHexDigits[escaped >> 4]);
+                shown.push_back(kHexDigits[escaped & 0x0F]);
+            }
+        } else {
+            shown.append(arg, at, length);
+        }
+        at += std::max<std::size_t>(length, 1);
+    }
+    return shown;
+}
+
+template <std::size_t N>
+bool IsOneOf(const std::array<std::string_view, N>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool HasJoinedValue(std::string_view name) {
+    return std::any_of(kQtOptionsWithJoinedValue.begin(), kQtOptionsWithJoinedValue.end(),
+                       [name](std::string_view option) { return name.starts_with(option); });
+}
+
+WindowCommandLine UsageError(std::string problem) {
+    WindowCommandLine usage_error;
+    usage_error.request = WindowRequest::kUsageError;
+    usage_error.problem = std::move(problem);
+    return usage_error;
+}
+
+// Prints what was asked for; the exit status.
+int Print(const std::string& text, std::ostream& out, std::ostream& err) {
+    errno = 0;
+    out << text;
+    out.flush();
+    if (out) return kWindowExitDone;
+    const int error = errno != 0 ? errno : static_cast<int>(std::errc::io_error);
+    err << kProgramName
+        << ": не удалось записать в стандартный вывод: " << std::generic_category().message(error)
+        << '\n';
+    return kWindowExitNoOutput;
+}
+
+}  // namespace
+
+WindowCommandLine ReadWindowCommandLine(const std::vector<std::string>& args) {
+    bool help = false;
+    bool version = false;
+    bool options_ended = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options_ended || arg.size() < 2 || arg[0] != '-') {
+            return UsageError("лишний аргумент «" + Shown(arg) + "»");
+        }
+        if (arg == "--") {
+            options_ended = true;
+        } else if (arg == "-h" || arg == "--help") {
+            help = true;
+        } else if (arg == "-V" || arg == "--version") {
+            version = true;
+        } else if (const std::string_view name =
+                       std::string_view(arg).substr(arg.starts_with("--") ? 2 : 1);
+                   IsOneOf(kQtOptionsWithValue, name)) {
+            if (++i == args.size()) return UsageError("у ключа " + Shown(arg) + " нет значения");
+        } else if (!IsOneOf(kQtFlags, name) && !HasJoinedValue(name)) {
+            return UsageError("неизвестный ключ «" + Shown(arg) + "»");
+        }
+    }
+    WindowCommandLine command_line;
+    if (help) {
+        command_line.request = WindowRequest::kHelp;
+    } else if (version) {
+        command_line.request = WindowRequest::kVersion;
+    }
+    return command_line;
+}
+
+const std::string& WindowHelpText() {
+    static const std::string text =
+        R"(velmora — окно «Norvane»: записывает адреса страниц сайта, копия которого
+лежит в локальной папке, в файл списка в этой папке (по умолчанию sitemap.txt).
+Папку, расширение страниц, адрес сайта и имя файла списка окно хранит
+в профилях (~/.config/Kestrune/Velmora.ini).
+
+То же самое для сценариев и командной строки делает velmora-list
+(подробнее: velmora-list --help).
+
+Запуск:
+  velmora [КЛЮЧИ]
+
+Ключи:
+  -h, --help             показать эту справку и выйти
+  -V, --version          показать строку версии и выйти
+
+Стандартные ключи Qt передаются Qt: -platform ИМЯ, -display ЭКРАН,
+-style СТИЛЬ, -reverse, -session ИД и другие.
+)";
+    return text;
+}
+
+std::optional<int> AnswerWithoutWindow(const std::vector<std::string>& args, std::ostream& out,
+                                       std::ostream& err) {
+    const WindowCommandLine command_line = ReadWindowCommandLine(args);
+    switch (command_line.request) {
+        case WindowRequest::kOpenWindow:
+            return std::nullopt;
+        case WindowRequest::kHelp:
+            return Print(WindowHelpText(), out, err);
+        case WindowRequest::kVersion:
+            // The line the log opens with.
+            return Print(MakeVersionLine("Версия ") + '\n', out, err);
+        case WindowRequest::kUsageError:
+            break;
+    }
+    err << kProgramName << ": " << command_line.problem << "\nПодробнее: " << kProgramName
+        << " --help\n";
+    err.flush();
+    return kWindowExitUsage;
+}
+
+}  // namespace velmora
