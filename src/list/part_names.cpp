@@ -53,6 +53,46 @@ std::string XmlUnescaped(std::string_view text) {
     return out;
 }
 
+// True when `candidate` (one name) is PartFileName(name, n) for the last name of `list_name`,
+// some n from 1 written without leading zeros.
+bool IsTextPartName(std::string_view candidate, std::string_view list_name) {
+    const std::string_view name = platform::SplitLastName(list_name).name;
+    const std::size_t at = NumberPosition(name);
+    const std::string_view stem = name.substr(0, at);
+    const std::string_view extension = name.substr(at);
+    if (candidate.size() < stem.size() + 2 + extension.size() || !candidate.starts_with(stem) ||
+        !candidate.ends_with(extension) || candidate[stem.size()] != '-') {
+        return false;
+    }
+    return IsPartNumber(
+        candidate.substr(stem.size() + 1, candidate.size() - stem.size() - 1 - extension.size()));
+}
+
+// `path` as the file system compares names: Windows ignores the case of ASCII letters.
+std::string AsCompared(std::string_view path) {
+    std::string compared(path);
+#if defined(_WIN32)
+    for (char& c : compared) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+#endif
+    return compared;
+}
+
+// The folders of `folder` (a path ending with a separator, or empty), as the system reads
+// them: "./maps//" is "maps".
+std::vector<std::string_view> FolderNames(std::string_view folder) {
+    std::vector<std::string_view> names;
+    for (std::size_t start = 0; start < folder.size();) {
+        std::size_t end = start;
+        while (end < folder.size() && !platform::IsPathSeparator(folder[end])) ++end;
+        const std::string_view name = folder.substr(start, end - start);
+        if (!name.empty() && name != ".") names.push_back(name);
+        start = end + 1;
+    }
+    return names;
+}
+
 }  // namespace
 
 std::string PartFileName(std::string_view name, int part) {
@@ -102,6 +142,16 @@ std::string_view PartRunId(std::string_view candidate, std::string_view list_nam
         return {};
     }
     return candidate.substr(stem.size() + 1, kRunIdSize);
+}
+
+bool IsListFilePath(std::string_view relative, std::string_view list_name) {
+    const std::string candidate_path = AsCompared(relative);
+    const std::string list_path = AsCompared(list_name);
+    const platform::PathParts candidate = platform::SplitLastName(candidate_path);
+    const platform::PathParts list = platform::SplitLastName(list_path);
+    if (FolderNames(candidate.folder) != FolderNames(list.folder)) return false;
+    return candidate.name == list.name || IsTextPartName(candidate.name, list.name) ||
+           !PartRunId(candidate.name, list.name).empty();
 }
 
 std::vector<std::string> PartsListedIn(std::string_view index_xml, std::string_view list_name) {

@@ -26,6 +26,13 @@ std::string NewRunId(const std::vector<std::string>& taken);
 // characters a-z and 0-9 and some n from 1 written without leading zeros; empty otherwise.
 std::string_view PartRunId(std::string_view candidate, std::string_view list_name);
 
+// True when the path `relative`, below the folder the list is written into, names a file a list
+// named `list_name` writes there or wrote there in an earlier run: the list itself (the index of
+// a split XML list), a text part (PartFileName(list_name, n)) or an XML part of any run
+// (PartRunId). The folders must be the same; letter case is ignored where the file system
+// ignores it (Windows, ASCII letters).
+bool IsListFilePath(std::string_view relative, std::string_view list_name);
+
 // The names (no folder) of the parts that the sitemap index `index_xml` lists for the list
 // `list_name`: the last path segment of each <loc>, its XML entities and %XX decoded, wherever
 // PartRunId recognises it. Anything else an index may name is left out.

@@ -226,8 +226,14 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
                             std::move(alternates));
             });
     }
+    // A list named with the page extension would list itself, its parts or its index, as an
+    // earlier run left them.
+    const bool may_find_itself =
+        options.stream == nullptr &&
+        PageExtensions(extension).Matches(platform::SplitLastName(file_name).name);
     const FoundPageSink take_page = [&](const FoundPage& page) {
         const std::string_view relative = BelowFolder(folder, page.path());
+        if (may_find_itself && IsListFilePath(relative, file_name)) return;
         if (hold) {
             kept.push_back(
                 {std::string(relative), with_time ? page.ModificationTime() : std::nullopt});

@@ -31,8 +31,9 @@ struct UrlListResult {
     long long pages_with_unparsed_dates = 0;  // --lastmod page: heads stating an unread date
 };
 
-// Searches `folder` (ends with the path separator) for pages not excluded by options.patterns
-// and writes their URLs to folder + file_name as `options` asks (default: one URL a line, each
+// Searches `folder` (ends with the path separator) for pages not excluded by options.patterns,
+// the list's own files left out (IsListFilePath: itself, its parts, its index), and writes their
+// URLs to folder + file_name as `options` asks (default: one URL a line, each
 // ending with CR LF, UTF-8 without a byte-order mark, in the order found). Every file, each
 // part and the index included, goes through AtomicFileWriter: it gets its name only when the
 // whole list is complete, and a link's target is replaced. The folder is opened once: the walk

@@ -89,6 +89,46 @@ TEST(ListWriter, PartRunIdRecognisesOnlyTheListsOwnPartNames) {
     }
 }
 
+// What a list of this name writes, in this run or an earlier one, and nothing else.
+TEST(ListWriter, ListFilePathsAreTheListItsPartsAndItsIndex) {
+    const struct {
+        const char* relative;
+        const char* list_name;
+        bool own;
+    } rows[] = {
+        {"sitemap.txt", "sitemap.txt", true},
+        {"sitemap-1.txt", "sitemap.txt", true},
+        {"sitemap-12.txt", "sitemap.txt", true},
+        {"sitemap-k3x9qa-2.txt", "sitemap.txt", true},
+        {"pages-3.htm.gz", "pages.htm.gz", true},
+        {"maps/list.htm", "maps/list.htm", true},
+        {"maps/list-2.htm", "./maps//list.htm", true},
+        {"sitemap.txt", "./sitemap.txt", true},
+        // Not a name a run writes.
+        {"sitemap-0.txt", "sitemap.txt", false},
+        {"sitemap-01.txt", "sitemap.txt", false},
+        {"sitemap-.txt", "sitemap.txt", false},
+        {"sitemap-x.txt", "sitemap.txt", false},
+        {"sitemap-1-2.txt", "sitemap.txt", false},
+        {"sitemap1.txt", "sitemap.txt", false},
+        {"sitemap-1.txt.gz", "sitemap.txt", false},
+        {"pages-2.htm", "pages.htm.gz", false},
+        // Another folder's.
+        {"sub/sitemap.txt", "sitemap.txt", false},
+        {"list.htm", "maps/list.htm", false},
+        {"other/list-1.htm", "maps/list.htm", false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(IsListFilePath(row.relative, row.list_name), row.own)
+            << row.relative << " of " << row.list_name;
+    }
+#if defined(_WIN32)
+    EXPECT_TRUE(IsListFilePath("MAPS\\SiteMap-2.TXT", "maps/sitemap.txt"));
+#else
+    EXPECT_FALSE(IsListFilePath("SiteMap.txt", "sitemap.txt"));
+#endif
+}
+
 TEST(ListWriter, PartsListedInAnIndexAreItsLocsLastSegmentsDecoded) {
     const std::string index =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sitemapindex>\n"

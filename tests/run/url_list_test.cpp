@@ -18,6 +18,7 @@
 
 #include "list/atomic_file.h"
 #include "list/list_file.h"
+#include "list/part_names.h"
 #include "platform/new_file.h"
 #include "platform/run_interrupted.h"
 #include "platform/stop_request.h"
@@ -128,16 +129,67 @@ TEST(UrlList, ReplacesTheOldListAndKeepsItsPermissions) {
 }
 #endif
 
-TEST(UrlList, OldListWithThePageExtensionIsListedItself) {
-    TempTree tree;
-    tree.WriteFile("a.htm");
-    tree.WriteFile("list.htm", "old\r\n");
-    const UrlListResult result =
-        testing::BuildTextList(tree.root(), "htm", ExclusionPatterns, "http://s.org/", "list.htm");
-    EXPECT_EQ(result.count, 2);
-    const std::vector<std::string> lines = SplitCrLf(tree.ReadFile("list.htm").value());
-    EXPECT_THAT(lines,
-                ::testing::UnorderedElementsAre("http://s.org/a.htm", "http://s.org/list.htm"));
+// A list named with the page extension is no page of the site: neither it, nor its parts or
+// index, nor what an earlier run left of them is listed; files merely like them are.
+TEST(UrlList, AListNamedLikeAPageNeverListsItsOwnFiles) {
+    const struct {
+        std::string extension;
+        std::string file_name;
+        ListFormat format;
+        bool split;
+        std::vector<std::string> files;  // the site's, before the two runs
+        std::string listed;              // the second run's list (text), or its part's <loc>s
+    } rows[] = {
+        {"txt",
+         "sitemap.txt",
+         ListFormat::kText,
+         false,
+         {"a.txt", "sitemap.txt"},
+         "http://s.org/a.txt\r\n"},
+        {"htm",
+         "pages.htm",
+         ListFormat::kText,
+         true,
+         {"a.htm", "pages-1.htm", "pages-2.htm", "pages-01.htm", "pages-x.htm", "sub/pages.htm"},
+         "http://s.org/a.htm\r\nhttp://s.org/pages-01.htm\r\nhttp://s.org/pages-x.htm\r\n"
+         "http://s.org/sub/pages.htm\r\n"},
+        {"htm",
+         "maps/list.htm",
+         ListFormat::kText,
+         false,
+         {"list.htm", "maps/list.htm"},
+         "http://s.org/list.htm\r\n"},
+        {"xml",
+         "map.xml",
+         ListFormat::kXml,
+         true,
+         {"feed.xml", "map-abcdef-1.xml"},
+         "<loc>http://s.org/feed.xml</loc>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file_name);
+        TempTree tree;
+        for (const std::string& file : row.files) tree.WriteFile(file, "old");
+        ListOptions options;
+        options.format = row.format;
+        options.split = row.split;
+        options.sort = true;
+        options.lastmod = false;
+        BuildUrlList(tree.root(), row.extension, "http://s.org/", row.file_name, options);
+        const UrlListResult again =
+            BuildUrlList(tree.root(), row.extension, "http://s.org/", row.file_name, options);
+        if (row.format == ListFormat::kText) {
+            const std::string list = row.split ? PartFileName(row.file_name, 1) : row.file_name;
+            EXPECT_EQ(tree.ReadFile(list), row.listed);
+        } else {
+            const std::string index = tree.ReadFile(row.file_name).value_or("");
+            const std::string part =
+                "map-" + testing::RunIdAfter(index, "http://s.org/map-") + "-1.xml";
+            const std::string written = tree.ReadFile(part).value_or("");
+            EXPECT_THAT(written, HasSubstr(row.listed));
+            EXPECT_EQ(again.count, 1);  // feed.xml alone
+        }
+    }
 }
 
 TEST(UrlList, FileNameMayReachAnExistingSubfolder) {
