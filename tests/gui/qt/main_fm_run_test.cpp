@@ -42,6 +42,10 @@ class RunTest : public WindowTest {
     std::string ResultLine(int count) const {
         return "Папка «" + Folder() + "», обработано файлов: " + std::to_string(count) + ".";
     }
+    // page100.htm, which the default exclusion list ("00") leaves out, named after the result.
+    std::string ExcludedLine() const {
+        return "Пропущено по списку исключений страниц: 1 («" + Folder() + "page100.htm»).";
+    }
     void ClickRun() { QTest::mouseClick(Child<QPushButton>(*window_, "btRun"), Qt::LeftButton); }
     // btRun clicked again from inside the next run, while it processes pending events.
     void QueueClickDuringRun() {
@@ -77,7 +81,7 @@ class RunTest : public WindowTest {
 
 TEST_F(RunTest, ClickOnRunWritesTheListAndLogsTheResult) {
     ClickRun();
-    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", ResultLine(2)}));
+    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", ResultLine(2), ExcludedLine()}));
     EXPECT_EQ(ListedUrls(), kUrls);
     EXPECT_EQ(window_->PartItems(), std::vector<std::string>{"site"});
     EXPECT_EQ(window_->PartIndex(), 0);
@@ -119,14 +123,15 @@ TEST_F(RunTest, WriteFailureIsReportedAndTheWindowStaysUsable) {
     window_->SetFieldText(Field::kFile, "sitemap.txt");
     QTest::mouseClick(Child<QPushButton>(*window_, "btSave"), Qt::LeftButton);
     ClickRun();
-    EXPECT_EQ(RunLines().back(), ResultLine(2));
+    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", "...", ResultLine(2), ExcludedLine()}));
     EXPECT_EQ(ListedUrls(), kUrls);
 }
 
 TEST_F(RunTest, SecondClickDuringARunRunsNestedAndBothFinish) {
     QueueClickDuringRun();
     ClickRun();
-    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", "...", ResultLine(2), ResultLine(2)}));
+    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", "...", ResultLine(2), ExcludedLine(),
+                                                    ResultLine(2), ExcludedLine()}));
     EXPECT_EQ(ListedUrls(), kUrls);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -135,7 +140,7 @@ TEST_F(RunTest, CloseDuringARunWaitsForTheRunToFinish) {
     QMetaObject::invokeMethod(window_.get(), &QWidget::close, Qt::QueuedConnection);
     ClickRun();
     EXPECT_TRUE(window_->isVisible());
-    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", ResultLine(2)}));
+    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", ResultLine(2), ExcludedLine()}));
     EXPECT_EQ(ListedUrls(), kUrls);
 
     QCoreApplication::processEvents();
@@ -195,12 +200,12 @@ TEST_F(RunTest, WarningAndErrorLinesStandOutReadablyOnLightAndDarkPalettes) {
     // The kind decides, not the words.
     window_->AddLogLine(InformationLine("Ошибка: только слова."));
     auto* log = Child<QListWidget>(*window_, "lbResult");
-    ASSERT_EQ(log->count(), 6);  // the version line, then the runs' lines
+    ASSERT_EQ(log->count(), 7);  // the version line, then the runs' lines
     const QListWidgetItem* warning = log->item(1);
-    const QListWidgetItem* error = log->item(4);
+    const QListWidgetItem* error = log->item(5);
     ASSERT_TRUE(warning->text().startsWith("Предупреждение: ")) << warning->text();
     ASSERT_EQ(error->text(), "Ошибка: не выбрана часть.");
-    for (const int information : {0, 2, 3, 5}) {
+    for (const int information : {0, 2, 3, 4, 6}) {
         // Information lines keep the palette's own text colour.
         EXPECT_FALSE(log->item(information)->data(Qt::ForegroundRole).isValid())
             << log->item(information)->text();
