@@ -368,11 +368,11 @@ Outcome AfterOutputFailure(std::error_code error, bool list_failed, OutputUse ou
                            Outcome outcome, std::ostream& err) {
     if (error == std::errc::broken_pipe) return list_failed ? Outcome::kComplete : outcome;
     if (out_use == OutputUse::kLog) {
-        err << kProgramName
-            << ": не удалось вывести сообщения в стандартный вывод: " << error.message() << '\n';
+        err << "Предупреждение: не удалось вывести сообщения в стандартный вывод: "
+            << error.message() << ".\n";
         return outcome;
     }
-    err << kProgramName << ": не удалось записать в стандартный вывод: " << error.message() << '\n';
+    err << "Ошибка: не удалось записать в стандартный вывод: " << error.message() << ".\n";
     return Outcome::kFailed;
 }
 
@@ -393,14 +393,18 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     } catch (const StreamWriteError&) {
         list_failed = true;  // the list on standard output: said below
     } catch (const WriteError& failure) {
-        // Names the file and the system's reason.
-        err << EscapeControlCharacters(failure.what()) << '\n';
+        // Names the file and the system's reason, as the run's own error lines do.
+        err << EscapeControlCharacters(FillTemplate("Ошибка: не удалось записать файл «%s»: %s.",
+                                                    {failure.path(), failure.reason()}))
+            << '\n';
     } catch (const ReadError& failure) {  // robots.txt, read to be edited
-        err << EscapeControlCharacters(failure.what()) << '\n';
+        err << EscapeControlCharacters(FillTemplate("Ошибка: не удалось прочитать файл «%s»: %s.",
+                                                    {failure.path(), failure.reason()}))
+            << '\n';
     } catch (const std::exception& failure) {
-        err << kProgramName << ": " << EscapeControlCharacters(failure.what()) << '\n';
+        err << "Ошибка: " << EscapeControlCharacters(failure.what()) << '\n';
     } catch (...) {
-        err << kProgramName << ": непредвиденная ошибка.\n";
+        err << "Ошибка: непредвиденный сбой.\n";
     }
     // A request that cut a write on standard output short, or came once the run could no
     // longer stop (its list was written), still ends with its status.

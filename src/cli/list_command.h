@@ -41,8 +41,11 @@ Environment SystemEnvironment();
 // went away ends the run quietly and changes no status; any other failure to write `out` is
 // reported on `err` in one line with the system's reason (known when `out` writes through an
 // OutputBuffer). It gives kExitError when `out` carried what was asked (the list of `--file -`,
-// the help, the version, the profiles); when it carried only log lines, the status still follows
-// the list file. Never throws.
+// the help, the version, the profiles), an "Ошибка: " line; when it carried only log lines, the
+// status still follows the list file, and the line is a "Предупреждение: ". Every error line on
+// `err` begins with "Ошибка: " (a failed write or read names the file and the system's reason),
+// except the two lines of a usage error ("velmora-list: ...", then where to read more). Never
+// throws.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         const Environment& environment = {});
 

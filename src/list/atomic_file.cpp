@@ -20,7 +20,9 @@ constexpr std::string_view kTemporaryPrefix = ".velmora-";
 }  // namespace
 
 WriteError::WriteError(const std::string& path, const std::string& reason)
-    : std::runtime_error("Не удалось записать файл «" + path + "»: " + reason), path_(path) {}
+    : std::runtime_error("Не удалось записать файл «" + path + "»: " + reason),
+      path_(path),
+      reason_(reason) {}
 
 class AtomicFileWriter::Impl {
   public:

@@ -15,9 +15,11 @@ class WriteError : public std::runtime_error {
   public:
     WriteError(const std::string& path, const std::string& reason);
     const std::string& path() const { return path_; }
+    const std::string& reason() const { return reason_; }
 
   private:
     std::string path_;
+    std::string reason_;
 };
 
 // Writes a new version of a file and gives it the file's name in one step in Commit(). Until

@@ -92,7 +92,9 @@ std::optional<std::string> ReadExisting(const std::string& path) {
 }  // namespace
 
 ReadError::ReadError(const std::string& path, const std::string& reason)
-    : std::runtime_error("Не удалось прочитать файл «" + path + "»: " + reason), path_(path) {}
+    : std::runtime_error("Не удалось прочитать файл «" + path + "»: " + reason),
+      path_(path),
+      reason_(reason) {}
 
 std::optional<std::string> RobotsTxtWithSitemap(std::optional<std::string_view> existing,
                                                 std::string_view list_url) {

@@ -22,9 +22,11 @@ class ReadError : public std::runtime_error {
   public:
     ReadError(const std::string& path, const std::string& reason);
     const std::string& path() const { return path_; }
+    const std::string& reason() const { return reason_; }
 
   private:
     std::string path_;
+    std::string reason_;
 };
 
 // The robots.txt text with "Sitemap: <list_url>" added; nullopt when the text names it already.

@@ -270,28 +270,44 @@ TEST_F(ListCommandTest, NoPageLeavesAnEarlierListAsItWas) {
     EXPECT_EQ(site_.ReadFile("sitemap.txt").value(), "old list\r\n");
 }
 
-struct WriteFailureCase {
-    std::string file;      // --file value
-    std::string make_dir;  // a folder made first, "" for none
-};
-
-// Failures that hit root too: a missing subfolder, a folder where the list file should go.
-TEST_F(ListCommandTest, WriteFailureNamesTheFileAndPrintsNoResultLine) {
-    const WriteFailureCase cases[] = {
-        {"missing/list.txt", ""},
-        {"sitemap.txt", "sitemap.txt"},
+// Every failure that ends a run is one line that begins "Ошибка: ", so that a script can find
+// it; a failed write or read names the file and the system's reason. The failures are real ones,
+// which bind root too: a missing subfolder, a folder where a file should be.
+TEST_F(ListCommandTest, EveryErrorLineBeginsWithErrorAndNamesWhatFailed) {
+    const struct {
+        std::vector<std::string> options;
+        std::string make_dir;  // a folder made first, "" for none
+        std::string line;      // how the error line begins
+        bool walked;           // the run began: "..." on standard output
+    } rows[] = {
+        {{"--file", "missing/list.txt"},
+         "",
+         "Ошибка: не удалось записать файл «" + NativePath(dir() + "/missing/list.txt") + "»: ",
+         true},
+        {{"--file", "sitemap.txt"},
+         "sitemap.txt",
+         "Ошибка: не удалось записать файл «" + NativePath(dir() + "/sitemap.txt") + "»: ",
+         true},
+        {{"--split", "--file", "parts.txt"},
+         "parts-1.txt",
+         "Ошибка: не удалось записать файл «" + NativePath(dir() + "/parts-1.txt") + "»: ",
+         true},
+        {{"--robots-txt", "--file", "map.txt"},
+         "robots.txt",
+         "Ошибка: не удалось прочитать файл «" + NativePath(dir() + "/robots.txt") + "»: ",
+         true},
+        {{"--list-profiles"}, "", "Ошибка: эта сборка velmora-list не читает профили окна.", false},
     };
-    for (const WriteFailureCase& failure : cases) {
-        SCOPED_TRACE(failure.file);
-        if (!failure.make_dir.empty()) {
-            site_.MakeDir(failure.make_dir);
-        }
-        const Printed printed = Call({"--file", failure.file, dir(), kSite});
-        EXPECT_EQ(printed.status, 1);
-        EXPECT_EQ(printed.out, "...\n");
-        EXPECT_THAT(printed.err,
-                    AllOf(StartsWith("Не удалось записать файл "),
-                          HasSubstr(NativePath(dir() + "/" + failure.file)), EndsWith("\n")));
+    for (const auto& row : rows) {
+        std::vector<std::string> args = row.options;
+        args.push_back(dir());
+        args.push_back(kSite);
+        SCOPED_TRACE(::testing::PrintToString(args));
+        if (!row.make_dir.empty()) site_.MakeDir(row.make_dir);
+        const Printed printed = Call(args);
+        EXPECT_EQ(printed.status, kExitError);
+        EXPECT_EQ(printed.out, row.walked ? "...\n" : "");  // no result line
+        EXPECT_THAT(printed.err, AllOf(StartsWith(row.line), EndsWith(".\n")));
         EXPECT_EQ(std::count(printed.err.begin(), printed.err.end(), '\n'), 1);
     }
 }
@@ -467,10 +483,11 @@ TEST_F(ListCommandTest, AClosedPipeStopsAListOnStandardOutputQuietly) {
 // The status tells what became of the list file: lost log lines leave it as written.
 TEST_F(ListCommandTest, OtherStandardOutputFailuresAreReportedWithTheSystemsReason) {
     const std::string reason = std::make_error_code(std::errc::no_space_on_device).message();
+    // Lost log lines leave the list as it was written: a warning, not an error.
     const std::string log_lost =
-        "velmora-list: не удалось вывести сообщения в стандартный вывод: " + reason + "\n";
+        "Предупреждение: не удалось вывести сообщения в стандартный вывод: " + reason + ".\n";
     const std::string result_lost =
-        "velmora-list: не удалось записать в стандартный вывод: " + reason + "\n";
+        "Ошибка: не удалось записать в стандартный вывод: " + reason + ".\n";
     const struct {
         std::vector<std::string> args;
         int status;
@@ -650,7 +667,7 @@ TEST_F(ListCommandTest, NamesInLogLinesAreShownNeverObeyed) {
 TEST_F(ListCommandTest, FileNamesInFailureMessagesAreShownNeverObeyed) {
     const Printed printed = Call({"--file", "no\x1B[2J/list\r.txt", dir(), kSite});
     EXPECT_EQ(printed.status, kExitError);
-    EXPECT_THAT(printed.err, AllOf(StartsWith("Не удалось записать файл "),
+    EXPECT_THAT(printed.err, AllOf(StartsWith("Ошибка: не удалось записать файл "),
                                    HasSubstr(NativePath("no\\e[2J/list\\r.txt"))));
     EXPECT_EQ(printed.err.find('\x1B'), std::string::npos);
     EXPECT_EQ(printed.err.find('\r'), std::string::npos);
@@ -753,8 +770,9 @@ TEST_F(ListCommandTest, ProgressLineIsErasedBeforeAWriteFailureIsReported) {
     terminal.progress_terminal = true;
     EXPECT_EQ(cli::Run({"--file", "missing/list.txt", dir(), kSite}, out, err, terminal),
               kExitError);
-    EXPECT_THAT(err.str(), AllOf(StartsWith("\rПрочитано папок: "),
-                                 HasSubstr(" \rНе удалось записать файл "), EndsWith("\n")));
+    EXPECT_THAT(err.str(),
+                AllOf(StartsWith("\rПрочитано папок: "),
+                      HasSubstr(" \rОшибка: не удалось записать файл "), EndsWith("\n")));
 }
 
 // Over the limits by size: a few pages under a 2 MiB site URL make a list of over 50 MB.

@@ -327,6 +327,21 @@ TEST(VelmoraListBinary, MissingFolderExitsOneWithTheErrorLine) {
     EXPECT_EQ(finished.err, std::string("Ошибка: локальная папка отсутствует.") + kEol);
 }
 
+// A write that fails for real, also as root: a folder stands where the list file should go.
+TEST(VelmoraListBinary, FailedWriteIsOneErrorLineNamingTheFile) {
+    const velmora::testing::TempTree site;
+    site.WriteFile("index.htm");
+    site.MakeDir("sitemap.txt");
+    const Finished finished = RunVelmoraList({site.root(), "https://example.org"});
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_EQ(finished.out, std::string("...") + kEol);
+    const std::string start =
+        "Ошибка: не удалось записать файл «" + site.Path("sitemap.txt") + "»: ";
+    EXPECT_EQ(finished.err.substr(0, start.size()), start) << finished.err;
+    EXPECT_THAT(finished.err, EndsWith(std::string(".") + kEol));
+    EXPECT_EQ(finished.err.find('\n'), finished.err.size() - 1) << finished.err;
+}
+
 TEST(VelmoraListBinary, RefusedInputExitsOneWithTheErrorLine) {
     const Finished finished = RunVelmoraList({"--ext", "", "/", "https://example.org"});
     EXPECT_EQ(finished.status, 1);
@@ -520,8 +535,8 @@ TEST(VelmoraListBinary, FileSizeLimitGivesAMessageAndKeepsTheOldList) {
         finished = RunVelmoraList({site.root(), "https://example.org"});
     }
     EXPECT_EQ(finished.status, 1);
-    EXPECT_EQ(finished.err, "Не удалось записать файл «" + site.Path("sitemap.txt") +
-                                "»: " + std::generic_category().message(EFBIG) + "\n");
+    EXPECT_EQ(finished.err, "Ошибка: не удалось записать файл «" + site.Path("sitemap.txt") +
+                                "»: " + std::generic_category().message(EFBIG) + ".\n");
     EXPECT_EQ(site.ReadFile("sitemap.txt"), "old list\r\n");
     EXPECT_EQ(site.Names(), names_before);
 }
@@ -559,8 +574,9 @@ TEST(VelmoraListBinary, StandardOutputThatCannotTakeTheLogIsReportedAndTheListSt
         site.WriteFile("sitemap.txt", "old list\r\n");
         const Finished finished = RunVelmoraList({site.root(), "https://example.org"}, row.out_fd);
         EXPECT_EQ(finished.status, 0);
-        EXPECT_EQ(finished.err, "velmora-list: не удалось вывести сообщения в стандартный вывод: " +
-                                    row.reason + "\n");
+        EXPECT_EQ(finished.err,
+                  "Предупреждение: не удалось вывести сообщения в стандартный вывод: " +
+                      row.reason + ".\n");
         EXPECT_EQ(site.ReadFile("sitemap.txt"), "https://example.org/index.htm\r\n");
     }
     // The list itself on a full standard output: not written, an error.
@@ -572,8 +588,8 @@ TEST(VelmoraListBinary, StandardOutputThatCannotTakeTheLogIsReportedAndTheListSt
     EXPECT_EQ(listed.status, 1);
     // No result line: the failed write ended the walk.
     EXPECT_EQ(listed.err,
-              "...\nvelmora-list: не удалось записать в стандартный вывод: No space left on "
-              "device\n");
+              "...\nОшибка: не удалось записать в стандартный вывод: No space left on "
+              "device.\n");
 }
 
 // Names are shown, never obeyed: this folder name would retitle the terminal and clear it.
