@@ -41,6 +41,7 @@ class UnavailableStore : public SettingsStore {
     std::string problem_;
 };
 
+// The window's settings read through the loaded module, which keeps nothing open between calls.
 class ModuleStore : public SettingsStore {
   public:
     ModuleStore(platform::SharedLibrary module, ModuleFunctions functions,
