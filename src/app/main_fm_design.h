@@ -15,6 +15,11 @@ inline constexpr int kDesignTop = 185;
 inline constexpr int kDesignClientWidth = 633;
 inline constexpr int kDesignClientHeight = 585;
 inline constexpr int kDesignDpi = 96;
+// The smallest client area at the design's dpi in which no control covers another: the
+// narrowest stretching field, edSite (397 designed), keeps 100 pixels, and the log shows a few
+// lines.
+inline constexpr int kMinimumClientWidth = 336;
+inline constexpr int kMinimumClientHeight = 160;
 inline constexpr char kDesignFontName[] = "Tahoma";
 inline constexpr int kDesignFontHeight = -12;  // 9 points at 96 dpi
 inline constexpr int kLogItemHeight = 14;

@@ -40,9 +40,7 @@ struct MainFmWidgets {
 
 // The client area the controls are designed for.
 inline constexpr QSize kDesignClientSize{kDesignClientWidth, kDesignClientHeight};
-// The smallest client area in which no control covers another: the narrowest stretching
-// field, edSite (397 designed), keeps 100 pixels, and the log shows a few lines.
-inline constexpr QSize kMinimumClientSize{336, 160};
+inline constexpr QSize kMinimumClientSize{kMinimumClientWidth, kMinimumClientHeight};
 
 // Creates the controls of kMainFmControls as children of `form` in their design order: the panel
 // and the log on the form, the others inside the panel. Each has its design name as objectName,

@@ -22,11 +22,6 @@ constexpr wchar_t kWindowClass[] = L"Norvane";
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
 constexpr char kWarningCaption[] = "Предупреждение";
-// The smallest client area at the design's dpi in which no control covers another: the
-// narrowest stretching field, edSite (397 designed), keeps 100 pixels, and the log shows a few
-// lines.
-constexpr int kMinimumClientWidth = 336;
-constexpr int kMinimumClientHeight = 160;
 
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW window_class{};
