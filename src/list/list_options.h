@@ -38,8 +38,10 @@ struct ListOptions {
     // The sources of lastmod, tried in order for each page; the first that knows the page's
     // date gives it, and a page none knows gets no lastmod.
     std::vector<LastmodSource> lastmod_sources{LastmodSource::kMtime};
-    bool split = false;      // parts within the limits above (and an index for XML)
-    bool sort = false;       // URLs in byte order of their paths
+    bool split = false;  // parts within the limits above (and an index for XML)
+    // URLs in byte order of their paths; with `index_name`, of the URLs themselves (after the
+    // site URL), so that the site's own comes first.
+    bool sort = false;
     std::string index_name;  // a page of this name (ASCII case ignored) is its folder's URL
     // URLs as servers set up for clean URLs answer them: without the page extension
     // ("about.htm" -> "about"), and with `slash` ending in "/" ("about/").

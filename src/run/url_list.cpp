@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,7 @@ constexpr char kSeparator = platform::kPathSeparator;
 struct KeptPage {
     std::string relative_path;
     std::optional<UnixTime> modified;
+    std::string url_path;  // when sorted by URL: the URL written, after the site URL
 };
 
 // Turns relative paths into URLs and hands them to the writer.
@@ -57,21 +59,27 @@ class UrlMaker {
 
     // The page's URL; nullptr when an earlier page has it (the page is left out).
     const std::string* Make(std::string_view relative_path) {
-        const std::string_view path = WithoutIndexName(relative_path);
         url_ = site_url_;
-        if (path.size() != relative_path.size()) {
-            AppendPathSegments(url_, path, kSeparator, non_ascii_);
-        } else {
-            AppendPage(url_, path);
-        }
+        const bool folder_url = AppendWritten(url_, relative_path);
         // A page's own path gives a URL no other path gives; its folder's does not, nor does a
         // clean URL ("a.htm" and "a.html" are both "a").
-        const bool folder_url = path.size() != relative_path.size();
         if ((folder_url || options_.clean_urls) &&
             !listed_.Claim(url_, relative_path, folder_url ? UrlKind::kFolder : UrlKind::kPage)) {
             return nullptr;
         }
         return &url_;
+    }
+
+    // Appends what Make writes after the site URL: the folder's URL path for an index page
+    // (returns true then), else the page's own.
+    bool AppendWritten(std::string& url, std::string_view relative_path) const {
+        const std::string_view path = WithoutIndexName(relative_path);
+        if (path.size() == relative_path.size()) {
+            AppendPage(url, path);
+            return false;
+        }
+        AppendPathSegments(url, path, kSeparator, non_ascii_);
+        return true;
     }
 
   private:
@@ -206,6 +214,10 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
     const bool with_time = lastmod.wants_file_time();
     // Pages wait in memory (as for --sort) while git answers, so the walk need not wait.
     const bool hold = options.sort || lastmod.waits_for_git();
+    // With index pages the URLs are sorted, not the paths: an index page is listed as its
+    // folder, so the site's own URL comes first. In byte order a folder's URLs, which begin with
+    // its own, still come together, as ListedUrls needs.
+    const bool sort_by_url = options.sort && !options.index_name.empty();
     std::vector<KeptPage> kept;
     std::optional<IndexablePages> indexable;
     // Heads are read to judge the pages, or for the dates they state.
@@ -235,8 +247,10 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
         const std::string_view relative = BelowFolder(folder, page.path());
         if (may_find_itself && IsListFilePath(relative, file_name)) return;
         if (hold) {
-            kept.push_back(
-                {std::string(relative), with_time ? page.ModificationTime() : std::nullopt});
+            KeptPage& kept_page = kept.emplace_back();
+            kept_page.relative_path = relative;
+            kept_page.modified = with_time ? page.ModificationTime() : std::nullopt;
+            if (sort_by_url) urls.AppendWritten(kept_page.url_path, relative);
             return;
         }
         if (indexable) {
@@ -269,9 +283,11 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
     result.excluded = std::move(stats.excluded);
     if (hold) {
         if (options.sort) {
+            // std::string compares bytes as unsigned char: plain byte order. URLs that two pages
+            // share come in the order of their paths, the first keeping the URL.
             std::sort(kept.begin(), kept.end(), [](const KeptPage& a, const KeptPage& b) {
-                // std::string compares bytes as unsigned char: plain byte order.
-                return a.relative_path < b.relative_path;
+                return std::tie(a.url_path, a.relative_path) <
+                       std::tie(b.url_path, b.relative_path);
             });
         }
         for (const KeptPage& page : kept) {

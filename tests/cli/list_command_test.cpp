@@ -338,10 +338,11 @@ TEST_F(ListCommandTest, ListOptionsShapeTheFile) {
              "<url><loc>https://example.org/docs/about.HTM</loc></url>\n"
              "<url><loc>https://example.org/index.htm</loc></url>\n"
              "</urlset>\n"},
+        // With index pages the URLs are sorted: the site's own comes first.
         {{"--sort", "--exclude=", "--index", "INDEX.htm"},
          "sitemap.txt",
-         "https://example.org/_vti_cnf/\r\nhttps://example.org/docs/about.HTM\r\n"
-         "https://example.org/\r\nhttps://example.org/top100.htm\r\n"},
+         "https://example.org/\r\nhttps://example.org/_vti_cnf/\r\n"
+         "https://example.org/docs/about.HTM\r\nhttps://example.org/top100.htm\r\n"},
         // --exclude adds up; an empty one clears what came before it.
         {{"--sort", "--exclude", "|_vti_|", "--exclude", "about"},
          "sitemap.txt",
@@ -383,7 +384,7 @@ TEST_F(ListCommandTest, AllListOptionsWorkTogether) {
                              HasSubstr("<loc>https://example.org/" + part_name + "</loc>")));
     const std::string part = velmora::testing::ReadGzipFile(site_.Path(part_name)).value();
     EXPECT_THAT(part, HasSubstr("<loc>https://example.org/docs/about.HTM</loc>"));
-    EXPECT_LT(part.find("docs/about.HTM"), part.find("<loc>https://example.org/</loc>"));
+    EXPECT_LT(part.find("<loc>https://example.org/</loc>"), part.find("docs/about.HTM"));
     EXPECT_THAT(part, Not(HasSubstr("_vti_cnf")));
 #if !defined(_WIN32)  // xmllint runs on Linux
     site_.WriteFile("part.xml", part);

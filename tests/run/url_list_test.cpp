@@ -566,11 +566,22 @@ TEST(UrlList, SortIndexNameAndExclusionsShapeTheList) {
     options.index_name = "Index.htm";
     options.patterns = "|_vti_|";
     BuildUrlList(tree.root(), "htm", "http://s.org/", "sitemap.txt", options);
+    // With index pages the URLs written are sorted: the site's own comes first.
     EXPECT_EQ(tree.ReadFile("sitemap.txt"),
+              "http://s.org/\r\n"
               "http://s.org/B.htm\r\n"
               "http://s.org/docs/\r\n"
               "http://s.org/docs/b.htm\r\n"
-              "http://s.org/\r\n"
+              "http://s.org/news/2009/jan.htm\r\n"
+              "http://s.org/top100.htm\r\n");
+    // Without them, the paths.
+    options.index_name.clear();
+    BuildUrlList(tree.root(), "htm", "http://s.org/", "sitemap.txt", options);
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"),
+              "http://s.org/B.htm\r\n"
+              "http://s.org/docs/INDEX.HTM\r\n"
+              "http://s.org/docs/b.htm\r\n"
+              "http://s.org/index.htm\r\n"
               "http://s.org/news/2009/jan.htm\r\n"
               "http://s.org/top100.htm\r\n");
     // The default patterns skip every name holding "00", folders included.
@@ -578,6 +589,22 @@ TEST(UrlList, SortIndexNameAndExclusionsShapeTheList) {
     const std::string defaults = tree.ReadFile("default.txt").value();
     EXPECT_THAT(defaults, Not(HasSubstr("top100")));
     EXPECT_THAT(defaults, Not(HasSubstr("2009")));
+}
+
+// Sorted with index pages, the list is in the order of what it says, encoding included: a
+// space is "%20" there, which comes after "!" where the space came before it.
+TEST(UrlList, SortWithIndexPagesFollowsTheUrlsWritten) {
+    TempTree tree;
+    for (const char* page : {"a b.htm", "a!.htm", "index.htm", "a/index.htm", "a/z.htm"}) {
+        tree.WriteFile(page);
+    }
+    ListOptions options;
+    options.sort = true;
+    options.index_name = "index.htm";
+    BuildUrlList(tree.root(), "htm", "http://s.org/", "sitemap.txt", options);
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"),
+              "http://s.org/\r\nhttp://s.org/a!.htm\r\nhttp://s.org/a%20b.htm\r\n"
+              "http://s.org/a/\r\nhttp://s.org/a/z.htm\r\n");
 }
 
 // Clean URLs leave the page extension out, index pages keep their folder's URL, and two pages
@@ -596,14 +623,14 @@ TEST(UrlList, CleanUrlsLeaveTheExtensionOutAndGiveEachUrlOnce) {
         std::string expected;
     } rows[] = {
         {false, true, false, ListFormat::kText,
-         "http://s.org/a\r\nhttp://s.org/b\r\nhttp://s.org/docs/guide.v2\r\n"
-         "http://s.org/docs/\r\n"},
+         "http://s.org/a\r\nhttp://s.org/b\r\nhttp://s.org/docs/\r\n"
+         "http://s.org/docs/guide.v2\r\n"},
         {true, true, false, ListFormat::kText,
-         "http://s.org/a/\r\nhttp://s.org/b/\r\nhttp://s.org/docs/guide.v2/\r\n"
-         "http://s.org/docs/\r\n"},
+         "http://s.org/a/\r\nhttp://s.org/b/\r\nhttp://s.org/docs/\r\n"
+         "http://s.org/docs/guide.v2/\r\n"},
         {false, true, true, ListFormat::kText,
-         "http://s.org/a\r\nhttp://s.org/b\r\nhttp://s.org/docs/guide.v2\r\n"
-         "http://s.org/docs/\r\n"},
+         "http://s.org/a\r\nhttp://s.org/b\r\nhttp://s.org/docs/\r\n"
+         "http://s.org/docs/guide.v2\r\n"},
         {true, false, false, ListFormat::kXml, "<loc>http://s.org/docs/guide.v2/</loc>"},
         {false, false, true, ListFormat::kXml, "<loc>http://s.org/docs/guide.v2</loc>"},
     };
@@ -637,7 +664,8 @@ TEST(UrlList, CleanUrlsLeaveTheExtensionOutAndGiveEachUrlOnce) {
 }
 
 // With a trailing slash a page and its namesake folder's index page share a URL; in byte order a
-// folder's pages come on both sides of a subfolder, and a repeat after it is still found.
+// folder's pages come on both sides of a subfolder, and a repeat after it is still found. Sorted
+// with index pages, the URLs are in byte order, not the paths: "a/x.htm_/y/" before "a/x/".
 TEST(UrlList, CleanUrlsFindRepeatsAcrossNamesakeFoldersAndSubfolders) {
     TempTree tree;
     for (const char* page :
