@@ -126,11 +126,26 @@ TEST_F(ListCommandTest, HelpIsRussianAndNamesEveryOptionAndExitStatus) {
         for (const char* option :
              {"-h, --help", "-V, --version", "-q, --quiet", "--ext", "--file", "--format",
               "--ascii", "--no-lastmod", "--split", "--sort", "--index", "--exclude", "--indexable",
-              "--profile", "--list-profiles", "\n  3   список записан, но некоторые папки",
-              "\n  130, 143, 129\n"}) {
+              "--profile", "--list-profiles", "\n  3    список записан, но некоторые папки",
+              "\n  130  ", "\n  143  ", "\n  129  "}) {
             EXPECT_THAT(printed.out, HasSubstr(option)) << flag;
         }
         EXPECT_THAT(printed.err, IsEmpty()) << flag;
+    }
+}
+
+// An 80-column console wraps a line of 80 characters before the newline shows: each line
+// stays within 79, counted in characters, not UTF-8 bytes.
+TEST_F(ListCommandTest, HelpFitsAnEightyColumnConsole) {
+    const std::string help = Call({"--help"}).out;
+    ASSERT_THAT(help, EndsWith("\n"));
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        const auto characters = std::count_if(line.begin(), line.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        });
+        EXPECT_LE(characters, 79) << line;
+        EXPECT_EQ(line.find('\t'), std::string::npos) << line;
     }
 }
 
