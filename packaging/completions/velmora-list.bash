@@ -51,7 +51,7 @@ _velmora_list() {
     local i positionals=0
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            --ext | --file | --format | --index | --exclude | --profile) ((i++)) ;;
+            --ext | --file | --format | --index | --exclude | --profile | --lastmod) ((i++)) ;;
             -*) ;;
             *) ((positionals++)) ;;
         esac
