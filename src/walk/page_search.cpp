@@ -145,7 +145,7 @@ class PageWalk {
             CloseLevel(levels_[depth]);
             return false;
         }
-        if (maybe_link && !below_link && !excluded) link_level_ = depth;
+        if (maybe_link && !below_link) link_level_ = depth;
         Level& child = levels_[depth];
         child.excluded = excluded;
         child.held.Stop();
