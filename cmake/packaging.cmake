@@ -49,6 +49,9 @@ This package holds the command-line tool alone, for scripts; it needs no
 graphical toolkit. The window, which keeps named profiles that velmora-list
 can run too, is in the package velmora.")
 
+# libidn2 is loaded only for an international host name, so dpkg-shlibdeps cannot see it.
+set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "libidn2-0 (>= 2.0)")
+
 set(CPACK_DEBIAN_GUI_PACKAGE_NAME velmora)
 set(CPACK_DEBIAN_GUI_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_GUI_DESCRIPTION

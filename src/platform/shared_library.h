@@ -14,8 +14,9 @@ namespace velmora::platform {
 // POSIX only: on Windows nothing loads modules yet.
 class SharedLibrary {
   public:
-    // Loads the module at `path` (a path, never a bare name looked up on the library path) and
-    // binds all its symbols at once, so a missing library shows now and not at the first call.
+    // Loads the module at `path` and binds all its symbols at once, so a missing library shows
+    // now and not at the first call. `path` is a path for our own modules; a system library's
+    // soname ("libidn2.so.0") is found where the program's own libraries are found.
     // nullopt, with `error` set to the system's reason, when it cannot be loaded.
     static std::optional<SharedLibrary> Open(const std::string& path, std::string& error);
 

@@ -29,17 +29,16 @@ cli_deb="$(realpath "${2:-$(dirname "$gui_deb")/velmora-list_${version}_${arch}.
 # Depends names, one a line (alternatives split, versions dropped).
 depends_names() { tr ',|' '\n\n' <<<"$(field "$1" Depends)" | awk 'NF {print $1}'; }
 
-# Depends comes from dpkg-shlibdeps: the C and C++ libraries for both, Qt for the window only.
-for library in libc6 libstdc++6; do
-    for deb in "$cli_deb" "$gui_deb"; do
-        depends_names "$deb" | grep -qxF "$library" ||
-            fail "$(basename "$deb"): Depends lacks $library: $(field "$deb" Depends)"
-    done
+# Depends comes from dpkg-shlibdeps: the C library for both; velmora-list takes the C++ library
+# in statically and loads libidn2 when it needs it (named by hand); Qt for the window only.
+for library in libc6 zlib1g libidn2-0; do
+    depends_names "$cli_deb" | grep -qxF "$library" ||
+        fail "$(basename "$cli_deb"): Depends lacks $library: $(field "$cli_deb" Depends)"
 done
-if qt="$(depends_names "$cli_deb" | grep -i '^libqt')"; then
-    fail "velmora-list depends on Qt: $(echo $qt)"
+if qt="$(depends_names "$cli_deb" | grep -i '^libqt\|^libstdc++')"; then
+    fail "velmora-list depends on Qt or the shared C++ library: $(echo $qt)"
 fi
-for library in libqt6core6 libqt6widgets6; do
+for library in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
     depends_names "$gui_deb" | grep -qxF "$library" ||
         fail "velmora: Depends lacks $library: $(field "$gui_deb" Depends)"
 done
