@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "cli/console_stream.h"
-#include "cli/escaped_text.h"
+#include "text/escaped_text.h"
 #include "cli/exclude_patterns.h"
 #include "cli/output_buffer.h"
 #include "cli/stream_reporter.h"

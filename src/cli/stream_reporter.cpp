@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "cli/escaped_text.h"
+#include "text/escaped_text.h"
 #include "text/text.h"
 
 namespace velmora::cli {

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "text/text.h"
+#include "text/escaped_text.h"
 #include "version/version_info.h"
 
 namespace velmora {
@@ -38,32 +38,6 @@ constexpr std::array<std::string_view, 3> kQtOptionsWithJoinedValue = {
     "style=", "stylesheet=", "qmljsdebugger="};
 constexpr std::array<std::string_view, 6> kQtFlags = {"reverse", "widgetcount", "sync",
                                                       "nograb",  "dograb",      "testability"};
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-// `arg` as a usage error may quote it: C0 controls, DEL, C1 controls and bytes that are not
-// UTF-8 become \xHH, each byte of them, so a terminal cannot take them for commands.
-std::string Shown(std::string_view arg) {
-    std::string shown;
-    for (std::size_t at = 0; at < arg.size();) {
-        const auto byte = static_cast<unsigned char>(arg[at]);
-        const std::size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(arg, at);
-        const bool c1 =
-            length == 2 && byte == 0xC2 && static_cast<unsigned char>(arg[at + 1]) < 0xA0;
-        if (length == 0 || byte < 0x20 || byte == 0x7F || c1) {
-            for (std::size_t i = 0; i < std::max<std::size_t>(length, 1); ++i) {
-                const auto escaped = static_cast<unsigned char>(arg[at + i]);
-                shown += "\\x";
-                shown.push_back(kHexDigits[escaped >> 4]);
-                shown.push_back(kHexDigits[escaped & 0x0F]);
-            }
-        } else {
-            shown.append(arg, at, length);
-        }
-        at += std::max<std::size_t>(length, 1);
-    }
-    return shown;
-}
 
 template <std::size_t N>
 bool IsOneOf(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -104,7 +78,7 @@ WindowCommandLine ReadWindowCommandLine(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (options_ended || arg.size() < 2 || arg[0] != '-') {
-            return UsageError("лишний аргумент «" + Shown(arg) + "»");
+            return UsageError("лишний аргумент «" + EscapeControlCharacters(arg) + "»");
         }
         if (arg == "--") {
             options_ended = true;
@@ -115,9 +89,10 @@ WindowCommandLine ReadWindowCommandLine(const std::vector<std::string>& args) {
         } else if (const std::string_view name =
                        std::string_view(arg).substr(arg.starts_with("--") ? 2 : 1);
                    IsOneOf(kQtOptionsWithValue, name)) {
-            if (++i == args.size()) return UsageError("у ключа " + Shown(arg) + " нет значения");
+            if (++i == args.size())
+                return UsageError("у ключа " + EscapeControlCharacters(arg) + " нет значения");
         } else if (!IsOneOf(kQtFlags, name) && !HasJoinedValue(name)) {
-            return UsageError("неизвестный ключ «" + Shown(arg) + "»");
+            return UsageError("неизвестный ключ «" + EscapeControlCharacters(arg) + "»");
         }
     }
     WindowCommandLine command_line;

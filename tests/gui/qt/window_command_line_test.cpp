@@ -52,11 +52,11 @@ TEST(WindowCommandLine, OwnOptionsAndQtsAreReadTheRestIsAUsageError) {
         {{"-"}, WindowRequest::kUsageError, "лишний аргумент «-»"},
         {{"--", "--version"}, WindowRequest::kUsageError, "лишний аргумент «--version»"},
         // Shown, never obeyed: controls, C1 controls and bytes that are not UTF-8.
-        {{"-\x1B]0;title\a"}, WindowRequest::kUsageError, "неизвестный ключ «-\\x1B]0;title\\x07»"},
+        {{"-\x1B]0;title\a"}, WindowRequest::kUsageError, "неизвестный ключ «-\\e]0;title\\a»"},
         {{"-\xC2\x9B"
           "2J"},
          WindowRequest::kUsageError,
-         "неизвестный ключ «-\\xC2\\x9B2J»"},
+         "неизвестный ключ «-\\u009B2J»"},
         {{"-\x9B\xFF"}, WindowRequest::kUsageError, "неизвестный ключ «-\\x9B\\xFF»"},
         {{"-папка"}, WindowRequest::kUsageError, "неизвестный ключ «-папка»"},
     };

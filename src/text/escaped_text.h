@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::cli {
+namespace velmora {
 
 // `text` made safe to print: names and paths come from the file system, the settings and the
 // command line, and a control character in them would be obeyed by a terminal (retitle the
@@ -12,4 +12,4 @@ namespace velmora::cli {
 // bytes that are not UTF-8 \xHH (hex digits upper-case). Everything else, "\" included, stays.
 std::string EscapeControlCharacters(std::string_view text);
 
-}  // namespace velmora::cli
+}  // namespace velmora

@@ -1,10 +1,10 @@
-#include "cli/escaped_text.h"
+#include "text/escaped_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace velmora::cli {
+namespace velmora {
 namespace {
 
 struct EscapeCase {
@@ -43,4 +43,4 @@ TEST(EscapeControlCharacters, ShowsControlsAsEscapesAndLeavesTheRest) {
 }
 
 }  // namespace
-}  // namespace velmora::cli
+}  // namespace velmora

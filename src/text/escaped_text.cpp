@@ -1,10 +1,10 @@
-#include "cli/escaped_text.h"
+#include "text/escaped_text.h"
 
 #include <cstddef>
 
 #include "text/text.h"
 
-namespace velmora::cli {
+namespace velmora {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -74,4 +74,4 @@ std::string EscapeControlCharacters(std::string_view text) {
     return shown;
 }
 
-}  // namespace velmora::cli
+}  // namespace velmora
