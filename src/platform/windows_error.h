@@ -16,7 +16,7 @@ std::error_code WindowsError(unsigned long code);
 // a folder stands where the file should go.
 inline constexpr unsigned long kErrorDirectoryNotSupported = 336;
 
-// The system's text for an error code: one UTF-8 sentence ending with "."; "Windows error N."
+// The system's text for an error code: one UTF-8 sentence ending with "."; "ошибка Windows N."
 // when the system has none.
 std::string SystemMessage(unsigned long code);
 

@@ -33,6 +33,11 @@ TEST(WindowsError, AFileInUseIsSaidToBeHeldByAnotherProgram) {
     EXPECT_NE(platform::WindowsError(ERROR_ACCESS_DENIED).message(), kInUse);
 }
 
+TEST(WindowsError, ACodeTheSystemHasNoTextForIsNamedInRussian) {
+    constexpr DWORD kUnknown = 0x2FFFFFFF;  // no system text: a customer bit and no facility
+    EXPECT_EQ(platform::WindowsError(kUnknown).message(), "ошибка Windows 805306367");
+}
+
 // The list file open in another program, with that program's sharing.
 class HeldFile {
   public:

@@ -47,7 +47,7 @@ class WindowsCategoryImpl final : public std::error_category {
                                     message.back() == ' ' || message.back() == '.')) {
             message.pop_back();
         }
-        if (message.empty()) message = "Windows error " + std::to_string(code);
+        if (message.empty()) message = "ошибка Windows " + std::to_string(code);
         return message;
     }
 
