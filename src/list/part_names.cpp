@@ -8,6 +8,7 @@
 
 #include "platform/paths.h"
 #include "platform/random_name.h"
+#include "text/text.h"
 #include "url/url_encoding.h"
 
 namespace velmora {
@@ -70,13 +71,11 @@ bool IsTextPartName(std::string_view candidate, std::string_view list_name) {
 
 // `path` as the file system compares names: Windows ignores the case of ASCII letters.
 std::string AsCompared(std::string_view path) {
-    std::string compared(path);
 #if defined(_WIN32)
-    for (char& c : compared) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    return LowerAscii(path);
+#else
+    return std::string(path);
 #endif
-    return compared;
 }
 
 // The folders of `folder` (a path ending with a separator, or empty), as the system reads
