@@ -49,8 +49,9 @@ This package holds the command-line tool alone, for scripts; it needs no
 graphical toolkit. The window, which keeps named profiles that velmora-list
 can run too, is in the package velmora.")
 
-# libidn2 is loaded only for an international host name, so dpkg-shlibdeps cannot see it.
-set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "libidn2-0 (>= 2.0)")
+# libidn2 is loaded only for an international host name and zlib only for a .gz list, so
+# dpkg-shlibdeps cannot see them.
+set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "libidn2-0 (>= 2.0), zlib1g (>= 1:1.1.4)")
 
 set(CPACK_DEBIAN_GUI_PACKAGE_NAME velmora)
 set(CPACK_DEBIAN_GUI_PACKAGE_SECTION web)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "list/atomic_file.h"
+#include "list/zlib_calls.h"
 #include "text/text.h"
 
 namespace velmora {
@@ -16,14 +17,15 @@ namespace {
 // The gzip stream of one file, freed with it.
 class GzipStream {
   public:
-    explicit GzipStream(const std::string& target) : target_(target) {
+    explicit GzipStream(const std::string& target) : target_(target), zlib_(Load(target)) {
         // 15 + 16: the largest window with a gzip header and trailer.
-        if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8,
-                         Z_DEFAULT_STRATEGY) != Z_OK) {
+        if (zlib_.deflate_init2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8,
+                                Z_DEFAULT_STRATEGY, ZLIB_VERSION,
+                                static_cast<int>(sizeof(z_stream))) != Z_OK) {
             throw WriteError(target_, "не удалось начать сжатие gzip");
         }
     }
-    ~GzipStream() { deflateEnd(&stream_); }
+    ~GzipStream() { zlib_.deflate_end(&stream_); }
     GzipStream(const GzipStream&) = delete;
     GzipStream& operator=(const GzipStream&) = delete;
 
@@ -31,6 +33,13 @@ class GzipStream {
     void Finish(AtomicFileWriter& out) { Deflate({}, Z_FINISH, out); }
 
   private:
+    static const ZlibCalls& Load(const std::string& target) {
+        std::string error;
+        const ZlibCalls* const zlib = Zlib(error);
+        if (zlib == nullptr) throw WriteError(target, "не удалось загрузить zlib: " + error);
+        return *zlib;
+    }
+
     void Deflate(std::string_view bytes, int flush, AtomicFileWriter& out) {
         // zlib's interface is not const-correct; it never writes through next_in.
         stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
@@ -39,13 +48,14 @@ class GzipStream {
         do {
             stream_.next_out = reinterpret_cast<Bytef*>(chunk_.data());
             stream_.avail_out = static_cast<uInt>(chunk_.size());
-            status = deflate(&stream_, flush);
+            status = zlib_.deflate(&stream_, flush);
             if (status == Z_STREAM_ERROR) throw WriteError(target_, "ошибка сжатия gzip");
             out.Write(std::string_view(chunk_.data(), chunk_.size() - stream_.avail_out));
         } while (stream_.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
     }
 
     const std::string& target_;
+    const ZlibCalls& zlib_;
     z_stream stream_{};
     std::array<char, 64 * 1024> chunk_{};
 };
@@ -138,17 +148,24 @@ bool IsGzipName(std::string_view name) {
 }
 
 std::optional<std::string> Gunzip(std::string_view bytes, std::size_t max_bytes) {
+    std::string error;
+    const ZlibCalls* const zlib = Zlib(error);
+    if (zlib == nullptr) return std::nullopt;
     // Freed on every way out.
     struct Inflater {
+        const ZlibCalls& zlib;
         z_stream stream{};
         bool ready = false;
         ~Inflater() {
-            if (ready) inflateEnd(&stream);
+            if (ready) zlib.inflate_end(&stream);
         }
-    } inflater;
+    } inflater{*zlib};
     z_stream& stream = inflater.stream;
     // 15 + 16: a gzip header and trailer, as GzipStream writes them.
-    if (inflateInit2(&stream, 15 + 16) != Z_OK) return std::nullopt;
+    if (zlib->inflate_init2(&stream, 15 + 16, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) !=
+        Z_OK) {
+        return std::nullopt;
+    }
     inflater.ready = true;
     // zlib's interface is not const-correct; it never writes through next_in.
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
@@ -158,7 +175,7 @@ std::optional<std::string> Gunzip(std::string_view bytes, std::size_t max_bytes)
     for (;;) {
         stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
         stream.avail_out = static_cast<uInt>(chunk.size());
-        const int status = inflate(&stream, Z_NO_FLUSH);
+        const int status = zlib->inflate(&stream, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END) return std::nullopt;
         const std::size_t got = chunk.size() - stream.avail_out;
         if (got > max_bytes - out.size()) return std::nullopt;

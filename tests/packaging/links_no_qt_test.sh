@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # velmora-list must start without Qt: neither its own NEEDED entries nor the libraries those
 # bring (ldd) may name a Qt library. The window's profile module, when given, must need Qt, so
-# the check is seen to find it where it is.
+# the check is seen to find it where it is. Nor does it map zlib or libidn2 at start: they are
+# loaded when a .gz list or an international host name needs them.
 # Usage: links_no_qt_test.sh VELMORA_LIST [PROFILE_MODULE]
 set -euo pipefail
 program="$1"
@@ -22,6 +23,10 @@ grep -q '^libc\.so' <<<"$program_needed" || fail "readelf shows no libc in $prog
 grep -q '^libc\.so' <<<"$program_loaded" || fail "ldd shows no libc for $program: [$program_loaded]"
 if qt="$(grep '^libQt' <<<"$program_needed$program_loaded")"; then
     fail "velmora-list needs Qt: $(echo $qt)"
+fi
+
+if on_demand="$(grep '^libz\.so\|^libidn2\.so' <<<"$program_needed")"; then
+    fail "velmora-list maps at every start what it loads on demand: $(echo $on_demand)"
 fi
 
 if [[ -n "$module" ]]; then

@@ -30,7 +30,8 @@ cli_deb="$(realpath "${2:-$(dirname "$gui_deb")/velmora-list_${version}_${arch}.
 depends_names() { tr ',|' '\n\n' <<<"$(field "$1" Depends)" | awk 'NF {print $1}'; }
 
 # Depends comes from dpkg-shlibdeps: the C library for both; velmora-list takes the C++ library
-# in statically and loads libidn2 when it needs it (named by hand); Qt for the window only.
+# in statically and loads libidn2 and zlib when it needs them (named by hand); Qt for the window
+# only.
 for library in libc6 zlib1g libidn2-0; do
     depends_names "$cli_deb" | grep -qxF "$library" ||
         fail "$(basename "$cli_deb"): Depends lacks $library: $(field "$cli_deb" Depends)"
