@@ -143,14 +143,21 @@ std::string_view PartRunId(std::string_view candidate, std::string_view list_nam
     return candidate.substr(stem.size() + 1, kRunIdSize);
 }
 
-bool IsListFilePath(std::string_view relative, std::string_view list_name) {
+ListFileNames::ListFileNames(std::string_view list_name) : list_path_(AsCompared(list_name)) {
+    const platform::PathParts list = platform::SplitLastName(list_path_);
+    folders_ = FolderNames(list.folder);
+    name_ = list.name;
+    stem_ = name_.substr(0, NumberPosition(name_));
+}
+
+bool ListFileNames::Names(std::string_view relative) const {
     const std::string candidate_path = AsCompared(relative);
-    const std::string list_path = AsCompared(list_name);
     const platform::PathParts candidate = platform::SplitLastName(candidate_path);
-    const platform::PathParts list = platform::SplitLastName(list_path);
-    if (FolderNames(candidate.folder) != FolderNames(list.folder)) return false;
-    return candidate.name == list.name || IsTextPartName(candidate.name, list.name) ||
-           !PartRunId(candidate.name, list.name).empty();
+    // The last name first: it differs for nearly every page.
+    if (!candidate.name.starts_with(stem_)) return false;
+    if (FolderNames(candidate.folder) != folders_) return false;
+    return candidate.name == name_ || IsTextPartName(candidate.name, name_) ||
+           !PartRunId(candidate.name, name_).empty();
 }
 
 std::vector<std::string> PartsListedIn(std::string_view index_xml, std::string_view list_name) {

@@ -26,12 +26,27 @@ std::string NewRunId(const std::vector<std::string>& taken);
 // characters a-z and 0-9 and some n from 1 written without leading zeros; empty otherwise.
 std::string_view PartRunId(std::string_view candidate, std::string_view list_name);
 
-// True when the path `relative`, below the folder the list is written into, names a file a list
-// named `list_name` writes there or wrote there in an earlier run: the list itself (the index of
-// a split XML list), a text part (PartFileName(list_name, n)) or an XML part of any run
-// (PartRunId). The folders must be the same; letter case is ignored where the file system
-// ignores it (Windows, ASCII letters).
-bool IsListFilePath(std::string_view relative, std::string_view list_name);
+// The files a list named `list_name` writes into its folder, to recognise them among many paths:
+// the list itself (the index of a split XML list), a text part (PartFileName(list_name, n)) or an
+// XML part of any run (PartRunId), as this run writes them or an earlier one left them.
+class ListFileNames {
+  public:
+    explicit ListFileNames(std::string_view list_name);
+    // Its parts point into its own text.
+    ListFileNames(const ListFileNames&) = delete;
+    ListFileNames& operator=(const ListFileNames&) = delete;
+
+    // True when the path `relative`, below the folder the list is written into, names one of
+    // them. The folders must be the same; letter case is ignored where the file system ignores
+    // it (Windows, ASCII letters).
+    bool Names(std::string_view relative) const;
+
+  private:
+    std::string list_path_;                  // as the file system compares names
+    std::vector<std::string_view> folders_;  // of list_path_
+    std::string_view name_;                  // the last name of list_path_
+    std::string_view stem_;                  // of name_: what every part's name starts with
+};
 
 // The names (no folder) of the parts that the sitemap index `index_xml` lists for the list
 // `list_name`: the last path segment of each <loc>, its XML entities and %XX decoded, wherever

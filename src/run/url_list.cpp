@@ -48,6 +48,9 @@ class UrlMaker {
                                                                          : NonAscii::kKeep),
           listed_(listed) {}
 
+    // True when the name (no folder) has one of the page extensions.
+    bool IsPageName(std::string_view name) const { return extensions_.Matches(name); }
+
     // Every URL the page may be written with, none claimed yet (see Claim).
     PageUrlSet Compose(std::string_view relative_path) const {
         PageUrlSet urls;
@@ -240,12 +243,13 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
     }
     // A list named with the page extension would list itself, its parts or its index, as an
     // earlier run left them.
-    const bool may_find_itself =
-        options.stream == nullptr &&
-        PageExtensions(extension).Matches(platform::SplitLastName(file_name).name);
+    std::optional<ListFileNames> own_files;
+    if (options.stream == nullptr && urls.IsPageName(platform::SplitLastName(file_name).name)) {
+        own_files.emplace(file_name);
+    }
     const FoundPageSink take_page = [&](const FoundPage& page) {
         const std::string_view relative = BelowFolder(folder, page.path());
-        if (may_find_itself && IsListFilePath(relative, file_name)) return;
+        if (own_files && own_files->Names(relative)) return;
         if (hold) {
             KeptPage& kept_page = kept.emplace_back();
             kept_page.relative_path = relative;

@@ -32,7 +32,7 @@ struct UrlListResult {
 };
 
 // Searches `folder` (ends with the path separator) for pages not excluded by options.patterns,
-// the list's own files left out (IsListFilePath: itself, its parts, its index), and writes their
+// the list's own files left out (ListFileNames: itself, its parts, its index), and writes their
 // URLs to folder + file_name as `options` asks (default: one URL a line, each
 // ending with CR LF, UTF-8 without a byte-order mark, in the order found). Every file, each
 // part and the index included, goes through AtomicFileWriter: it gets its name only when the

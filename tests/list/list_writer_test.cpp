@@ -119,13 +119,13 @@ TEST(ListWriter, ListFilePathsAreTheListItsPartsAndItsIndex) {
         {"other/list-1.htm", "maps/list.htm", false},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(IsListFilePath(row.relative, row.list_name), row.own)
+        EXPECT_EQ(ListFileNames(row.list_name).Names(row.relative), row.own)
             << row.relative << " of " << row.list_name;
     }
 #if defined(_WIN32)
-    EXPECT_TRUE(IsListFilePath("MAPS\\SiteMap-2.TXT", "maps/sitemap.txt"));
+    EXPECT_TRUE(ListFileNames("maps/sitemap.txt").Names("MAPS\\SiteMap-2.TXT"));
 #else
-    EXPECT_FALSE(IsListFilePath("SiteMap.txt", "sitemap.txt"));
+    EXPECT_FALSE(ListFileNames("sitemap.txt").Names("SiteMap.txt"));
 #endif
 }
 
