@@ -5,9 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
 namespace velmora::platform {
 
@@ -30,10 +31,17 @@ struct LocalTime {
 // the system cannot convert it (a time before 1601 on Windows).
 std::optional<LocalTime> LocalCalendarTime(std::int64_t seconds);
 
+// The bytes of a whole file, valid while `owner` lives.
+struct FileBytes {
+    std::shared_ptr<const void> owner;
+    std::span<const std::uint8_t> bytes;
+};
+
 // The bytes of the regular file `path` (links followed); nullopt when it cannot be opened or
-// read, is not a regular file, or holds more than `max_bytes`.
-std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
-                                                       std::uint64_t max_bytes);
+// read, is not a regular file, or holds more than `max_bytes`. POSIX maps the file, so only the
+// pages looked at are read: meant for executables, which nobody may shorten while they run (a
+// mapped file cut short under the reader would fault).
+std::optional<FileBytes> ReadFileBytes(const std::string& path, std::uint64_t max_bytes);
 
 // How many directories one walk should hold open at once: the open-file limit less a margin for
 // the rest of the program (at least 16, at most 1024).

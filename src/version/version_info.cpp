@@ -15,7 +15,7 @@ std::string ResolveFileName(const std::string& file_name) {
 
 VersionRecord ReadRecord(const std::string& path) {
     VersionRecord record;
-    if (const auto bytes = ReadExecutableFile(path)) record = ReadVersionRecord(*bytes);
+    if (const auto bytes = ReadExecutableFile(path)) record = ReadVersionRecord(bytes->bytes);
     // Where the system has a version API, its answer is the one other programs show.
     if (const auto version = SystemFileVersion(path)) record.version = version;
     return record;
@@ -65,7 +65,7 @@ std::string MakeVersionLine(const std::string& prefix) {
     return MakeVersionLine(prefix, kOwnExecutable);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadExecutableFile(const std::string& path) {
+std::optional<platform::FileBytes> ReadExecutableFile(const std::string& path) {
     return platform::ReadFileBytes(path, kMaxExecutableBytes);
 }
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "platform/queries.h"
 #include "version/version_format.h"
 
 namespace velmora {
@@ -32,6 +32,6 @@ std::string MakeVersionLine(const std::string& prefix);
 
 // The whole file; nullopt when it cannot be opened or read, is not a regular file, or is larger
 // than any executable we would read (1 GiB).
-std::optional<std::vector<std::uint8_t>> ReadExecutableFile(const std::string& path);
+std::optional<platform::FileBytes> ReadExecutableFile(const std::string& path);
 
 }  // namespace velmora

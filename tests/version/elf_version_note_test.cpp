@@ -25,9 +25,10 @@ using testing::WriteU32;
 
 #if !defined(_WIN32)
 Bytes LoadFile(const std::string& path) {
-    const auto bytes = ReadExecutableFile(path);
-    EXPECT_TRUE(bytes) << "cannot read " << path;
-    return bytes.value_or(Bytes{});
+    const auto file = ReadExecutableFile(path);
+    EXPECT_TRUE(file) << "cannot read " << path;
+    if (!file) return {};
+    return Bytes(file->bytes.begin(), file->bytes.end());
 }
 #endif
 

@@ -19,13 +19,13 @@ using testing::ProjectVersionText;
 TEST(VersionResource, BuiltProgramCarriesProjectVersionAndItsLinkStamp) {
     const auto bytes = ReadExecutableFile(VELMORA_NOTE_PROBE);
     ASSERT_TRUE(bytes);
-    const auto version = ReadPeFileVersion(*bytes);
+    const auto version = ReadPeFileVersion(bytes->bytes);
     ASSERT_TRUE(version);
     EXPECT_EQ(FormatFileVersion(*version), ProjectVersionText());
     EXPECT_EQ(GetFileVersionText(VELMORA_NOTE_PROBE), ProjectVersionText());
 
     // The post-link step wrote a valid DOS stamp where windres leaves 0.
-    const auto stamp = ReadPeResourceStamp(*bytes);
+    const auto stamp = ReadPeResourceStamp(bytes->bytes);
     ASSERT_TRUE(stamp);
     const auto stamp_date = DecodeDosDateTime(*stamp);
     ASSERT_TRUE(stamp_date) << "stamp " << *stamp;

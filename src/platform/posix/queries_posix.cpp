@@ -1,6 +1,7 @@
 // POSIX (Linux) answers to queries.h: one file or the running program.
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -42,27 +43,24 @@ std::optional<LocalTime> LocalCalendarTime(std::int64_t seconds) {
                      local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
-                                                       std::uint64_t max_bytes) {
+std::optional<FileBytes> ReadFileBytes(const std::string& path, std::uint64_t max_bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
-    } closer{fd};
+    } closer{fd};  // the mapping stays when the file is closed
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size > max_bytes) return std::nullopt;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t read = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (read < 0 && errno == EINTR) continue;
-        if (read <= 0) return std::nullopt;  // an error, or the file shrank under us
-        filled += static_cast<std::size_t>(read);
-    }
-    return bytes;
+    if (size == 0) return FileBytes{};
+    // Reading a whole executable of a few megabytes cost more than the rest of a small run.
+    void* const address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (address == MAP_FAILED) return std::nullopt;
+    const std::shared_ptr<const void> owner(
+        address, [size](const void* mapped) { ::munmap(const_cast<void*>(mapped), size); });
+    return FileBytes{owner, {static_cast<const std::uint8_t*>(address), size}};
 }
 
 }  // namespace velmora::platform

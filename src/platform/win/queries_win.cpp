@@ -1,6 +1,8 @@
 // Windows answers to queries.h: one file or the running program.
 
 #include <algorithm>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/queries.h"
@@ -31,8 +33,7 @@ std::string ExecutablePath() {
     }
 }
 
-std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
-                                                       std::uint64_t max_bytes) {
+std::optional<FileBytes> ReadFileBytes(const std::string& path, std::uint64_t max_bytes) {
     // A folder cannot be opened without FILE_FLAG_BACKUP_SEMANTICS: it fails here.
     const UniqueHandle file(
         ::CreateFileW(SystemPathOf(path).c_str(), GENERIC_READ,
@@ -43,18 +44,20 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
         static_cast<std::uint64_t>(size.QuadPart) > max_bytes) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
+    auto bytes =
+        std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(size.QuadPart));
     std::size_t filled = 0;
-    while (filled < bytes.size()) {
+    while (filled < bytes->size()) {
         const DWORD chunk =
-            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1 << 24));
+            static_cast<DWORD>(std::min<std::size_t>(bytes->size() - filled, 1 << 24));
         DWORD read = 0;
-        if (!::ReadFile(file.get(), bytes.data() + filled, chunk, &read, nullptr) || read == 0) {
+        if (!::ReadFile(file.get(), bytes->data() + filled, chunk, &read, nullptr) || read == 0) {
             return std::nullopt;  // an error, or the file shrank under us
         }
         filled += read;
     }
-    return bytes;
+    const std::span<const std::uint8_t> view(*bytes);
+    return FileBytes{std::move(bytes), view};
 }
 
 }  // namespace velmora::platform
