@@ -55,7 +55,13 @@ class AtomicFileWriter::Impl {
     void Finish() {
         if (finished_) return;
         Flush();
-        Check(file_.Sync());
+        // A crash must never leave a torn list under the list's name. Flushing the file first
+        // makes sure of that everywhere, at the cost of a disk flush (more than a small site's
+        // walk); where the file system itself writes a replacing file's data before the rename,
+        // that is already so.
+        if (!platform::ReplacingRenameKeepsData(target_.folder, target_.name)) {
+            Check(file_.Sync());
+        }
         finished_ = true;
     }
 

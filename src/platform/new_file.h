@@ -41,6 +41,13 @@ struct ReplaceTarget {
 std::error_code FindReplaceTarget(const Directory& folder, const std::string& folder_path,
                                   const std::string& relative, ReplaceTarget& target);
 
+// True when `name` in `folder` is a regular file now and the folder's file system writes the data
+// of a file that replaces another by rename before the rename reaches the disk (ext3 and ext4 in
+// their default modes, on Linux): a crash then leaves the old file or the whole new one, and the
+// new file need not be flushed (NewFile::Sync) before it is published. False wherever that is
+// not known to hold, Windows included.
+bool ReplacingRenameKeepsData(const Directory& folder, const std::string& name);
+
 // A new file in a folder that gets its final name only when it is complete. Where the system
 // allows it (Linux O_TMPFILE) the file has no name at all until then, so a run cut short by
 // anything, a power cut included, leaves nothing behind; elsewhere it has a short temporary

@@ -174,6 +174,11 @@ std::error_code NewFile::CopyPermissionsFrom(const Directory& folder, const std:
     return {};
 }
 
+// NTFS promises no order between a file's data and a rename that replaces another file.
+bool ReplacingRenameKeepsData(const Directory& /*folder*/, const std::string& /*name*/) {
+    return false;
+}
+
 std::error_code NewFile::Sync() {
     return ::FlushFileBuffers(state_->file.get()) ? std::error_code{} : LastError();
 }
