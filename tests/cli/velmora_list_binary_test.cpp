@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -443,7 +444,9 @@ TEST_P(VelmoraListSignalTest, SignalEndsTheRunCleanlyWithTheShellsStatus) {
     int pipe_fds[2];
     ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK), 0);
     const std::string filler(4096, 'f');
-    while (write(pipe_fds[1], filler.data(), filler.size()) > 0) {
+    std::size_t filled = 0;
+    for (ssize_t wrote = 0; (wrote = write(pipe_fds[1], filler.data(), filler.size())) > 0;) {
+        filled += static_cast<std::size_t>(wrote);
     }
     ASSERT_EQ(fcntl(pipe_fds[1], F_SETFL, 0), 0);  // the program's writes must block
     Started started({site.root(), "https://example.org"}, pipe_fds[1]);
@@ -459,7 +462,13 @@ TEST_P(VelmoraListSignalTest, SignalEndsTheRunCleanlyWithTheShellsStatus) {
     const Finished finished = started.Wait();
 
     EXPECT_EQ(finished.status, GetParam().status);
-    EXPECT_THAT(out, EndsWith("...\n"));
+    // The blocked line comes out whole when the reader made room before the signal ended the
+    // write, or not at all when the signal came first; nothing is written after it.
+    ASSERT_GE(out.size(), filled);
+    EXPECT_EQ(std::count(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(filled), 'f'),
+              static_cast<std::ptrdiff_t>(filled));
+    const std::string after_filler = out.substr(filled);
+    EXPECT_TRUE(after_filler.empty() || after_filler == "...\n") << after_filler;
     EXPECT_EQ(finished.err, "Работа прервана: файл списка не изменён.\n");
     EXPECT_EQ(site.ReadFile("sitemap.txt"), "old list\r\n");
     EXPECT_EQ(site.Names(), names_before);
