@@ -9,8 +9,10 @@
 namespace velmora {
 namespace {
 
-// Big enough that a list of many URLs takes few system calls, small enough to stay cheap.
-constexpr std::size_t kBufferBytes = 64 * 1024;
+// Big enough that a list of many URLs takes few system calls (one for every 200 URLs or so),
+// small enough that the pages it fills stay few: on a small site touching new memory costs more
+// than the writes.
+constexpr std::size_t kBufferBytes = 16 * 1024;
 
 // Short, so that the whole temporary name (with the machine tag, the process id and six random
 // characters: under 40 bytes) fits wherever the file's own name fits; the leading "." keeps a

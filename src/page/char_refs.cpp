@@ -4,21 +4,24 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <string_view>
+
+#include "page/inline_text.h"
 
 namespace velmora::page {
 namespace {
 
+// The longest name ("CounterClockwiseContourIntegral;").
+constexpr std::size_t kLongestName = 32;
+
 struct NamedRef {
-    std::string_view name;  // without the "&", with the ";" when it has one
-    std::string_view text;  // UTF-8
+    InlineText<kLongestName> name;  // without the "&", with the ";" when it has one
+    InlineText<6> text;             // UTF-8: at most two characters
 };
 
 constexpr NamedRef kNamedRefs[] = {
 #include "page/named_char_refs.inc"
 };
-
-// The longest name ("CounterClockwiseContourIntegral;").
-constexpr std::size_t kLongestName = 32;
 
 constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsAsciiAlnum(char c) {
@@ -84,10 +87,10 @@ std::size_t AppendNumericRef(std::string_view text, std::size_t pos, std::string
 }
 
 const NamedRef* FindNamedRef(std::string_view name) {
-    const auto it =
-        std::lower_bound(std::begin(kNamedRefs), std::end(kNamedRefs), name,
-                         [](const NamedRef& ref, std::string_view key) { return ref.name < key; });
-    return it != std::end(kNamedRefs) && it->name == name ? it : nullptr;
+    const auto it = std::lower_bound(
+        std::begin(kNamedRefs), std::end(kNamedRefs), name,
+        [](const NamedRef& ref, std::string_view key) { return ref.name.view() < key; });
+    return it != std::end(kNamedRefs) && it->name.view() == name ? it : nullptr;
 }
 
 // text[pos] == '&' followed by a letter or digit.
@@ -116,7 +119,7 @@ std::size_t AppendNamedRef(std::string_view text, std::size_t pos, RefPlace plac
         (text[end] == '=' || IsAsciiAlnum(text[end]))) {
         return 0;
     }
-    out += found->text;
+    out += found->text.view();
     return end - pos;
 }
 

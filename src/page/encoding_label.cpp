@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "page/html_space.h"
+#include "page/inline_text.h"
 #include "text/text.h"
 
 namespace velmora::page {
@@ -17,8 +18,8 @@ constexpr std::string_view kReplacement = "replacement";
 constexpr std::string_view kUserDefined = "x-user-defined";
 
 struct Label {
-    std::string_view label;
-    std::string_view name;
+    InlineText<19> label;
+    InlineText<16> name;
 };
 
 // The Encoding Standard's table of labels, encoding by encoding, in its order.
@@ -263,7 +264,7 @@ constexpr std::array kLabels = {
 std::string_view StandardName(std::string_view label) {
     const std::string lower = LowerAscii(TrimHtmlSpace(label));
     for (const Label& entry : kLabels) {
-        if (entry.label == lower) return entry.name;
+        if (entry.label.view() == lower) return entry.name.view();
     }
     return {};
 }

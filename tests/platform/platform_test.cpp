@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -67,6 +68,38 @@ TEST(Platform, ADirectoryThatCannotBeOpenedTellsTheSystemsReason) {
     }
     platform::DirectoryReader folder;
     EXPECT_EQ(folder.OpenChild(parent, "folder"), platform::OpenStatus::kOpened);
+}
+
+// One reader reused from folder to folder, as the walk uses it: folders whose entries fill its
+// first buffer, need the larger one, or need many reads of it each give every name once.
+TEST(Platform, AReusedReaderGivesEveryEntryOfSmallAndLargeFolders) {
+    TempTree tree;
+    const std::size_t sizes[] = {3, 2000, 1, 40, 700};
+    for (const std::size_t size : sizes) {
+        const std::string folder = "f" + std::to_string(size);
+        tree.MakeDir(folder);
+        for (std::size_t i = 0; i < size; ++i) {
+            // Long names: a few dozen fill a page of records.
+            tree.WriteFile(folder + "/" + std::string(60, 'n') + std::to_string(i) + ".htm");
+        }
+    }
+    platform::DirectoryReader root;
+    ASSERT_TRUE(root.Open(tree.root()));
+    platform::DirectoryReader reader;
+    for (const std::size_t size : sizes) {
+        const std::string folder = "f" + std::to_string(size);
+        ASSERT_EQ(reader.OpenChild(root, folder.c_str()), platform::OpenStatus::kOpened);
+        std::vector<std::string> names;
+        platform::DirectoryEntry entry;
+        while (reader.Next(entry)) {
+            if (entry.name != "." && entry.name != "..") names.emplace_back(entry.name);
+        }
+        EXPECT_FALSE(reader.failed()) << folder;
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << folder;
+        EXPECT_EQ(names.size(), size) << folder;
+        reader.Close();
+    }
 }
 
 TEST(Platform, ExecutablePathNamesThisTestProgram) {

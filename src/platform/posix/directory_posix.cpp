@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <utility>
 
 #include "platform/posix/posix_state.h"
@@ -12,9 +13,15 @@
 namespace velmora::platform {
 namespace {
 
-// Large enough that a directory of a few hundred entries takes one system call; readers are
-// reused along the walk's path, so a deep tree does not allocate one buffer per folder.
-constexpr std::size_t kReadBufferBytes = 32 * 1024;
+// A reader starts with one page: most folders fit, and each folder on the walk's path touches
+// only that much new memory (on a small site the pages a run touches are much of its time).
+// Where a read fills it, the reader grows to the large buffer, so a directory of a few hundred
+// entries takes one system call. Readers are reused along the walk's path, so a deep tree does
+// not allocate one buffer per folder.
+constexpr std::size_t kFirstReadBytes = 4 * 1024;
+constexpr std::size_t kLargeReadBytes = 32 * 1024;
+// The longest record getdents64 gives: its header, a 255-byte name and the alignment.
+constexpr std::size_t kLongestRecord = offsetof(struct dirent64, d_name) + 256 + 8;
 
 // A folder used only as the base of other calls needs no read permission.
 #ifdef O_PATH
@@ -80,6 +87,7 @@ struct DirectoryReader::State {
     bool at_end = false;
     std::optional<DirectoryId> id;
     std::unique_ptr<std::byte[]> buffer;
+    std::size_t capacity = 0;  // of buffer
     std::size_t filled = 0;
     std::size_t offset = 0;
 
@@ -126,6 +134,7 @@ void DirectoryReader::Close() { CloseDescriptor(state_->fd); }
 void DirectoryReader::CloseAndRelease() {
     Close();
     state_->buffer.reset();
+    state_->capacity = 0;
 }
 
 bool DirectoryReader::is_open() const { return state_->fd >= 0; }
@@ -139,10 +148,15 @@ bool DirectoryReader::Next(DirectoryEntry& entry) {
     if (s.fd < 0 || s.at_end || s.failed) return false;
     if (s.offset >= s.filled) {
         // Allocated at the first read: a folder opened only to reach its entries needs none.
-        if (!s.buffer) s.buffer = std::make_unique_for_overwrite<std::byte[]>(kReadBufferBytes);
+        // The last read nearly filled the buffer: more entries are likely to follow.
+        const bool grow = s.capacity < kLargeReadBytes && s.filled + kLongestRecord > s.capacity;
+        if (!s.buffer || grow) {
+            s.capacity = s.buffer ? kLargeReadBytes : kFirstReadBytes;
+            s.buffer = std::make_unique_for_overwrite<std::byte[]>(s.capacity);
+        }
         ssize_t read = 0;
         do {
-            read = ::getdents64(s.fd, s.buffer.get(), kReadBufferBytes);
+            read = ::getdents64(s.fd, s.buffer.get(), s.capacity);
         } while (read < 0 && errno == EINTR);
         if (read <= 0) {
             if (read < 0) s.error = LastError();
