@@ -54,16 +54,6 @@ bool ProcessIsGone(std::uint64_t id) {
     return ::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH;
 }
 
-// Closes a descriptor when it goes.
-struct OwnedDescriptor {
-    explicit OwnedDescriptor(int descriptor) : fd(descriptor) {}
-    ~OwnedDescriptor() { ::close(fd); }
-    OwnedDescriptor(const OwnedDescriptor&) = delete;
-    OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
-
-    int fd;
-};
-
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
@@ -231,7 +221,12 @@ std::optional<std::string> ReadRegularFile(const Directory& folder, const std::s
         static_cast<std::uint64_t>(info.st_size) > max_bytes) {
         return std::nullopt;
     }
-    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    return ReadToEnd(fd, static_cast<std::size_t>(info.st_size), max_bytes);
+}
+
+std::optional<std::string> ReadToEnd(int fd, std::size_t expected_bytes, std::size_t max_bytes) {
+    // One byte more than expected, so the end shows without growing the buffer.
+    std::string bytes(std::min(expected_bytes, max_bytes) + 1, '\0');
     std::size_t size = 0;
     for (;;) {
         const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include "platform/directory.h"
@@ -37,6 +39,20 @@ inline int DescriptorOf(const Directory& folder) {
 }
 
 inline std::error_code LastError() { return {errno, std::system_category()}; }
+
+// Closes a descriptor when it goes.
+struct OwnedDescriptor {
+    explicit OwnedDescriptor(int descriptor) : fd(descriptor) {}
+    ~OwnedDescriptor() { ::close(fd); }
+    OwnedDescriptor(const OwnedDescriptor&) = delete;
+    OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+
+    int fd;
+};
+
+// What is left to read from `fd`, expected to be about `expected_bytes` (a /proc file says 0);
+// nullopt on a read error or past `max_bytes`.
+std::optional<std::string> ReadToEnd(int fd, std::size_t expected_bytes, std::size_t max_bytes);
 
 // Last modification time of `name` in the folder `folder` (AT_FDCWD: the current folder), links
 // followed, in whole seconds since 1970-01-01 UTC.

@@ -46,10 +46,7 @@ std::optional<LocalTime> LocalCalendarTime(std::int64_t seconds) {
 std::optional<FileBytes> ReadFileBytes(const std::string& path, std::uint64_t max_bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};  // the mapping stays when the file is closed
+    const OwnedDescriptor owned(fd);  // the mapping stays when the file is closed
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     const auto size = static_cast<std::uint64_t>(info.st_size);

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <optional>
 #include <string>
 
@@ -23,25 +22,14 @@ namespace velmora::platform {
 #if defined(__linux__)
 namespace {
 
-// /proc files tell no size: read to the end. A machine with a few thousand mounts has a few
-// hundred kilobytes here; more than the cap is no answer.
+// A machine with a few thousand mounts has a few hundred kilobytes here; more than the cap is
+// no answer.
 std::optional<std::string> ReadMountInfo() {
     constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
     const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    std::string text;
-    char chunk[16 * 1024];
-    ssize_t got = 0;
-    while ((got = ::read(fd, chunk, sizeof chunk)) != 0) {
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 || text.size() + static_cast<std::size_t>(got) > kMaxBytes) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        text.append(chunk, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return text;
+    const OwnedDescriptor owned(fd);
+    return ReadToEnd(fd, 16 * 1024, kMaxBytes);  // /proc files tell no size
 }
 
 }  // namespace
