@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <future>
+#include <iterator>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "platform/child_process.h"
 #include "platform/paths.h"
+#include "text/text.h"
 
 namespace velmora {
 namespace {
@@ -28,18 +31,77 @@ std::string FirstLine(std::string_view text) {
     return std::string(line.substr(0, end)) + "…";
 }
 
-// git's answer to `arguments` on `folder`; nullopt, with `problem` set, when it cannot be
-// started.
+// Names of the variables git takes from the caller's environment that only choose the user's
+// own settings or narrow the search for a repository; every other GIT_* one (GIT_DIR,
+// GIT_WORK_TREE, GIT_INDEX_FILE, GIT_CONFIG_PARAMETERS...) could date the pages from another
+// repository or change what git runs, so none of them is handed on.
+constexpr std::string_view kKeptGitVariables[] = {"git_config_nosystem", "git_config_system",
+                                                  "git_config_global", "git_ceiling_directories"};
+
+bool PassesToGit(std::string_view name) {
+    // Windows reads its variables' names ignoring case.
+    const std::string lower = LowerAscii(name);
+    if (lower.substr(0, 4) != "git_") return true;
+    return std::find(std::begin(kKeptGitVariables), std::end(kKeptGitVariables), lower) !=
+           std::end(kKeptGitVariables);
+}
+
+// A folder no hook can be in.
+#if defined(_WIN32)
+constexpr const char* kNoHooks = "core.hooksPath=NUL:\\none";
+#else
+constexpr const char* kNoHooks = "core.hooksPath=/dev/null/none";
+#endif
+
+// The repository's own configuration may name commands, and the folder may have come from
+// anyone: none of them may run. These settings, given on the command line, win over the
+// repository's (its includes and a `gitdir:` file's target too). git status runs no hook, pager
+// or diff, and the submodules it would enter have settings of their own, so it looks into none.
+std::vector<std::string> SafeOptions(const std::string& folder) {
+    return {"--no-pager",
+            "--no-optional-locks",  // no index refresh written behind the user's own git
+            "-C",
+            folder,
+            "-c",
+            "core.quotepath=off",  // names given as they are
+            "-c",
+            "core.fsmonitor=false",
+            "-c",
+            kNoHooks,
+            "-c",
+            "protocol.allow=never",  // a partial clone fetches what it misses, by any transport
+            "-c",
+            "status.submoduleSummary=false",
+            "-c",
+            "log.showSignature=false"};
+}
+
+// git's answer to `arguments` on `folder` with `extra` settings; nullopt, with `problem` set,
+// when it cannot be started or does not end in time.
 std::optional<platform::ProgramOutput> AskGit(const std::string& folder,
                                               std::vector<std::string> arguments,
-                                              std::string& problem) {
-    // No index refresh written behind the user's own git, and names given as they are.
-    const std::vector<std::string> options = {"--no-optional-locks", "-C", folder, "-c",
-                                              "core.quotepath=off"};
+                                              const GitLimits& limits, std::string& problem,
+                                              const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> options = SafeOptions(folder);
+    options.insert(options.end(), extra.begin(), extra.end());
     arguments.insert(arguments.begin(), options.begin(), options.end());
+    platform::RunLimits run_limits;
+    run_limits.passes_variable = PassesToGit;
+    run_limits.time_limit = limits.time_limit;
     std::string error;
-    std::optional<platform::ProgramOutput> output = platform::RunProgram("git", arguments, error);
-    if (!output) problem = "git не найден (" + error + ")";
+    std::optional<platform::ProgramOutput> output =
+        platform::RunProgram(limits.program, arguments, error, run_limits);
+    if (!output) {
+        problem = "git не найден (" + error + ")";
+    } else if (output->end == platform::ProgramEnd::kTimedOut) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limits.time_limit);
+        problem =
+            "git не ответил за " + std::to_string(std::max<long long>(seconds.count(), 1)) + " с";
+        output.reset();
+    } else if (output->end == platform::ProgramEnd::kStopped) {
+        problem = "git остановлен";
+        output.reset();
+    }
     return output;
 }
 
@@ -56,8 +118,10 @@ std::string FailureOf(const platform::ProgramOutput& output) {
 
 // git's standard output, or nullopt with `problem` set.
 std::optional<std::string> RunGit(const std::string& folder, std::vector<std::string> arguments,
-                                  std::string& problem) {
-    std::optional<platform::ProgramOutput> output = AskGit(folder, std::move(arguments), problem);
+                                  const GitLimits& limits, std::string& problem,
+                                  const std::vector<std::string>& extra = {}) {
+    std::optional<platform::ProgramOutput> output =
+        AskGit(folder, std::move(arguments), limits, problem, extra);
     if (!output) return std::nullopt;
     if (output->exit_code != 0) {
         problem = FailureOf(*output);
@@ -82,11 +146,12 @@ std::string_view TakeLine(std::string_view& text) {
 }
 
 // nullopt, with `problem` set, when the folder is in no work tree.
-std::optional<WorkTreePlace> PlaceInWorkTree(const std::string& folder, std::string& problem) {
+std::optional<WorkTreePlace> PlaceInWorkTree(const std::string& folder, const GitLimits& limits,
+                                             std::string& problem) {
     // "-q --verify HEAD" ends with 1 and says nothing when the branch has no commit yet.
     const std::optional<platform::ProgramOutput> answer = AskGit(
         folder, {"rev-parse", "--is-inside-work-tree", "--show-prefix", "-q", "--verify", "HEAD"},
-        problem);
+        limits, problem);
     if (!answer) return std::nullopt;
     std::string_view lines = answer->out;
     // "false" inside a .git folder or a bare repository: no files to date there.
@@ -115,24 +180,57 @@ void ForEachField(std::string_view text, Take take) {
     }
 }
 
+// Settings that empty every filter driver the configuration names: git status runs a file's
+// clean filter when it hashes the file again, and the drivers are named by the folder's own
+// .gitattributes, which no setting turns off. nullopt, with `problem` set, when git fails.
+std::optional<std::vector<std::string>> NoFilters(const std::string& folder,
+                                                  const GitLimits& limits, std::string& problem) {
+    const std::optional<std::string> names =
+        RunGit(folder, {"config", "--list", "--name-only", "-z"}, limits, problem);
+    if (!names) return std::nullopt;
+    std::vector<std::string> drivers;
+    ForEachField(*names, [&](std::string_view name) {
+        // "filter.<driver>.<key>": the section's name ignores case, the driver's keeps it.
+        const std::size_t last_dot = name.rfind('.');
+        if (last_dot == std::string_view::npos || LowerAscii(name.substr(0, 7)) != "filter." ||
+            last_dot <= 7) {
+            return;
+        }
+        const std::string driver(name.substr(7, last_dot - 7));
+        if (std::find(drivers.begin(), drivers.end(), driver) == drivers.end()) {
+            drivers.push_back(driver);
+        }
+    });
+    std::vector<std::string> settings;
+    for (const std::string& driver : drivers) {
+        for (const char* key : {".clean=", ".smudge=", ".process=", ".required=false"}) {
+            settings.insert(settings.end(), {"-c", "filter." + driver + key});
+        }
+    }
+    return settings;
+}
+
 }  // namespace
 
-std::optional<GitDates> GitDates::Load(const std::string& folder, std::string& problem) {
-    const std::optional<WorkTreePlace> place = PlaceInWorkTree(folder, problem);
+std::optional<GitDates> GitDates::Load(const std::string& folder, std::string& problem,
+                                       const GitLimits& limits) {
+    const std::optional<WorkTreePlace> place = PlaceInWorkTree(folder, limits, problem);
     if (!place) return std::nullopt;
     GitDates dates;
     if (!place->has_commits) return dates;  // git log would fail on it
+    const std::optional<std::vector<std::string>> no_filters = NoFilters(folder, limits, problem);
+    if (!no_filters) return std::nullopt;
     // Each commit, newest first, is "/<seconds>", then, when it changed files below the folder,
     // "\n" and its paths (relative to the folder), all ended by NUL. No path git keeps starts
     // with "/", so a commit is never taken for a path.
     // git status reads the whole work tree while git log walks the history: both at once.
     std::string status_problem;
-    auto status_later = std::async(std::launch::async, [&folder, &status_problem] {
+    auto status_later = std::async(std::launch::async, [&] {
         // Paths from the work tree's root, each after its two status letters and a space.
-        return RunGit(
-            folder,
-            {"status", "--porcelain=v1", "-z", "--untracked-files=all", "--no-renames", "--", "."},
-            status_problem);
+        return RunGit(folder,
+                      {"status", "--porcelain=v1", "-z", "--untracked-files=all", "--no-renames",
+                       "--ignore-submodules=all", "--", "."},
+                      limits, status_problem, *no_filters);
     });
     // Each commit, newest first, is "/<seconds>", then, when it changed files below the folder,
     // "\n" and its paths (relative to the folder), all ended by NUL. No path git keeps starts
@@ -140,8 +238,8 @@ std::optional<GitDates> GitDates::Load(const std::string& folder, std::string& p
     const std::optional<std::string> log =
         RunGit(folder,
                {"log", "--format=/%ct", "--name-only", "--no-renames", "-z", "--relative", "--root",
-                "--no-color", "--no-show-signature", "--", "."},
-               problem);
+                "--no-color", "--no-show-signature", "--no-ext-diff", "--no-textconv", "--", "."},
+               limits, problem, *no_filters);
     const std::optional<std::string> status = status_later.get();
     if (!log) return std::nullopt;
     if (!status) {

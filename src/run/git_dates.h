@@ -2,6 +2,7 @@
 
 // The pages' last-modified times taken from git: the time of the last commit that changed each.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,12 +14,24 @@
 namespace velmora {
 
 // The time of the last commit that changed each file below a folder of a git work tree.
+// The git that GitDates asks, and how long each of its runs may take before it is ended and the
+// dates are given up.
+struct GitLimits {
+    std::string program = "git";
+    std::chrono::milliseconds time_limit = std::chrono::minutes(2);
+};
+
 class GitDates {
   public:
     // Asks git once for the whole history of `folder` (its path, ending with the system's
-    // separator). nullopt with `problem` set to one Russian line fit for the log when git is
-    // not there, the folder is in no repository, or git fails (what git said, shortened).
-    static std::optional<GitDates> Load(const std::string& folder, std::string& problem);
+    // separator). Nothing the folder's repository configures runs (hooks, filters, fsmonitor,
+    // pagers, diff drivers, transports), and the caller's GIT_* variables other than those
+    // choosing the user's own settings are not handed on. nullopt with `problem` set to one
+    // Russian line fit for the log when git is not there, the folder is in no repository, git
+    // fails (what git said, shortened), runs past the time limit, or a stop was requested
+    // (git is then ended at once).
+    static std::optional<GitDates> Load(const std::string& folder, std::string& problem,
+                                        const GitLimits& limits = {});
 
     // Seconds since 1970 UTC of the last commit that changed `relative_path` (below the folder,
     // with the system's separators or "/"); nullopt when the file was never committed, or has

@@ -2,15 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/stop_request.h"
 #include "support/temp_tree.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#else
+#include <windows.h>
 #endif
 
 namespace velmora::platform {
@@ -28,6 +38,190 @@ TEST(RunProgram, AProgramThatCannotBeStartedGivesTheSystemsReason) {
         std::string error;
         EXPECT_FALSE(RunProgram(program, {"--version"}, error)) << program;
         EXPECT_FALSE(error.empty()) << program;
+    }
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Far more than a stop or a time limit may take, so that a slow machine never fails the tests;
+// the programs they end would run for a minute.
+constexpr auto kPromptly = std::chrono::seconds(5);
+
+// Whether the process `pid` has ended (a zombie nobody has reaped yet counts as ended).
+bool ProcessIsGone(long pid) {
+#if defined(_WIN32)
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (process == nullptr) return true;
+    const bool gone = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    ::CloseHandle(process);
+    return gone;
+#else
+    if (::kill(static_cast<pid_t>(pid), 0) != 0) return errno == ESRCH;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t state = text.rfind(')');
+    return state != std::string::npos && text.substr(state, 3) == ") Z";
+#endif
+}
+
+// Waits a while for `pid` to go: a killed process's end is reported asynchronously.
+bool GoesSoon(long pid) {
+    const auto deadline = Clock::now() + kPromptly;
+    while (!ProcessIsGone(pid)) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The process id a program wrote to `path`, once it is there.
+std::optional<long> WrittenPid(const testing::TempTree& tree, const std::string& name) {
+    const auto deadline = Clock::now() + kPromptly;
+    for (;;) {
+        const std::optional<std::string> text = tree.ReadFile(name);
+        if (text && !text->empty() && text->back() == '\n') return std::stol(*text);
+        if (Clock::now() > deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// A program that writes the id of a process it started (which would run for a minute) to
+// its only argument and then waits for that process; one that waits without the first
+// argument; one that prints the value of the variable its first argument names, or "unset".
+#if defined(_WIN32)
+const std::string kHelper = VELMORA_CHILD_HELPER_PATH;
+std::vector<std::string> StartsSleeper(const std::string& pid_file) {
+    return {"start-sleeper", pid_file};
+}
+std::vector<std::string> ClosesStreamsAndSleeps() { return {"close-streams-and-sleep"}; }
+std::vector<std::string> LeavesSleeperAndExits(const std::string& pid_file) {
+    return {"leave-sleeper", pid_file};
+}
+std::vector<std::string> PrintsVariable(const std::string& name) {
+    return {"print-variable", name};
+}
+#else
+const std::string kHelper = "sh";
+std::vector<std::string> StartsSleeper(const std::string& pid_file) {
+    return {"-c", "sleep 60 & echo $! >\"$1\"; wait", "sh", pid_file};
+}
+std::vector<std::string> ClosesStreamsAndSleeps() {
+    return {"-c", "exec >&- 2>&- </dev/null; sleep 60"};
+}
+std::vector<std::string> LeavesSleeperAndExits(const std::string& pid_file) {
+    return {"-c", "sleep 60 & echo $! >\"$1\"; echo out", "sh", pid_file};
+}
+std::vector<std::string> PrintsVariable(const std::string& name) {
+    return {"-c", "echo \"${" + name + "-unset}\""};
+}
+#endif
+
+RunLimits Within(std::chrono::milliseconds time_limit) {
+    RunLimits limits;
+    limits.time_limit = time_limit;
+    return limits;
+}
+
+// A stop requested from another thread, forgotten when it goes.
+class StopLater {
+  public:
+    explicit StopLater(const testing::TempTree& tree, const std::string& pid_file)
+        : thread_([&tree, pid_file] {
+              WrittenPid(tree, pid_file);  // the program has started what it starts
+              RequestStop(StopRequest::kTerminate);
+          }) {}
+    ~StopLater() {
+        thread_.join();
+        ClearStopRequest();
+    }
+    StopLater(const StopLater&) = delete;
+    StopLater& operator=(const StopLater&) = delete;
+
+  private:
+    std::thread thread_;
+};
+
+TEST(RunProgram, AStopOrTheTimeLimitEndsTheProgramAndWhatItStarted) {
+    const struct {
+        const char* name;
+        bool stop;
+        std::chrono::milliseconds time_limit;
+        ProgramEnd end;
+    } rows[] = {
+        {"stop", true, std::chrono::milliseconds(0), ProgramEnd::kStopped},
+        {"stop before the time limit", true, std::chrono::minutes(10), ProgramEnd::kStopped},
+        {"time limit", false, std::chrono::milliseconds(300), ProgramEnd::kTimedOut},
+    };
+    for (const auto& row : rows) {
+        testing::TempTree tree;
+        const std::string pid_file = tree.Path("sleeper.pid");
+        std::optional<ProgramOutput> output;
+        std::string error;
+        const Clock::time_point start = Clock::now();
+        {
+            std::optional<StopLater> stop;
+            if (row.stop) stop.emplace(tree, "sleeper.pid");
+            output = RunProgram(kHelper, StartsSleeper(pid_file), error, Within(row.time_limit));
+        }
+        EXPECT_LT(Clock::now() - start, kPromptly) << row.name;
+        ASSERT_TRUE(output) << row.name << ": " << error;
+        EXPECT_EQ(output->end, row.end) << row.name;
+        const std::optional<long> sleeper = WrittenPid(tree, "sleeper.pid");
+        ASSERT_TRUE(sleeper) << row.name;
+        EXPECT_TRUE(GoesSoon(*sleeper)) << row.name << ": what it started was left running";
+    }
+}
+
+// Its end is what counts, not its streams: one that closes them is waited for, one that leaves
+// something holding them is not.
+TEST(RunProgram, TheProgramsEndIsAwaitedNotItsStreams) {
+    testing::TempTree tree;
+    std::string error;
+    Clock::time_point start = Clock::now();
+    std::optional<ProgramOutput> output = RunProgram(kHelper, ClosesStreamsAndSleeps(), error,
+                                                     Within(std::chrono::milliseconds(300)));
+    ASSERT_TRUE(output) << error;
+    EXPECT_EQ(output->end, ProgramEnd::kTimedOut);
+    EXPECT_LT(Clock::now() - start, kPromptly);
+
+    start = Clock::now();
+    output = RunProgram(kHelper, LeavesSleeperAndExits(tree.Path("left.pid")), error);
+    ASSERT_TRUE(output) << error;
+    EXPECT_EQ(output->end, ProgramEnd::kExited);
+    EXPECT_EQ(output->exit_code, 0);
+    EXPECT_LT(Clock::now() - start, kPromptly);
+    const std::optional<long> left = WrittenPid(tree, "left.pid");
+    ASSERT_TRUE(left);
+    EXPECT_TRUE(GoesSoon(*left)) << "what it left running was not ended";
+}
+
+TEST(RunProgram, HandsOnOnlyTheVariablesThePredicatePasses) {
+    const std::string kDropped = "VELMORA_TEST_DROPPED";
+    const std::string kPassed = "VELMORA_TEST_PASSED";
+#if defined(_WIN32)
+    ::_putenv_s(kDropped.c_str(), "dropped");
+    ::_putenv_s(kPassed.c_str(), "passed");
+#else
+    ::setenv(kDropped.c_str(), "dropped", 1);
+    ::setenv(kPassed.c_str(), "passed", 1);
+#endif
+    RunLimits limits;
+    limits.passes_variable = [&](std::string_view name) { return name != kDropped; };
+    const struct {
+        const std::string& name;
+        const RunLimits& limits;
+        const char* value;
+    } rows[] = {
+        {kDropped, limits, "unset"},
+        {kPassed, limits, "passed"},
+        {kDropped, RunLimits{}, "dropped"},  // no predicate: all of them
+    };
+    for (const auto& row : rows) {
+        std::string error;
+        const std::optional<ProgramOutput> output =
+            RunProgram(kHelper, PrintsVariable(row.name), error, row.limits);
+        ASSERT_TRUE(output) << error;
+        EXPECT_EQ(output->out.substr(0, output->out.find_first_of("\r\n")), row.value) << row.name;
     }
 }
 

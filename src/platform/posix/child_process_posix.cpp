@@ -1,4 +1,5 @@
-// POSIX (Linux) side of child_process.h: posix_spawnp with two pipes, read until both close.
+// POSIX (Linux) side of child_process.h: posix_spawnp into a process group of its own, two pipes
+// polled until both close, the group killed on a stop or at the time limit.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,11 +11,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <system_error>
 #include <utility>
 
 #include "platform/child_process.h"
 #include "platform/posix/posix_state.h"
+#include "platform/stop_request.h"
 
 extern char** environ;  // not every unistd.h declares it
 
@@ -105,6 +108,8 @@ int SetStreams(SpawnActions& actions, const Pipe& out, const Pipe& err) {
 
 // The child starts with no signal blocked, and with the default action for the signals this
 // program ignores or handles (an ignored SIGPIPE or SIGXFSZ would be inherited through exec).
+// It leads a process group of its own, so that one kill ends whatever it starts in turn (a
+// filter, a pager), and a Ctrl+C at the terminal reaches this program, which then ends it.
 int SetSignals(SpawnAttributes& attributes) {
     sigset_t none;
     sigemptyset(&none);
@@ -115,25 +120,37 @@ int SetSignals(SpawnAttributes& attributes) {
     }
     int result = ::posix_spawnattr_setsigmask(attributes.get(), &none);
     if (result == 0) result = ::posix_spawnattr_setsigdefault(attributes.get(), &defaults);
+    if (result == 0) result = ::posix_spawnattr_setpgroup(attributes.get(), 0);
     if (result == 0) {
-        result = ::posix_spawnattr_setflags(attributes.get(),
-                                            POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        result = ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGMASK |
+                                                                  POSIX_SPAWN_SETSIGDEF |
+                                                                  POSIX_SPAWN_SETPGROUP);
     }
     return result;
 }
 
-// Waits for the child when it goes, so no zombie is left whatever happens after the spawn.
+// The child and its process group: whatever happens after the spawn, the group is killed and
+// the child waited for, so neither a zombie nor an orphan is left.
 class Child {
   public:
     explicit Child(pid_t pid) : pid_(pid) {}
     ~Child() {
-        if (pid_ > 0) Wait();
+        if (pid_ > 0) KillAndWait();
     }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
-    // Its exit status as a shell gives it; -1 when the system lost it.
-    int Wait() {
+    // Whether the child has ended; it stays a zombie, so its group's id stays ours to kill.
+    bool HasEnded() const {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == pid_;
+    }
+
+    // Kills what is left of the group (all of it, or what the child left running) and gives the
+    // child's exit status as a shell gives it; -1 when the system lost it.
+    int KillAndWait() {
+        ::kill(-pid_, SIGKILL);
         int status = 0;
         pid_t result = 0;
         do {
@@ -148,6 +165,36 @@ class Child {
 
   private:
     pid_t pid_;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// How often a waiting run looks for a stop request, at the most.
+constexpr std::chrono::milliseconds kStopCheckInterval{100};
+
+// When the wait must end, and why.
+class WaitBound {
+  public:
+    explicit WaitBound(std::chrono::milliseconds time_limit)
+        : deadline_(time_limit.count() > 0 ? Clock::now() + time_limit : Clock::time_point::max()) {
+    }
+
+    // Why the wait ends now, if it does.
+    std::optional<ProgramEnd> Reached() const {
+        if (PendingStopRequest() != StopRequest::kNone) return ProgramEnd::kStopped;
+        if (Clock::now() >= deadline_) return ProgramEnd::kTimedOut;
+        return std::nullopt;
+    }
+
+    // The milliseconds to wait before looking again.
+    int NextWait() const {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+        return static_cast<int>(std::clamp<decltype(left)>(left, 0, kStopCheckInterval.count()));
+    }
+
+  private:
+    Clock::time_point deadline_;
 };
 
 // Appends what one read gives, up to `limit` in all; false at the end of the stream or on an
@@ -166,8 +213,11 @@ bool ReadSome(int fd, std::string& text, std::size_t limit, int& error) {
 }
 
 // Reads both streams as they come, so a child that fills one pipe while this side waits on the
-// other never blocks. 0, or the errno of a failure.
-int ReadBoth(const Descriptor& out, const Descriptor& err, ProgramOutput& output) {
+// other never blocks, until both end, or they go quiet after the child's end (something it left
+// running holds them), or `bound` is reached (`output.end` then says why). 0, or the errno of a
+// failure.
+int ReadBoth(const Descriptor& out, const Descriptor& err, const Child& child,
+             const WaitBound& bound, ProgramOutput& output) {
     std::array<pollfd, 2> streams{};
     streams[0].fd = out.get();
     streams[1].fd = err.get();
@@ -176,10 +226,16 @@ int ReadBoth(const Descriptor& out, const Descriptor& err, ProgramOutput& output
     const std::size_t limits[] = {std::string::npos, kErrorOutputKept};
     int error = 0;
     while (error == 0 && (streams[0].fd >= 0 || streams[1].fd >= 0)) {
-        if (::poll(streams.data(), streams.size(), -1) < 0) {
+        const int ready = ::poll(streams.data(), streams.size(), bound.NextWait());
+        if (const std::optional<ProgramEnd> end = bound.Reached()) {
+            output.end = *end;
+            return 0;
+        }
+        if (ready < 0) {
             if (errno != EINTR) error = errno;
             continue;
         }
+        if (ready == 0 && child.HasEnded()) return 0;
         for (std::size_t i = 0; i < streams.size(); ++i) {
             if (streams[i].fd < 0 || streams[i].revents == 0) continue;
             if (!ReadSome(streams[i].fd, *texts[i], limits[i], error)) streams[i].fd = -1;
@@ -188,11 +244,35 @@ int ReadBoth(const Descriptor& out, const Descriptor& err, ProgramOutput& output
     return error;
 }
 
+// A child may close its streams and go on: its end is awaited within the same bound.
+void AwaitEnd(const Child& child, const WaitBound& bound, ProgramOutput& output) {
+    while (!child.HasEnded()) {
+        if (const std::optional<ProgramEnd> end = bound.Reached()) {
+            output.end = *end;
+            return;
+        }
+        ::poll(nullptr, 0, std::min(bound.NextWait(), 10));
+    }
+}
+
+// This process's environment as the child gets it.
+std::vector<char*> ChildEnvironment(const RunLimits& limits) {
+    std::vector<char*> kept;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view entry(*variable);
+        if (!limits.passes_variable || limits.passes_variable(entry.substr(0, entry.find('=')))) {
+            kept.push_back(*variable);
+        }
+    }
+    kept.push_back(nullptr);
+    return kept;
+}
+
 }  // namespace
 
 std::optional<ProgramOutput> RunProgram(const std::string& program,
                                         const std::vector<std::string>& arguments,
-                                        std::string& error) {
+                                        std::string& error, const RunLimits& limits) {
     std::optional<Pipe> out = MakePipe();
     std::optional<Pipe> err = out ? MakePipe() : std::nullopt;
     if (!err) {
@@ -210,10 +290,11 @@ std::optional<ProgramOutput> RunProgram(const std::string& program,
         argv.push_back(const_cast<char*>(argument.c_str()));  // spawn takes them so; never writes
     }
     argv.push_back(nullptr);
+    std::vector<char*> environment = ChildEnvironment(limits);
     pid_t pid = -1;
     if (result == 0) {
         result = ::posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(),
-                                environ);
+                                environment.data());
     }
     if (result != 0) {
         error = std::error_code(result, std::system_category()).message();
@@ -226,12 +307,15 @@ std::optional<ProgramOutput> RunProgram(const std::string& program,
     err->write.Close();
     const Descriptor out_read = std::move(out->read);
     const Descriptor err_read = std::move(err->read);
+    const WaitBound bound(limits.time_limit);
     ProgramOutput output;
-    if (const int read_error = ReadBoth(out_read, err_read, output); read_error != 0) {
+    if (const int read_error = ReadBoth(out_read, err_read, child, bound, output);
+        read_error != 0) {
         error = std::error_code(read_error, std::system_category()).message();
         return std::nullopt;
     }
-    output.exit_code = child.Wait();
+    if (output.end == ProgramEnd::kExited) AwaitEnd(child, bound, output);
+    output.exit_code = child.KillAndWait();
     return output;
 }
 

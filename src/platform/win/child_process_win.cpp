@@ -1,15 +1,19 @@
 // Windows side of child_process.h: CreateProcessW with three inheritable handles handed to the
-// child alone, and its two pipes read on two threads.
+// child alone, in a job object that ends it and whatever it starts; its two pipes read on two
+// threads while this one watches for a stop and the time limit.
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
+#include <cwchar>
 #include <cwctype>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "platform/child_process.h"
+#include "platform/stop_request.h"
 #include "platform/utf16.h"
 #include "platform/win/win_state.h"
 
@@ -187,6 +191,55 @@ DWORD ReadAll(HANDLE pipe, std::size_t limit, std::string& text) {
     }
 }
 
+// A job that kills its processes when its last handle closes, whatever way this function leaves.
+UniqueHandle MakeJob() {
+    UniqueHandle job(::CreateJobObjectW(nullptr, nullptr));
+    if (job.get() == nullptr) return UniqueHandle();
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                                   sizeof(limits))) {
+        return UniqueHandle();
+    }
+    return job;
+}
+
+// The environment block the child gets: this process's variables that `limits` passes.
+std::wstring ChildEnvironment(const RunLimits& limits) {
+    std::wstring block;
+    wchar_t* const strings = ::GetEnvironmentStringsW();
+    if (strings == nullptr) return block;
+    for (const wchar_t* entry = strings; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+        const std::wstring_view text(entry);
+        // Names may start with "=" (the current folders of drives): the name ends after it.
+        const std::size_t end = text.find(L'=', 1);
+        if (!limits.passes_variable || limits.passes_variable(FromWide(text.substr(0, end)))) {
+            block.append(text);
+            block += L'\0';
+        }
+    }
+    ::FreeEnvironmentStringsW(strings);
+    if (block.empty()) block += L'\0';
+    block += L'\0';
+    return block;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Waits for the process's end, a stop request or the deadline, whichever comes first.
+ProgramEnd AwaitEnd(HANDLE process, std::chrono::milliseconds time_limit) {
+    const Clock::time_point deadline =
+        time_limit.count() > 0 ? Clock::now() + time_limit : Clock::time_point::max();
+    for (;;) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto wait = static_cast<DWORD>(std::clamp<decltype(left)>(left, 0, 100));
+        if (::WaitForSingleObject(process, wait) == WAIT_OBJECT_0) return ProgramEnd::kExited;
+        if (PendingStopRequest() != StopRequest::kNone) return ProgramEnd::kStopped;
+        if (Clock::now() >= deadline) return ProgramEnd::kTimedOut;
+    }
+}
+
 std::optional<ProgramOutput> Fail(std::string& error, DWORD code) {
     error = WindowsError(code).message();
     return std::nullopt;
@@ -196,7 +249,7 @@ std::optional<ProgramOutput> Fail(std::string& error, DWORD code) {
 
 std::optional<ProgramOutput> RunProgram(const std::string& program,
                                         const std::vector<std::string>& arguments,
-                                        std::string& error) {
+                                        std::string& error, const RunLimits& limits) {
     const std::wstring file = FindProgram(ToWide(program));
     if (file.empty()) return Fail(error, ERROR_FILE_NOT_FOUND);
     std::optional<Pipe> out = MakePipe();
@@ -205,6 +258,9 @@ std::optional<ProgramOutput> RunProgram(const std::string& program,
     if (!input) return Fail(error, ::GetLastError());
     const InheritedHandles inherited({input.get(), out->write.get(), err->write.get()});
     if (inherited.get() == nullptr) return Fail(error, ::GetLastError());
+    const UniqueHandle job = MakeJob();
+    if (!job) return Fail(error, ::GetLastError());
+    std::wstring environment = ChildEnvironment(limits);
 
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof(startup);
@@ -215,13 +271,21 @@ std::optional<ProgramOutput> RunProgram(const std::string& program,
     startup.lpAttributeList = inherited.get();
     std::wstring command_line = CommandLine(file, arguments);
     PROCESS_INFORMATION process{};
+    // Started suspended, so that it is in the job before it can start anything of its own.
     if (!::CreateProcessW(file.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                          CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                          &startup.StartupInfo, &process)) {
+                          CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED |
+                              CREATE_UNICODE_ENVIRONMENT,
+                          environment.data(), nullptr, &startup.StartupInfo, &process)) {
         return Fail(error, ::GetLastError());
     }
     const UniqueHandle process_handle(process.hProcess);
-    ::CloseHandle(process.hThread);
+    const UniqueHandle thread_handle(process.hThread);
+    if (!::AssignProcessToJobObject(job.get(), process_handle.get())) {
+        const DWORD code = ::GetLastError();
+        ::TerminateProcess(process_handle.get(), 1);
+        return Fail(error, code);
+    }
+    ::ResumeThread(thread_handle.get());
     // Only the child may hold the writing ends, or the pipes would never report their end.
     input.Reset();
     out->write.Reset();
@@ -234,12 +298,18 @@ std::optional<ProgramOutput> RunProgram(const std::string& program,
         const std::jthread error_reader([&output, &err, &err_error] {
             err_error = ReadAll(err->read.get(), kErrorOutputKept, output.err);
         });
-        out_error = ReadAll(out->read.get(), std::string::npos, output.out);
+        const std::jthread output_reader([&output, &out, &out_error] {
+            out_error = ReadAll(out->read.get(), std::string::npos, output.out);
+        });
+        output.end = AwaitEnd(process_handle.get(), limits.time_limit);
+        // Whatever is left of the job (all of it after a stop, or what the child left running,
+        // holding the pipes) ends with it, so the readers see the pipes' ends.
+        ::TerminateJobObject(job.get(), 1);
+        ::WaitForSingleObject(process_handle.get(), INFINITE);
     }
     if (out_error != 0 || err_error != 0) {
         return Fail(error, out_error != 0 ? out_error : err_error);
     }
-    ::WaitForSingleObject(process_handle.get(), INFINITE);
     DWORD exit_code = 0;
     if (::GetExitCodeProcess(process_handle.get(), &exit_code)) {
         output.exit_code = static_cast<int>(exit_code);
