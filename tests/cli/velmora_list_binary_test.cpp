@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <thread>
@@ -32,6 +33,7 @@ extern char** environ;
 
 #include <regex>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -718,6 +720,55 @@ TEST(VelmoraListBinary, UnreadableSettingsAreAnErrorNotAWait) {
     }
 }
 #endif
+#endif
+
+#if !defined(_WIN32)
+// --lastmod git with a git that never answers (a filter that hangs, stood for by a fake git
+// first on PATH): SIGTERM ends git, what it started and the run at once, the old list kept.
+TEST(VelmoraListBinary, TerminationWhileGitWorksEndsGitAndKeepsTheOldList) {
+    const velmora::testing::TempTree site;
+    site.WriteFile("index.htm");
+    site.WriteFile("sitemap.xml", "old list\n");
+    const std::vector<std::string> names_before = site.Names();
+    const velmora::testing::TempTree tools;
+    const std::string pid_file = tools.Path("filter.pid");
+    tools.WriteFile("git", "#!/bin/sh\nsleep 60 &\necho $! >'" + pid_file + "'\nwait\n");
+    tools.SetMode("git", 0755);
+    const char* const path = std::getenv("PATH");
+    const std::string path_entry =
+        "PATH=" + tools.root() + ":" + (path != nullptr ? path : "/usr/bin:/bin");
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::string_view(*variable).substr(0, 5) != "PATH=") environment.push_back(*variable);
+    }
+    environment.push_back(const_cast<char*>(path_entry.c_str()));
+    environment.push_back(nullptr);
+
+    Started started({"--format", "xml", "--lastmod", "git", site.root(), "https://example.org"}, -1,
+                    -1, environment.data());
+    for (int tries = 0; tries < 500 && !tools.ReadFile("filter.pid"); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::optional<std::string> filter = tools.ReadFile("filter.pid");
+    ASSERT_TRUE(filter) << "git was not asked";
+    ASSERT_EQ(kill(started.pid(), SIGTERM), 0);
+    const std::optional<Finished> finished = started.WaitWithin(std::chrono::seconds(5));
+    ASSERT_TRUE(finished) << "still running 5 s after SIGTERM";
+    EXPECT_EQ(finished->status, 143);
+    EXPECT_THAT(finished->err, EndsWith("Работа прервана: файл списка не изменён.\n"));
+    EXPECT_EQ(site.ReadFile("sitemap.xml"), "old list\n");
+    EXPECT_EQ(site.Names(), names_before);
+    const pid_t sleeper = static_cast<pid_t>(std::stol(*filter));
+    bool gone = false;
+    for (int tries = 0; tries < 500 && !gone; ++tries) {
+        std::ifstream stat_file("/proc/" + std::to_string(sleeper) + "/stat");
+        const std::string stat((std::istreambuf_iterator<char>(stat_file)),
+                               std::istreambuf_iterator<char>());
+        gone = (kill(sleeper, 0) != 0 && errno == ESRCH) || stat.find(") Z") != std::string::npos;
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone) << "git's filter left running";
+}
 #endif
 
 }  // namespace

@@ -14,6 +14,24 @@
 #include "run/url_list.h"
 #include "support/temp_tree.h"
 
+#if !defined(_WIN32)
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+#include "platform/stop_request.h"
+#endif
+
 namespace velmora {
 namespace {
 
@@ -120,6 +138,261 @@ class GitDatesTest : public ::testing::Test {
     GitEnvironment environment_{tree_};
 };
 
+#if !defined(_WIN32)
+
+// A program for git to run that leaves a mark when it runs, passing its input through (as a
+// filter would).
+class Marker {
+  public:
+    Marker() {
+        place_.WriteFile("run",
+                         "#!/bin/sh\necho \"$0 $*\" >>'" + place_.Path("marker") + "'\ncat\n");
+        place_.SetMode("run", 0755);
+    }
+
+    std::string program() const { return place_.Path("run"); }
+    bool Ran() const { return place_.ReadFile("marker").has_value(); }
+    void Forget() const { std::remove(place_.Path("marker").c_str()); }
+    const TempTree& place() const { return place_; }
+
+  private:
+    TempTree place_;
+};
+
+// What a site's repository can plant: how, and a git command that obeys it when it is not
+// guarded against (none for what git obeys only at a terminal or never for its own commands).
+struct Planted {
+    const char* name;
+    std::function<void(class PlantedTest&)> plant;
+    std::vector<std::string> obeyed_by;
+};
+
+void PrintTo(const Planted& planted, std::ostream* out) { *out << planted.name; }
+
+class PlantedTest : public GitDatesTest, public ::testing::WithParamInterface<Planted> {
+  public:
+    void SetUp() override {
+        GitDatesTest::SetUp();
+        if (IsSkipped()) return;
+        tree_.WriteFile("index.html", "page");
+        Commit(kFirst, {"."});
+    }
+
+    using GitDatesTest::Commit;
+    using GitDatesTest::Git;
+    const TempTree& tree() const { return tree_; }
+    const Marker& marker() const { return marker_; }
+    // The page's file looks changed to git, which then reads it again (through its filters):
+    // its time differs from any the index holds.
+    void Touch() { tree_.SetModificationTime("index.html", kSecond + ++touches_); }
+
+  private:
+    Marker marker_;
+    int touches_ = 0;
+};
+
+void PlantInConfig(PlantedTest& test, const std::string& name, const std::string& value) {
+    test.Git({"config", name, value});
+}
+
+// The attributes name a driver for the page; committed, so the page itself is unchanged.
+void NameDriver(PlantedTest& test, const std::string& attribute) {
+    test.tree().WriteFile(".gitattributes", "*.html " + attribute + "\n");
+    test.Commit(kFirst, {".gitattributes"});
+    test.Touch();
+}
+
+// Each kind, as a .git folder received with a site can hold it.
+const Planted kPlanted[] = {
+    {"FsmonitorInTheRepositorysSettings",
+     [](PlantedTest& t) { PlantInConfig(t, "core.fsmonitor", t.marker().program()); },
+     {"status"}},
+    {"FsmonitorThroughAnIncludedFile",
+     [](PlantedTest& t) {
+         t.tree().WriteFile(".git/planted", "[core]\n\tfsmonitor = " + t.marker().program() + "\n");
+         PlantInConfig(t, "include.path", "planted");
+     },
+     {"status"}},
+    {"FsmonitorThroughAGitdirFile",
+     [](PlantedTest& t) {
+         const std::string moved = t.marker().place().Path("repository.git");
+         std::filesystem::rename(t.tree().Path(".git"), moved);
+         t.tree().WriteFile(".git", "gitdir: " + moved + "\n");
+         PlantInConfig(t, "core.fsmonitor", t.marker().program());
+     },
+     {"status"}},
+    {"FsmonitorOfASubmodule",
+     [](PlantedTest& t) {
+         const std::string origin = t.marker().place().Path("origin");
+         t.Git({"init", "-q", origin});
+         t.Git({"-C", origin, "-c", "user.name=t", "-c", "user.email=t@t", "commit", "-q",
+                "--allow-empty", "-m", "first"});
+         t.Git({"-c", "protocol.file.allow=always", "submodule", "add", "-q", origin, "sub"});
+         t.Commit(kFirst, {"."});
+         t.Git({"-C", t.tree().Path("sub"), "config", "core.fsmonitor", t.marker().program()});
+     },
+     {"status"}},
+    {"CleanFilterTheAttributesName",
+     [](PlantedTest& t) {
+         PlantInConfig(t, "filter.planted.clean", t.marker().program());
+         NameDriver(t, "filter=planted");
+     },
+     {"status"}},
+    {"RequiredProcessFilterTheAttributesName",
+     [](PlantedTest& t) {
+         NameDriver(t, "filter=Planted");
+         PlantInConfig(t, "filter.Planted.process", t.marker().program());
+         PlantInConfig(t, "filter.Planted.required", "true");
+     },
+     {"status"}},
+    {"CleanFilterFromAnIncludedFile",
+     [](PlantedTest& t) {
+         t.tree().WriteFile(".git/planted",
+                            "[filter \"a.b\"]\n\tclean = " + t.marker().program() + "\n");
+         PlantInConfig(t, "include.path", "planted");
+         NameDriver(t, "filter=a.b");
+     },
+     {"status"}},
+    {"HookInTheRepository",
+     [](PlantedTest& t) {
+         t.tree().WriteFile(".git/hooks/post-index-change",
+                            "#!/bin/sh\nexec '" + t.marker().program() + "'\n");
+         t.tree().SetMode(".git/hooks/post-index-change", 0755);
+         t.Touch();
+     },
+     {"status"}},
+    {"HooksFolderTheSettingsName",
+     [](PlantedTest& t) {
+         t.marker().place().MakeDir("hooks");
+         t.marker().place().WriteFile("hooks/post-index-change",
+                                      "#!/bin/sh\nexec '" + t.marker().program() + "'\n");
+         t.marker().place().SetMode("hooks/post-index-change", 0755);
+         PlantInConfig(t, "core.hooksPath", t.marker().place().Path("hooks"));
+         t.Touch();
+     },
+     {"status"}},
+    {"TextconvTheAttributesName",
+     [](PlantedTest& t) {
+         PlantInConfig(t, "diff.planted.textconv", t.marker().program());
+         NameDriver(t, "diff=planted");
+     },
+     {"log", "-p"}},
+    {"ExternalDiff",
+     [](PlantedTest& t) { PlantInConfig(t, "diff.external", t.marker().program()); },
+     {"log", "-p", "--ext-diff"}},
+    {"Pager",
+     [](PlantedTest& t) {
+         PlantInConfig(t, "core.pager", t.marker().program());
+         for (const char* command :
+              {"pager.log", "pager.status", "pager.rev-parse", "pager.config"}) {
+             PlantInConfig(t, command, "true");
+         }
+     },
+     {}},
+    {"AliasesOfTheCommandsAsked",
+     [](PlantedTest& t) {
+         for (const char* command :
+              {"alias.log", "alias.status", "alias.rev-parse", "alias.config"}) {
+             PlantInConfig(t, command, "!" + t.marker().program());
+         }
+     },
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlantedTest, ::testing::ValuesIn(kPlanted),
+                         [](const ::testing::TestParamInfo<Planted>& row) {
+                             return std::string(row.param.name);
+                         });
+
+// A site may come with its .git folder from anyone; what that folder configures never runs,
+// and the pages are dated all the same.
+TEST_P(PlantedTest, NeverRunsAndTheDatesStillCome) {
+    GetParam().plant(*this);
+    if (!GetParam().obeyed_by.empty()) {
+        std::vector<std::string> arguments = {"-C", tree_.root()};
+        arguments.insert(arguments.end(), GetParam().obeyed_by.begin(), GetParam().obeyed_by.end());
+        std::string error;
+        platform::RunLimits limits;
+        limits.time_limit = std::chrono::seconds(30);
+        ASSERT_TRUE(platform::RunProgram("git", arguments, error, limits)) << error;
+        ASSERT_TRUE(marker().Ran()) << "the planted command is not one git would run";
+        marker().Forget();
+        Touch();  // a status that ran may have refreshed the index
+    }
+    const std::optional<GitDates> dates = Load();
+    EXPECT_FALSE(marker().Ran()) << marker().place().ReadFile("marker").value_or("");
+    ASSERT_TRUE(dates);
+    EXPECT_EQ(dates->DateOf("index.html"), kFirst);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Far more than a stop or the time limit may take, so that a slow machine never fails a test;
+// what they end would run for a minute.
+constexpr auto kPromptly = std::chrono::seconds(5);
+
+// A git that never answers: it is ended at the time limit, and the dates are given up.
+TEST_F(GitDatesTest, AGitThatNeverAnswersIsEndedAtTheTimeLimit) {
+    tree_.WriteFile("index.html", "page");
+    Commit(kFirst, {"."});
+    // Opening a FIFO waits for a writer that never comes.
+    std::filesystem::remove(tree_.Path(".git/HEAD"));
+    ASSERT_EQ(::mkfifo(tree_.Path(".git/HEAD").c_str(), 0600), 0) << std::strerror(errno);
+    GitLimits limits;
+    limits.time_limit = std::chrono::milliseconds(300);
+    std::string problem;
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(GitDates::Load(tree_.root(), problem, limits));
+    EXPECT_LT(Clock::now() - start, kPromptly);
+    EXPECT_EQ(problem, "git не ответил за 1 с");
+}
+
+// Whether the process `pid` has ended (a zombie nobody has reaped yet counts as ended).
+bool GoesSoon(pid_t pid) {
+    const auto deadline = Clock::now() + kPromptly;
+    for (;;) {
+        if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+        std::ifstream stat_file("/proc/" + std::to_string(pid) + "/stat");
+        const std::string stat((std::istreambuf_iterator<char>(stat_file)),
+                               std::istreambuf_iterator<char>());
+        if (stat.find(") Z") != std::string::npos) return true;
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// A stop request while git works ends git, what git started, and the loading at once.
+TEST(GitDates, AStopEndsGitAndWhatItStartedAtOnce) {
+    const TempTree tree;
+    const std::string pid_file = tree.Path("filter.pid");
+    // Stands for a git whose filter hangs: it starts a program that would run for a minute.
+    tree.WriteFile("git", "#!/bin/sh\nsleep 60 &\necho $! >'" + pid_file + "'\nwait\n");
+    tree.SetMode("git", 0755);
+    GitLimits limits;
+    limits.program = tree.Path("git");
+    std::thread stopper([&tree] {
+        const auto deadline = Clock::now() + kPromptly;
+        while (!tree.ReadFile("filter.pid") && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        platform::RequestStop(platform::StopRequest::kTerminate);
+    });
+    std::string problem;
+    const Clock::time_point start = Clock::now();
+    const std::optional<GitDates> dates = GitDates::Load(tree.root(), problem, limits);
+    const Clock::duration took = Clock::now() - start;
+    stopper.join();
+    platform::ClearStopRequest();
+    EXPECT_FALSE(dates);
+    EXPECT_EQ(problem, "git остановлен");
+    EXPECT_LT(took, kPromptly);
+    const std::optional<std::string> filter = tree.ReadFile("filter.pid");
+    ASSERT_TRUE(filter);
+    EXPECT_TRUE(GoesSoon(static_cast<pid_t>(std::stol(*filter)))) << "git's filter left running";
+}
+
+#endif
+
 TEST_F(GitDatesTest, EachFileHasTheTimeOfTheLastCommitThatChangedIt) {
     for (const char* path : {"index.html", "sub/page.html", "страница ё.html"}) {
         tree_.WriteFile(path, "first");
@@ -188,6 +461,33 @@ TEST_F(GitDatesTest, ARepositoryWithoutCommitsDatesNothing) {
     const std::optional<GitDates> dates = Load();
     ASSERT_TRUE(dates);
     EXPECT_EQ(dates->DateOf("index.html"), std::nullopt);
+}
+
+// Variables that would take git to another repository (or change what it runs) come from the
+// caller, not from the folder: the folder's own repository dates its pages.
+TEST_F(GitDatesTest, TheCallersGitVariablesLeadToNoOtherRepository) {
+    tree_.WriteFile("index.html", "ours");
+    Commit(kFirst, {"."});
+    const TempTree other;
+    other.WriteFile("index.html", "theirs");
+    other.WriteFile("other.html", "theirs");
+    Git({"init", "-q", other.root()});
+    {
+        const ScopedEnvironment git_dir("GIT_DIR", other.Path(".git"));
+        const ScopedEnvironment work_tree("GIT_WORK_TREE", other.root());
+        Commit(kSecond, {"."});
+    }
+    const ScopedEnvironment git_dir("GIT_DIR", other.Path(".git"));
+    const ScopedEnvironment work_tree("GIT_WORK_TREE", other.root());
+    const ScopedEnvironment index("GIT_INDEX_FILE", other.Path(".git/index"));
+    const ScopedEnvironment settings("GIT_CONFIG_PARAMETERS",
+                                     "'core.worktree'='" + other.root() + "'");
+    const ScopedEnvironment lower_case("git_dir", other.Path(".git"));
+
+    const std::optional<GitDates> dates = Load();
+    ASSERT_TRUE(dates);
+    EXPECT_EQ(dates->DateOf("index.html"), kFirst);
+    EXPECT_EQ(dates->DateOf("other.html"), std::nullopt);
 }
 
 // Also where git is missing (Windows test machines): then that is the problem.
