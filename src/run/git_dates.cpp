@@ -76,27 +76,40 @@ std::vector<std::string> SafeOptions(const std::string& folder) {
             "log.showSignature=false"};
 }
 
+using Clock = std::chrono::steady_clock;
+
+// One loading's git and the moment by which all its runs must have ended.
+struct GitRun {
+    explicit GitRun(const GitLimits& given)
+        : limits(given), deadline(Clock::now() + given.time_limit) {}
+
+    const GitLimits& limits;
+    Clock::time_point deadline;
+};
+
 // git's answer to `arguments` on `folder` with `extra` settings; nullopt, with `problem` set,
-// when it cannot be started or does not end in time.
+// when it cannot be started, does not end in time or is stopped.
 std::optional<platform::ProgramOutput> AskGit(const std::string& folder,
-                                              std::vector<std::string> arguments,
-                                              const GitLimits& limits, std::string& problem,
+                                              std::vector<std::string> arguments, const GitRun& run,
+                                              std::string& problem,
                                               const std::vector<std::string>& extra = {}) {
     std::vector<std::string> options = SafeOptions(folder);
     options.insert(options.end(), extra.begin(), extra.end());
     arguments.insert(arguments.begin(), options.begin(), options.end());
     platform::RunLimits run_limits;
     run_limits.passes_variable = PassesToGit;
-    run_limits.time_limit = limits.time_limit;
+    // At least a moment: no time at all would mean no limit.
+    run_limits.time_limit =
+        std::max(std::chrono::ceil<std::chrono::milliseconds>(run.deadline - Clock::now()),
+                 std::chrono::milliseconds(1));
     std::string error;
     std::optional<platform::ProgramOutput> output =
-        platform::RunProgram(limits.program, arguments, error, run_limits);
+        platform::RunProgram(run.limits.program, arguments, error, run_limits);
     if (!output) {
         problem = "git не найден (" + error + ")";
     } else if (output->end == platform::ProgramEnd::kTimedOut) {
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limits.time_limit);
-        problem =
-            "git не ответил за " + std::to_string(std::max<long long>(seconds.count(), 1)) + " с";
+        const auto seconds = std::chrono::ceil<std::chrono::seconds>(run.limits.time_limit);
+        problem = "git не ответил за " + std::to_string(seconds.count()) + " с";
         output.reset();
     } else if (output->end == platform::ProgramEnd::kStopped) {
         problem = "git остановлен";
@@ -118,10 +131,10 @@ std::string FailureOf(const platform::ProgramOutput& output) {
 
 // git's standard output, or nullopt with `problem` set.
 std::optional<std::string> RunGit(const std::string& folder, std::vector<std::string> arguments,
-                                  const GitLimits& limits, std::string& problem,
+                                  const GitRun& run, std::string& problem,
                                   const std::vector<std::string>& extra = {}) {
     std::optional<platform::ProgramOutput> output =
-        AskGit(folder, std::move(arguments), limits, problem, extra);
+        AskGit(folder, std::move(arguments), run, problem, extra);
     if (!output) return std::nullopt;
     if (output->exit_code != 0) {
         problem = FailureOf(*output);
@@ -146,12 +159,12 @@ std::string_view TakeLine(std::string_view& text) {
 }
 
 // nullopt, with `problem` set, when the folder is in no work tree.
-std::optional<WorkTreePlace> PlaceInWorkTree(const std::string& folder, const GitLimits& limits,
+std::optional<WorkTreePlace> PlaceInWorkTree(const std::string& folder, const GitRun& run,
                                              std::string& problem) {
     // "-q --verify HEAD" ends with 1 and says nothing when the branch has no commit yet.
     const std::optional<platform::ProgramOutput> answer = AskGit(
         folder, {"rev-parse", "--is-inside-work-tree", "--show-prefix", "-q", "--verify", "HEAD"},
-        limits, problem);
+        run, problem);
     if (!answer) return std::nullopt;
     std::string_view lines = answer->out;
     // "false" inside a .git folder or a bare repository: no files to date there.
@@ -183,10 +196,10 @@ void ForEachField(std::string_view text, Take take) {
 // Settings that empty every filter driver the configuration names: git status runs a file's
 // clean filter when it hashes the file again, and the drivers are named by the folder's own
 // .gitattributes, which no setting turns off. nullopt, with `problem` set, when git fails.
-std::optional<std::vector<std::string>> NoFilters(const std::string& folder,
-                                                  const GitLimits& limits, std::string& problem) {
+std::optional<std::vector<std::string>> NoFilters(const std::string& folder, const GitRun& run,
+                                                  std::string& problem) {
     const std::optional<std::string> names =
-        RunGit(folder, {"config", "--list", "--name-only", "-z"}, limits, problem);
+        RunGit(folder, {"config", "--list", "--name-only", "-z"}, run, problem);
     if (!names) return std::nullopt;
     std::vector<std::string> drivers;
     ForEachField(*names, [&](std::string_view name) {
@@ -214,15 +227,13 @@ std::optional<std::vector<std::string>> NoFilters(const std::string& folder,
 
 std::optional<GitDates> GitDates::Load(const std::string& folder, std::string& problem,
                                        const GitLimits& limits) {
-    const std::optional<WorkTreePlace> place = PlaceInWorkTree(folder, limits, problem);
+    const GitRun run(limits);
+    const std::optional<WorkTreePlace> place = PlaceInWorkTree(folder, run, problem);
     if (!place) return std::nullopt;
     GitDates dates;
     if (!place->has_commits) return dates;  // git log would fail on it
-    const std::optional<std::vector<std::string>> no_filters = NoFilters(folder, limits, problem);
+    const std::optional<std::vector<std::string>> no_filters = NoFilters(folder, run, problem);
     if (!no_filters) return std::nullopt;
-    // Each commit, newest first, is "/<seconds>", then, when it changed files below the folder,
-    // "\n" and its paths (relative to the folder), all ended by NUL. No path git keeps starts
-    // with "/", so a commit is never taken for a path.
     // git status reads the whole work tree while git log walks the history: both at once.
     std::string status_problem;
     auto status_later = std::async(std::launch::async, [&] {
@@ -230,7 +241,7 @@ std::optional<GitDates> GitDates::Load(const std::string& folder, std::string& p
         return RunGit(folder,
                       {"status", "--porcelain=v1", "-z", "--untracked-files=all", "--no-renames",
                        "--ignore-submodules=all", "--", "."},
-                      limits, status_problem, *no_filters);
+                      run, status_problem, *no_filters);
     });
     // Each commit, newest first, is "/<seconds>", then, when it changed files below the folder,
     // "\n" and its paths (relative to the folder), all ended by NUL. No path git keeps starts
@@ -239,7 +250,7 @@ std::optional<GitDates> GitDates::Load(const std::string& folder, std::string& p
         RunGit(folder,
                {"log", "--format=/%ct", "--name-only", "--no-renames", "-z", "--relative", "--root",
                 "--no-color", "--no-show-signature", "--no-ext-diff", "--no-textconv", "--", "."},
-               limits, problem, *no_filters);
+               run, problem, *no_filters);
     const std::optional<std::string> status = status_later.get();
     if (!log) return std::nullopt;
     if (!status) {

@@ -14,8 +14,8 @@
 namespace velmora {
 
 // The time of the last commit that changed each file below a folder of a git work tree.
-// The git that GitDates asks, and how long each of its runs may take before it is ended and the
-// dates are given up.
+// The git that GitDates asks, and how long it may take for one loading before it is ended and
+// the dates are given up.
 struct GitLimits {
     std::string program = "git";
     std::chrono::milliseconds time_limit = std::chrono::minutes(2);
@@ -28,8 +28,8 @@ class GitDates {
     // pagers, diff drivers, transports), and the caller's GIT_* variables other than those
     // choosing the user's own settings are not handed on. nullopt with `problem` set to one
     // Russian line fit for the log when git is not there, the folder is in no repository, git
-    // fails (what git said, shortened), runs past the time limit, or a stop was requested
-    // (git is then ended at once).
+    // fails (what git said, shortened), takes longer than the time limit, or a stop was
+    // requested (git is then ended at once, with whatever it started).
     static std::optional<GitDates> Load(const std::string& folder, std::string& problem,
                                         const GitLimits& limits = {});
 
