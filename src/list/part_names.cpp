@@ -54,19 +54,27 @@ std::string XmlUnescaped(std::string_view text) {
     return out;
 }
 
-// True when `candidate` (one name) is PartFileName(name, n) for the last name of `list_name`,
-// some n from 1 written without leading zeros.
-bool IsTextPartName(std::string_view candidate, std::string_view list_name) {
+// n when `candidate` (one name) is PartFileName(name, n) for the last name of `list_name`, some
+// n from 1 written without leading zeros; 0 otherwise.
+int TextPartNumberOf(std::string_view candidate, std::string_view list_name) {
     const std::string_view name = platform::SplitLastName(list_name).name;
     const std::size_t at = NumberPosition(name);
     const std::string_view stem = name.substr(0, at);
     const std::string_view extension = name.substr(at);
     if (candidate.size() < stem.size() + 2 + extension.size() || !candidate.starts_with(stem) ||
         !candidate.ends_with(extension) || candidate[stem.size()] != '-') {
-        return false;
+        return 0;
     }
-    return IsPartNumber(
-        candidate.substr(stem.size() + 1, candidate.size() - stem.size() - 1 - extension.size()));
+    const std::string_view number =
+        candidate.substr(stem.size() + 1, candidate.size() - stem.size() - 1 - extension.size());
+    if (!IsPartNumber(number)) return 0;
+    int part = 0;
+    for (const char c : number) part = part * 10 + (c - '0');
+    return part;
+}
+
+bool IsTextPartName(std::string_view candidate, std::string_view list_name) {
+    return TextPartNumberOf(candidate, list_name) != 0;
 }
 
 // `path` as the file system compares names: Windows ignores the case of ASCII letters.
@@ -112,6 +120,10 @@ std::string PartFileName(std::string_view name, std::string_view run_id, int par
     result += std::to_string(part);
     result += name.substr(at);
     return result;
+}
+
+int TextPartNumber(std::string_view candidate, std::string_view list_name) {
+    return TextPartNumberOf(AsCompared(candidate), AsCompared(list_name));
 }
 
 std::string NewRunId(const std::vector<std::string>& taken) {

@@ -18,6 +18,11 @@ std::string PartFileName(std::string_view name, int part);
 // old index goes on listing its own parts, all in place, until the new index replaces it.
 std::string PartFileName(std::string_view name, std::string_view run_id, int part);
 
+// The part number n when `candidate` (one name, no folder) is PartFileName(list_name, n) for the
+// last name of `list_name`, n from 1 written without leading zeros; 0 otherwise. Letter case is
+// ignored where the file system ignores it (Windows, ASCII letters).
+int TextPartNumber(std::string_view candidate, std::string_view list_name);
+
 // A run id for PartFileName: six characters of a-z and 0-9, random, none of `taken`.
 std::string NewRunId(const std::vector<std::string>& taken);
 

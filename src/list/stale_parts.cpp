@@ -1,0 +1,105 @@
+#include "list/stale_parts.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "list/list_file.h"
+#include "list/list_options.h"
+#include "list/part_names.h"
+#include "platform/new_file.h"
+#include "platform/paths.h"
+
+namespace velmora {
+namespace {
+
+// Any byte above 0x7F may be a URL's (an IRI's) letter; spaces and controls never are.
+constexpr bool IsUrlByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > 0x20 && byte != 0x7F;
+}
+
+bool IsListedUrl(std::string_view line) {
+    if (!line.starts_with("http://") && !line.starts_with("https://")) return false;
+    return std::all_of(line.begin(), line.end(), IsUrlByte);
+}
+
+// The bytes of a text part, decompressed for a .gz name; nullopt when it cannot be read or is
+// larger than any part this program writes.
+std::optional<std::string> ReadTextPart(const platform::Directory& folder,
+                                        const std::string& name) {
+    std::optional<std::string> bytes = platform::ReadRegularFile(folder, name, kMaxBytesPerList);
+    if (bytes && IsGzipName(name)) return Gunzip(*bytes, kMaxBytesPerList);
+    return bytes;
+}
+
+// The names in `folder` that may be text parts of `last_name`, with their numbers: the folder
+// is read once, as the user may have removed some of the parts in between.
+std::vector<std::pair<std::string, int>> TextPartsIn(const platform::Directory& folder,
+                                                     std::string_view last_name) {
+    std::vector<std::pair<std::string, int>> parts;
+    platform::DirectoryReader reader;
+    if (!reader.Open(folder)) return parts;
+    platform::DirectoryEntry entry;
+    while (reader.Next(entry)) {
+        if (entry.type == platform::EntryType::kDirectory) continue;
+        if (const int number = TextPartNumber(entry.name, last_name); number != 0) {
+            parts.emplace_back(std::string(entry.name), number);
+        }
+    }
+    return parts;
+}
+
+void RemoveIfTextList(const platform::Directory& folder, std::string_view folder_part,
+                      const std::string& name, StalePartRemoval& removal) {
+    const std::optional<std::string> bytes = ReadTextPart(folder, name);
+    if (bytes && IsTextListContent(*bytes)) RemoveStalePart(folder, folder_part, name, removal);
+}
+
+}  // namespace
+
+void RemoveStalePart(const platform::Directory& folder, std::string_view folder_part,
+                     const std::string& name, StalePartRemoval& removal) {
+    // Only a regular file is removed; a link of that name (the user's) stays, and robots.txt may
+    // go on naming it.
+    platform::ReplaceTarget target;
+    if (platform::FindReplaceTarget(folder, std::string(), name, target) ||
+        target.kind != platform::TargetKind::kRegular) {
+        return;
+    }
+    std::string relative = std::string(folder_part) + name;
+    if (const std::error_code error = platform::RemoveRegularFile(folder, name)) {
+        removal.failures.push_back({std::move(relative), error.message()});
+    } else {
+        removal.removed.push_back(std::move(relative));
+    }
+}
+
+bool IsTextListContent(std::string_view bytes) {
+    if (bytes.empty() || !bytes.ends_with('\n')) return false;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = bytes.find('\n', start);
+        std::string_view line = bytes.substr(start, end - start);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (!IsListedUrl(line)) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+void RemoveStaleTextParts(const platform::Directory& parts_folder, std::string_view file_name,
+                          int parts_in_use, bool list_itself_stale, StalePartRemoval& removal) {
+    const platform::PathParts list = platform::SplitLastName(file_name);
+    std::vector<std::pair<std::string, int>> parts = TextPartsIn(parts_folder, list.name);
+    // In number order, so the log and robots.txt see them as the list had them.
+    std::sort(parts.begin(), parts.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (list_itself_stale)
+        RemoveIfTextList(parts_folder, list.folder, std::string(list.name), removal);
+    for (const auto& [name, number] : parts) {
+        if (number > parts_in_use) RemoveIfTextList(parts_folder, list.folder, name, removal);
+    }
+}
+
+}  // namespace velmora
