@@ -86,6 +86,17 @@ std::string AsCompared(std::string_view path) {
 #endif
 }
 
+// Any byte above 0x7F may be a URL's (an IRI's) letter; spaces and controls never are.
+constexpr bool IsUrlByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > 0x20 && byte != 0x7F;
+}
+
+bool IsListedUrl(std::string_view line) {
+    if (!line.starts_with("http://") && !line.starts_with("https://")) return false;
+    return std::all_of(line.begin(), line.end(), IsUrlByte);
+}
+
 // The folders of `folder` (a path ending with a separator, or empty), as the system reads
 // them: "./maps//" is "maps".
 std::vector<std::string_view> FolderNames(std::string_view folder) {
@@ -170,6 +181,18 @@ bool ListFileNames::Names(std::string_view relative) const {
     if (FolderNames(candidate.folder) != folders_) return false;
     return candidate.name == name_ || IsTextPartName(candidate.name, name_) ||
            !PartRunId(candidate.name, name_).empty();
+}
+
+bool IsTextListContent(std::string_view bytes) {
+    if (bytes.empty() || !bytes.ends_with('\n')) return false;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = bytes.find('\n', start);
+        std::string_view line = bytes.substr(start, end - start);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (!IsListedUrl(line)) return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 std::vector<std::string> PartsListedIn(std::string_view index_xml, std::string_view list_name) {

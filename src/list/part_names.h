@@ -1,6 +1,7 @@
 #pragma once
 
-// The names of a split list's parts, and the parts an earlier index lists.
+// The names of a split list's parts, the parts an earlier index lists, and whether a file of a
+// part's name holds a text list.
 
 #include <string>
 #include <string_view>
@@ -57,5 +58,9 @@ class ListFileNames {
 // `list_name`: the last path segment of each <loc>, its XML entities and %XX decoded, wherever
 // PartRunId recognises it. Anything else an index may name is left out.
 std::vector<std::string> PartsListedIn(std::string_view index_xml, std::string_view list_name);
+
+// True when `bytes` is a text list this program could have written: one or more lines, each an
+// http or https URL without spaces or control characters, each ended by a line end (LF or CRLF).
+bool IsTextListContent(std::string_view bytes);
 
 }  // namespace velmora

@@ -14,17 +14,6 @@
 namespace velmora {
 namespace {
 
-// Any byte above 0x7F may be a URL's (an IRI's) letter; spaces and controls never are.
-constexpr bool IsUrlByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte > 0x20 && byte != 0x7F;
-}
-
-bool IsListedUrl(std::string_view line) {
-    if (!line.starts_with("http://") && !line.starts_with("https://")) return false;
-    return std::all_of(line.begin(), line.end(), IsUrlByte);
-}
-
 // The bytes of a text part, decompressed for a .gz name; nullopt when it cannot be read or is
 // larger than any part this program writes.
 std::optional<std::string> ReadTextPart(const platform::Directory& folder,
@@ -74,18 +63,6 @@ void RemoveStalePart(const platform::Directory& folder, std::string_view folder_
     } else {
         removal.removed.push_back(std::move(relative));
     }
-}
-
-bool IsTextListContent(std::string_view bytes) {
-    if (bytes.empty() || !bytes.ends_with('\n')) return false;
-    for (std::size_t start = 0; start < bytes.size();) {
-        const std::size_t end = bytes.find('\n', start);
-        std::string_view line = bytes.substr(start, end - start);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        if (!IsListedUrl(line)) return false;
-        start = end + 1;
-    }
-    return true;
 }
 
 void RemoveStaleTextParts(const platform::Directory& parts_folder, std::string_view file_name,

@@ -24,10 +24,6 @@ struct StalePartRemoval {
     std::vector<PartRemovalFailure> failures;
 };
 
-// True when `bytes` is a text list this program could have written: one or more lines, each an
-// http or https URL without spaces or control characters, each ended by a line end (LF or CRLF).
-bool IsTextListContent(std::string_view bytes);
-
 // Removes the regular file `name` (one name) from `folder`, the folder `folder_part` (empty, or
 // ending with a separator, as the list's file name gives it) below the list's folder, and records
 // it in `removal`; a link or anything else of that name, or a name that is missing, stays as it
