@@ -32,7 +32,11 @@ std::vector<std::pair<std::string, int>> TextPartsIn(const platform::Directory& 
     if (!reader.Open(folder)) return parts;
     platform::DirectoryEntry entry;
     while (reader.Next(entry)) {
-        if (entry.type == platform::EntryType::kDirectory) continue;
+        // A folder, a FIFO or a device is never a part; a link is judged by IsRegularFile.
+        if (entry.type != platform::EntryType::kFile &&
+            entry.type != platform::EntryType::kUnresolved) {
+            continue;
+        }
         if (const int number = TextPartNumber(entry.name, last_name); number != 0) {
             parts.emplace_back(std::string(entry.name), number);
         }
@@ -40,8 +44,17 @@ std::vector<std::pair<std::string, int>> TextPartsIn(const platform::Directory& 
     return parts;
 }
 
+// True when `name` in `folder` is a regular file itself, not a link: a link of a part's name is
+// the user's, and one to a device must not even be opened.
+bool IsRegularFile(const platform::Directory& folder, const std::string& name) {
+    platform::ReplaceTarget target;
+    return !platform::FindReplaceTarget(folder, std::string(), name, target) &&
+           target.kind == platform::TargetKind::kRegular;
+}
+
 void RemoveIfTextList(const platform::Directory& folder, std::string_view folder_part,
                       const std::string& name, StalePartRemoval& removal) {
+    if (!IsRegularFile(folder, name)) return;
     const std::optional<std::string> bytes = ReadTextPart(folder, name);
     if (bytes && IsTextListContent(*bytes)) RemoveStalePart(folder, folder_part, name, removal);
 }
@@ -52,11 +65,7 @@ void RemoveStalePart(const platform::Directory& folder, std::string_view folder_
                      const std::string& name, StalePartRemoval& removal) {
     // Only a regular file is removed; a link of that name (the user's) stays, and robots.txt may
     // go on naming it.
-    platform::ReplaceTarget target;
-    if (platform::FindReplaceTarget(folder, std::string(), name, target) ||
-        target.kind != platform::TargetKind::kRegular) {
-        return;
-    }
+    if (!IsRegularFile(folder, name)) return;
     std::string relative = std::string(folder_part) + name;
     if (const std::error_code error = platform::RemoveRegularFile(folder, name)) {
         removal.failures.push_back({std::move(relative), error.message()});

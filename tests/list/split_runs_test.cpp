@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -229,14 +230,18 @@ TEST(StaleParts, ShrinkingRunsRemoveTheLaterPartsTheyNoLongerWrite) {
 }
 
 #if !defined(_WIN32)  // links need a privilege on Windows
-TEST(StaleParts, LinkOfAPartsNameAndTheFileItNamesStay) {
+TEST(StaleParts, LinkOrFifoOfAPartsNameAndTheFileItNamesStay) {
     TempTree tree;
     tree.WriteFile("notes.txt", kOldTextList);
     tree.MakeSymlink("sitemap-2.txt", "notes.txt");
+    tree.MakeSymlink("sitemap-3.txt", "/dev/null");
+    ASSERT_EQ(::mkfifo(tree.Path("sitemap-4.txt").c_str(), 0644), 0);
     const ListSummary summary = WriteList(tree, "sitemap.txt", ListFormat::kText, true, 3);
     EXPECT_THAT(summary.removed_part_names, ::testing::IsEmpty());
     EXPECT_EQ(tree.ReadFile("sitemap-2.txt"), kOldTextList);
     EXPECT_EQ(tree.ReadFile("notes.txt"), kOldTextList);
+    EXPECT_THAT(tree.Names(), ElementsAreArray({"notes.txt", "sitemap-1.txt", "sitemap-2.txt",
+                                                "sitemap-3.txt", "sitemap-4.txt"}));
 }
 #endif
 
