@@ -37,8 +37,7 @@ struct ListSummary {
     // Pages written without lastmod because their modification time cannot be right: before
     // 1970, or more than a day after the writer was made (the run's start).
     long long times_left_out = 0;
-    // The names (relative to the folder, as the list's file name is given) of the old parts this
-    // run removed.
+    // Old parts this run removed, named relative to the folder as the list's file name is.
     std::vector<std::string> removed_part_names;
     // The old parts this run meant to remove and could not: only files more, the list is whole.
     std::vector<PartRemovalFailure> part_removal_failures;
