@@ -111,6 +111,10 @@ UnixTime LatestListedTime() {
 
 // An index larger than search engines read is none this program wrote.
 constexpr std::size_t kMaxIndexBytes = kMaxBytesPerList;
+// What an XML list that is not split reads of the file it replaces, to find an old index there:
+// an index this size lists thousands of parts, and a larger file is an old list of URLs, which
+// need not be read at every run.
+constexpr std::size_t kMaxReplacedIndexBytes = std::size_t{1} << 20;
 
 // One file the URLs go into, with what is needed to keep it within the limits.
 struct Part {
@@ -212,9 +216,11 @@ class ListWriter::Impl {
         // leaves all old files as they were.
         std::optional<ListFile> index;
         if (Indexed()) WriteIndex(index.emplace(folder_, folder_path_, file_name_));
+        if (!Indexed() && options_.stream == nullptr) PrepareStaleParts();
         ThrowIfStopRequested();
         if (!index) {
             for (Part& part : parts_) part.file.Commit();
+            RemoveStaleParts(summary);
             return summary;
         }
         // The parts first: an index never names a part that is not in place. Their names are
@@ -227,7 +233,7 @@ class ListWriter::Impl {
             RemoveOwnParts(named);  // no index lists them
             throw;
         }
-        RemoveOldParts();
+        RemoveStaleParts(summary);
         return summary;
     }
 
@@ -236,25 +242,45 @@ class ListWriter::Impl {
 
     std::string_view LastName() const { return platform::SplitLastName(file_name_).name; }
 
-    // Opens the parts' folder, reads which parts the index that this run replaces lists, and
-    // draws a run id none of them has.
-    void PrepareIndexedParts() {
-        const std::string_view folder_part = platform::SplitLastName(file_name_).folder;
+    std::string_view FolderPart() const { return platform::SplitLastName(file_name_).folder; }
+
+    // Opens the parts' folder and reads which parts the index that this run replaces lists,
+    // when it has `max_index_bytes` at most.
+    void ReadReplacedIndex(std::size_t max_index_bytes) {
+        const std::string_view folder_part = FolderPart();
         if (!parts_folder_.OpenBelow(folder_,
                                      folder_part.empty() ? "." : std::string(folder_part))) {
-            if (std::optional<std::string> index = ReadOldIndex()) {
+            if (std::optional<std::string> index = ReadOldIndex(max_index_bytes)) {
                 old_parts_ = PartsListedIn(*index, LastName());
             }
         }
+    }
+
+    // Reads which parts the index that this run replaces lists, and draws a run id none of
+    // them has.
+    void PrepareIndexedParts() {
+        ReadReplacedIndex(kMaxIndexBytes);
         std::vector<std::string> taken;
         for (const std::string& part : old_parts_) taken.emplace_back(PartRunId(part, LastName()));
         run_id_ = NewRunId(taken);
     }
 
-    std::optional<std::string> ReadOldIndex() const {
+    // A list that is not an index replaces one: the parts it listed become stale. Only an XML
+    // list's name is read; a larger file is a list of URLs, never an index this program wrote.
+    void PrepareStaleParts() {
+        if (xml_) {
+            ReadReplacedIndex(kMaxReplacedIndexBytes);
+        } else {
+            const std::string_view folder_part = FolderPart();
+            (void)parts_folder_.OpenBelow(folder_,
+                                          folder_part.empty() ? "." : std::string(folder_part));
+        }
+    }
+
+    std::optional<std::string> ReadOldIndex(std::size_t max_bytes) const {
         const std::string name(LastName());
         std::optional<std::string> bytes =
-            platform::ReadRegularFile(parts_folder_, name, kMaxIndexBytes);
+            platform::ReadRegularFile(parts_folder_, name, max_bytes);
         if (bytes && IsGzipName(name)) return Gunzip(*bytes, kMaxIndexBytes);
         return bytes;
     }
@@ -270,13 +296,24 @@ class ListWriter::Impl {
         }
     }
 
-    // The new index is in place: the parts that only the old one listed go. A part that cannot
-    // be removed is only a file more; the list is complete.
-    void RemoveOldParts() const {
-        for (const std::string& part : old_parts_) {
-            if (PartRunId(part, LastName()) != run_id_) {
-                platform::RemoveRegularFile(parts_folder_, part);
+    // The new list is in place: the files of the same list it no longer uses go. A part that
+    // cannot be removed is only a file more; the list is complete, so nothing here throws.
+    void RemoveStaleParts(ListSummary& summary) const noexcept {
+        if (!parts_folder_.is_open()) return;
+        try {
+            StalePartRemoval removal;
+            for (const std::string& part : old_parts_) {
+                if (PartRunId(part, LastName()) != run_id_) {
+                    RemoveStalePart(parts_folder_, FolderPart(), part, removal);
+                }
             }
+            const bool text_split = splitting_ && !xml_;
+            RemoveStaleTextParts(parts_folder_, file_name_,
+                                 text_split ? static_cast<int>(parts_.size()) : 0, text_split,
+                                 removal);
+            summary.removed_part_names = std::move(removal.removed);
+            summary.part_removal_failures = std::move(removal.failures);
+        } catch (...) {  // out of memory for a name: the stale files stay, the list is whole
         }
     }
 

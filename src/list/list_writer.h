@@ -6,9 +6,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "list/list_options.h"
 #include "list/part_names.h"
+#include "list/stale_parts.h"
 #include "platform/directory.h"
 
 namespace velmora {
@@ -35,6 +37,10 @@ struct ListSummary {
     // Pages written without lastmod because their modification time cannot be right: before
     // 1970, or more than a day after the writer was made (the run's start).
     long long times_left_out = 0;
+    // Old parts this run removed, named relative to the folder as the list's file name is.
+    std::vector<std::string> removed_part_names;
+    // The old parts this run meant to remove and could not: only files more, the list is whole.
+    std::vector<PartRemovalFailure> part_removal_failures;
     bool OverLimits() const {
         return largest_urls > kMaxUrlsPerList || largest_bytes > kMaxBytesPerList;
     }
@@ -48,7 +54,11 @@ struct ListSummary {
 // first URL, and nothing replaces an old file before Commit(), which completes every file, the
 // index included, before it names the first one: parts first, the index last. An XML list
 // switches to the new parts at once when the index is renamed; the parts only the old index
-// listed are removed after it. Failures throw WriteError.
+// listed are removed after it. Once the new list is in place, the files of the same list that
+// it no longer uses go too (ListSummary::removed_part_names): the text parts past its count (all
+// of them when it is not a split text list), the unsplit text list a split one replaces, and
+// the parts an old index of the same name listed. Failures to write throw WriteError; failures
+// to remove are only recorded (ListSummary::part_removal_failures).
 class ListWriter {
   public:
     // The files go into the open folder `folder`, whose path `folder_path` (ends with a

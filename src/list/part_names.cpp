@@ -54,19 +54,27 @@ std::string XmlUnescaped(std::string_view text) {
     return out;
 }
 
-// True when `candidate` (one name) is PartFileName(name, n) for the last name of `list_name`,
-// some n from 1 written without leading zeros.
-bool IsTextPartName(std::string_view candidate, std::string_view list_name) {
+// n when `candidate` (one name) is PartFileName(name, n) for the last name of `list_name`, some
+// n from 1 written without leading zeros; 0 otherwise.
+int TextPartNumberOf(std::string_view candidate, std::string_view list_name) {
     const std::string_view name = platform::SplitLastName(list_name).name;
     const std::size_t at = NumberPosition(name);
     const std::string_view stem = name.substr(0, at);
     const std::string_view extension = name.substr(at);
     if (candidate.size() < stem.size() + 2 + extension.size() || !candidate.starts_with(stem) ||
         !candidate.ends_with(extension) || candidate[stem.size()] != '-') {
-        return false;
+        return 0;
     }
-    return IsPartNumber(
-        candidate.substr(stem.size() + 1, candidate.size() - stem.size() - 1 - extension.size()));
+    const std::string_view number =
+        candidate.substr(stem.size() + 1, candidate.size() - stem.size() - 1 - extension.size());
+    if (!IsPartNumber(number)) return 0;
+    int part = 0;
+    for (const char c : number) part = part * 10 + (c - '0');
+    return part;
+}
+
+bool IsTextPartName(std::string_view candidate, std::string_view list_name) {
+    return TextPartNumberOf(candidate, list_name) != 0;
 }
 
 // `path` as the file system compares names: Windows ignores the case of ASCII letters.
@@ -76,6 +84,17 @@ std::string AsCompared(std::string_view path) {
 #else
     return std::string(path);
 #endif
+}
+
+// Any byte above 0x7F may be a URL's (an IRI's) letter; spaces and controls never are.
+constexpr bool IsUrlByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > 0x20 && byte != 0x7F;
+}
+
+bool IsListedUrl(std::string_view line) {
+    if (!line.starts_with("http://") && !line.starts_with("https://")) return false;
+    return std::all_of(line.begin(), line.end(), IsUrlByte);
 }
 
 // The folders of `folder` (a path ending with a separator, or empty), as the system reads
@@ -112,6 +131,10 @@ std::string PartFileName(std::string_view name, std::string_view run_id, int par
     result += std::to_string(part);
     result += name.substr(at);
     return result;
+}
+
+int TextPartNumber(std::string_view candidate, std::string_view list_name) {
+    return TextPartNumberOf(AsCompared(candidate), AsCompared(list_name));
 }
 
 std::string NewRunId(const std::vector<std::string>& taken) {
@@ -158,6 +181,18 @@ bool ListFileNames::Names(std::string_view relative) const {
     if (FolderNames(candidate.folder) != folders_) return false;
     return candidate.name == name_ || IsTextPartName(candidate.name, name_) ||
            !PartRunId(candidate.name, name_).empty();
+}
+
+bool IsTextListContent(std::string_view bytes) {
+    if (bytes.empty() || !bytes.ends_with('\n')) return false;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = bytes.find('\n', start);
+        std::string_view line = bytes.substr(start, end - start);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (!IsListedUrl(line)) return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 std::vector<std::string> PartsListedIn(std::string_view index_xml, std::string_view list_name) {

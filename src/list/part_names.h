@@ -1,6 +1,7 @@
 #pragma once
 
-// The names of a split list's parts, and the parts an earlier index lists.
+// The names of a split list's parts, the parts an earlier index lists, and whether a file of a
+// part's name holds a text list.
 
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ std::string PartFileName(std::string_view name, int part);
 // "sitemap-k3x9qa-2.xml"): the parts of a split XML list. Each run names its parts anew, so an
 // old index goes on listing its own parts, all in place, until the new index replaces it.
 std::string PartFileName(std::string_view name, std::string_view run_id, int part);
+
+// The part number n when `candidate` (one name, no folder) is PartFileName(list_name, n) for the
+// last name of `list_name`, n from 1 written without leading zeros; 0 otherwise. Letter case is
+// ignored where the file system ignores it (Windows, ASCII letters).
+int TextPartNumber(std::string_view candidate, std::string_view list_name);
 
 // A run id for PartFileName: six characters of a-z and 0-9, random, none of `taken`.
 std::string NewRunId(const std::vector<std::string>& taken);
@@ -52,5 +58,9 @@ class ListFileNames {
 // `list_name`: the last path segment of each <loc>, its XML entities and %XX decoded, wherever
 // PartRunId recognises it. Anything else an index may name is left out.
 std::vector<std::string> PartsListedIn(std::string_view index_xml, std::string_view list_name);
+
+// True when `bytes` is a text list this program could have written: one or more lines, each an
+// http or https URL without spaces or control characters, each ended by a line end (LF or CRLF).
+bool IsTextListContent(std::string_view bytes);
 
 }  // namespace velmora

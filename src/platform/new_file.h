@@ -67,6 +67,8 @@ class NewFile {
     // characters. First it removes from `folder` the regular files named so by processes of
     // this machine that no longer exist (runs killed before naming their files); the files of
     // live processes and every other name stay, and a folder that cannot be read is no error.
+    // On POSIX systems a file also stays while a run holds its lock (every temporary is locked
+    // until it has its final name): a run in another PID namespace may carry an id gone here.
     std::error_code Create(const Directory& folder, std::string_view temporary_prefix);
 
     std::error_code WriteAll(std::string_view bytes);

@@ -140,6 +140,25 @@ void ReportExcluded(const UrlListResult& result, RunReporter& reporter) {
         "Пропущено по списку исключений страниц: %d (%s).", {result.pages_excluded, names})));
 }
 
+// The files of the list that the new one no longer uses, removed once it was in place.
+void ReportRemovedParts(const ListSummary& list, const std::string& folder, RunReporter& reporter) {
+    if (!list.removed_part_names.empty()) {
+        std::string names;
+        for (const std::string& name : list.removed_part_names) {
+            if (!names.empty()) names += ", ";
+            names += FillTemplate("«%s»", {name});
+        }
+        reporter.AddLogLine(InformationLine(FillTemplate(
+            "Удалены старые части списка, которые новый список не использует: %d (%s).",
+            {static_cast<long long>(list.removed_part_names.size()), names})));
+    }
+    for (const PartRemovalFailure& failure : list.part_removal_failures) {
+        reporter.AddLogLine(WarningLine(
+            FillTemplate("Предупреждение: не удалось удалить старую часть списка «%s»: %s.",
+                         {folder + failure.name, failure.reason})));
+    }
+}
+
 // One reason pages were left out of a list of indexable pages.
 struct LeftOutReason {
     const PagesLeftOut& pages;
@@ -263,6 +282,7 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
         reporter.AddLogLine(
             InformationLine(FillTemplate("robots.txt уже называет список: «Sitemap: %s».", {url})));
     }
+    ReportRemovedParts(result.list, folder, reporter);
     if (options.indexable) ReportIndexable(result.indexable, site_url, reporter);
     for (std::string& warning : UrlListWarnings(result)) {
         reporter.AddLogLine(WarningLine(std::move(warning)));

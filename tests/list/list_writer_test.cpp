@@ -60,6 +60,53 @@ TEST(ListWriter, PartNamesPutTheNumberBeforeTheWholeExtension) {
     }
 }
 
+TEST(ListWriter, TextPartNumberRecognisesOnlyTheListsOwnTextPartNames) {
+    const struct {
+        const char* candidate;
+        const char* list;
+        int number;
+    } rows[] = {
+        {"sitemap-2.txt", "sitemap.txt", 2},
+        {"sitemap-17.txt.gz", "maps/sitemap.txt.gz", 17},
+        {"list-999999999", "list", 999999999},
+        {".hidden-3", ".hidden", 3},
+        {"sitemap-0.txt", "sitemap.txt", 0},
+        {"sitemap-02.txt", "sitemap.txt", 0},
+        {"sitemap-1000000000.txt", "sitemap.txt", 0},
+        {"sitemap-2.txt.gz", "sitemap.txt", 0},
+        {"sitemap-2.xml", "sitemap.txt", 0},
+        {"sitemap-.txt", "sitemap.txt", 0},
+        {"sitemap-k3x9qa-2.txt", "sitemap.txt", 0},
+        {"sitemap.txt", "sitemap.txt", 0},
+        {"other-2.txt", "sitemap.txt", 0},
+#if defined(_WIN32)
+        {"SiteMap-4.TXT", "sitemap.txt", 4},  // the same file there
+#else
+        {"SiteMap-4.TXT", "sitemap.txt", 0},
+#endif
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(TextPartNumber(row.candidate, row.list), row.number) << row.candidate;
+    }
+}
+
+TEST(ListWriter, TextListContentIsLinesOfHttpUrlsOnly) {
+    const std::pair<const char*, bool> rows[] = {
+        {"https://example.org/\r\n", true},
+        {"http://example.org/a\nhttps://example.org/%D0%B0\r\n", true},
+        {"https://пример.рф/страница\r\n", true},
+        {"", false},
+        {"https://example.org/", false},  // no line end: not ended by this program
+        {"https://example.org/\r\n\r\n", false},
+        {"https://example.org/a b\r\n", false},
+        {"https://example.org/a\tb\r\n", false},
+        {"ftp://example.org/\r\n", false},
+        {"notes\r\n", false},
+        {"<?xml version=\"1.0\"?>\n", false},
+    };
+    for (const auto& [text, list] : rows) EXPECT_EQ(IsTextListContent(text), list) << text;
+}
+
 TEST(ListWriter, PartRunIdRecognisesOnlyTheListsOwnPartNames) {
     const struct {
         const char* candidate;
@@ -484,11 +531,14 @@ TEST(ListWriter, StopRequestedBeforeCommitNamesNoFile) {
         {"sitemap.xml.gz", ListFormat::kXml, true, true},
         {"sitemap.txt.gz", ListFormat::kText, true, true},
     };
+    // Old text lists: a run that went on past the stop would remove the stale ones.
+    constexpr const char* kOldList = "https://example.org/old.htm\r\n";
+    constexpr const char* kOldPart = "https://example.org/part.htm\r\n";
     for (const auto& row : rows) {
         TempTree tree;
         const std::string part = PartFileName(row.name, 1);
-        tree.WriteFile(row.name, "old list");
-        tree.WriteFile(part, "old part");
+        tree.WriteFile(row.name, kOldList);
+        tree.WriteFile(part, kOldPart);
         ListOptions options;
         options.format = row.format;
         options.split = row.split;
@@ -503,8 +553,8 @@ TEST(ListWriter, StopRequestedBeforeCommitNamesNoFile) {
             EXPECT_THROW(writer.Commit(), RunInterrupted) << row.name;
         }
         platform::UseNamedTemporaryFiles(false);
-        EXPECT_EQ(tree.ReadFile(row.name), "old list") << row.name;
-        EXPECT_EQ(tree.ReadFile(part), "old part") << row.name;
+        EXPECT_EQ(tree.ReadFile(row.name), kOldList) << row.name;
+        EXPECT_EQ(tree.ReadFile(part), kOldPart) << row.name;
         EXPECT_THAT(tree.Names(), ::testing::UnorderedElementsAre(row.name, part)) << row.name;
     }
 }

@@ -1,5 +1,6 @@
 // Temporary files that killed runs left: the next list written into their folder removes those
-// whose process is gone, and nothing else.
+// whose process is gone, and nothing else; a live run's file stays even when its process id
+// means another process here (a run in another PID namespace).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -132,7 +133,83 @@ TEST(StaleTemporaries, ListWrittenInAFolderRemovesOnlyLeftoversOfGoneProcesses) 
     }
 }
 
-#if !defined(_WIN32)  // POSIX only: a process killed with SIGKILL
+#if !defined(_WIN32)  // POSIX only: PID namespaces, and a process killed with SIGKILL
+// A run in another process that holds its named temporary, renamed to carry an id that no
+// process has here, as a run in another PID namespace of this host names it; killed when this
+// object goes.
+class RunFromAnotherNamespace {
+  public:
+    RunFromAnotherNamespace(const TempTree& tree, const std::string& name) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::alarm(60);
+            Hold(tree, name);
+            if (::write(ready[1], "x", 1) != 1) ::_exit(2);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        started_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~RunFromAnotherNamespace() { End(); }
+    RunFromAnotherNamespace(const RunFromAnotherNamespace&) = delete;
+    RunFromAnotherNamespace& operator=(const RunFromAnotherNamespace&) = delete;
+
+    bool started() const { return started_; }
+    void End() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+  private:
+    // In the child: its NewFile stays open, its temporary renamed to `name`.
+    static void Hold(const TempTree& tree, const std::string& name) {
+        platform::UseNamedTemporaryFiles(true);
+        static platform::Directory root;
+        static platform::NewFile file;
+        if (root.Open(tree.root()) || file.Create(root, kPrefix) || file.WriteAll("live run")) {
+            ::_exit(3);
+        }
+        const std::string own =
+            platform::TemporaryNamePrefix(kPrefix, platform::CurrentProcessId());
+        for (const std::string& entry : tree.Names()) {
+            if (entry.starts_with(own) &&
+                ::rename(tree.Path(entry).c_str(), tree.Path(name).c_str()) == 0) {
+                return;
+            }
+        }
+        ::_exit(4);
+    }
+
+    pid_t pid_ = -1;
+    bool started_ = false;
+};
+
+TEST(StaleTemporaries, LiveRunsTemporaryIsKeptWhateverItsProcessIdMeansHere) {
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporaries" : "unnamed temporaries");
+        TempTree tree;
+        const std::string name = platform::TemporaryNamePrefix(kPrefix, GoneProcess()) + "abc123";
+        RunFromAnotherNamespace live(tree, name);
+        ASSERT_TRUE(live.started());
+
+        WriteList(tree, "sitemap.txt", named);
+        EXPECT_EQ(tree.ReadFile(name), "live run");
+        EXPECT_THAT(tree.Names(), ::testing::ElementsAre(name, "sitemap.txt"));
+
+        live.End();  // killed: its file is a leftover now
+        WriteList(tree, "sitemap.txt", named);
+        EXPECT_THAT(tree.Names(), ElementsAreArray({"sitemap.txt"}));
+    }
+}
+
 TEST(StaleTemporaries, TemporaryOfARunKilledBeforeNamingItIsRemovedByTheNextRun) {
     TempTree tree;
     tree.WriteFile("sitemap.txt", "old list\r\n");

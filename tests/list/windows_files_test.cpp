@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "list/atomic_file.h"
+#include "list/list_writer.h"
 #include "platform/directory.h"
 #include "platform/utf16.h"
 #include "platform/windows_path.h"
@@ -234,6 +235,23 @@ TEST(WindowsFiles, JunctionBackToAnAncestorIsNotEnteredAgain) {
         testing::FindPagePaths(tree.root(), "htm", ExclusionPatterns).paths,
         ::testing::UnorderedElementsAre(tree.Path("index.htm"), tree.Path("sub\\page.htm")));
     ::RemoveDirectoryW(ToWide(tree.Path("sub\\loop")).c_str());
+}
+
+// Windows ignores the case of ASCII letters: a part another spelling of the list's name gave is
+// the same list's, and the log names it as the folder holds it.
+TEST(WindowsFiles, StalePartOfTheListsNameInOtherLettersIsRemoved) {
+    TempTree tree;
+    tree.WriteFile("SiteMap-3.TXT", "https://example.org/old.htm\r\n");
+    tree.WriteFile("SiteMap-4.TXT", "notes\r\n");
+    platform::Directory root;
+    ASSERT_FALSE(root.Open(tree.root()));
+    ListOptions options;
+    options.split = true;
+    ListWriter writer(root, tree.root(), "sitemap.txt", "https://example.org/", '\\', options);
+    writer.Add("https://example.org/a.htm", std::nullopt);
+    const ListSummary summary = writer.Commit();
+    EXPECT_THAT(summary.removed_part_names, ElementsAre("SiteMap-3.TXT"));
+    EXPECT_THAT(tree.Names(), ElementsAre("SiteMap-4.TXT", "sitemap-1.txt"));
 }
 
 }  // namespace

@@ -181,9 +181,14 @@ TEST(RunCommand, ListOverTheLimitsGetsAWarningThatSplitAvoids) {
     RecordingReporter parts;
     const RunSummary within =
         RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, parts, split);
-    EXPECT_THAT(parts.log, ElementsAre(kWorkBegins, ResultLine(tree.root(), 50001)));
+    // The unsplit list of the first run is no file of the split one.
+    EXPECT_THAT(parts.log,
+                ElementsAre(kWorkBegins, ResultLine(tree.root(), 50001),
+                            InformationLine("Удалены старые части списка, которые новый список "
+                                            "не использует: 1 («sitemap.txt»).")));
     EXPECT_FALSE(within.over_limits);
     EXPECT_TRUE(tree.Exists("sitemap-2.txt"));
+    EXPECT_FALSE(tree.Exists("sitemap.txt"));
 }
 #endif
 

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,9 +59,40 @@ struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when `name` in the folder is the file open as `fd`.
+bool NameIsFile(int folder_fd, const char* name, int fd) {
+    struct stat named {};
+    struct stat open {};
+    return ::fstatat(folder_fd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(fd, &open) == 0 && SameFile(named, open);
+}
+
+// Removes the temporary `name` when no process holds its lock. A process id says nothing
+// across PID namespaces (containers of one host name, or one machine's sandboxes): a live run
+// there may carry an id that is gone here. The kernel's file locks span namespaces (and NFS
+// hosts through the server), so the shared lock taken here fails while the run that made the
+// file holds its exclusive one, and it is held until the name is gone, so that run cannot take
+// the file back meanwhile. Where the file system has no locks, the file stays: nothing proves
+// that its run has ended.
+void RemoveUnlockedTemporary(int folder_fd, const char* name) {
+    const int fd =
+        ::openat(folder_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    const OwnedDescriptor owned(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) return;
+    if (NameIsFile(folder_fd, name, fd)) ::unlinkat(folder_fd, name, 0);
+}
+
 // Removes from the folder the temporaries of `temporary_prefix` that processes of this machine
 // left when they were killed before naming them. Process ids are reused: a file whose id now
-// belongs to a live process stays until that one ends too, so a live run never loses its file.
+// belongs to a live process stays until that one ends too; one whose id is gone stays while
+// its lock is held (RemoveUnlockedTemporary), so a live run never loses its file.
 void RemoveStaleTemporaries(int folder_fd, std::string_view temporary_prefix) {
     // Our own descriptor: the folder's may be O_PATH, which cannot be read.
     const int fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -74,12 +106,7 @@ void RemoveStaleTemporaries(int folder_fd, std::string_view temporary_prefix) {
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::optional<std::uint64_t> id =
             TemporaryNameProcess(entry->d_name, temporary_prefix, tag);
-        if (!id || !ProcessIsGone(*id)) continue;
-        struct stat info {};
-        if (::fstatat(folder_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode)) {
-            ::unlinkat(folder_fd, entry->d_name, 0);
-        }
+        if (id && ProcessIsGone(*id)) RemoveUnlockedTemporary(folder_fd, entry->d_name);
     }
 }
 
@@ -95,14 +122,27 @@ void UseNamedTemporaryFiles(bool named) noexcept { named_files_only.store(named)
 
 // ---- NewFile ----
 
+// Takes the lock that keeps other runs from removing the file while it has a temporary name
+// (RemoveUnlockedTemporary). Errors: std::errc::file_exists when another run holds a lock on it
+// now (it is removing the file: another name is needed); a file system without locks is none.
+std::error_code LockTemporary(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return {};
+    if (errno == EWOULDBLOCK) return std::make_error_code(std::errc::file_exists);
+    return {};
+}
+
 struct NewFile::State {
     int folder_fd = -1;  // our own copy, so the folder outlives whoever opened it
     int fd = -1;
+    // A copy of fd while the file is renamed: it keeps the lock, which goes with the last
+    // descriptor of the open file, after fd is closed to learn of late write errors.
+    int lock_fd = -1;
     std::string prefix;
     std::string name;  // the temporary name, empty while the file has none
 
     ~State() {
         if (fd >= 0) ::close(fd);
+        if (lock_fd >= 0) ::close(lock_fd);
         if (folder_fd >= 0) ::close(folder_fd);
     }
 
@@ -122,7 +162,15 @@ struct NewFile::State {
             // 0666 lets the umask (and a default ACL) shape the mode as for any new file.
             fd = ::openat(folder_fd, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                           0666);
-            return fd >= 0 ? std::error_code() : LastError();
+            if (fd < 0) return LastError();
+            // Another run may have judged the name stale between the open and the lock: then
+            // the name is no longer this file, or that run holds it, and a fresh name is used.
+            std::error_code error = LockTemporary(fd);
+            if (!error && !NameIsFile(folder_fd, candidate.c_str(), fd)) {
+                error = std::make_error_code(std::errc::file_exists);
+            }
+            if (error) ::close(std::exchange(fd, -1));
+            return error;
         });
     }
 };
@@ -142,7 +190,12 @@ std::error_code NewFile::Create(const Directory& folder, std::string_view tempor
     // The name is given through /proc at the end, so without /proc a named file is used.
     if (!named_files_only.load(std::memory_order_relaxed) && ::access("/proc/self/fd", X_OK) == 0) {
         s.fd = ::openat(s.folder_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (s.fd >= 0) return {};
+        if (s.fd >= 0) {
+            // Locked now: it gets a temporary name for a moment in Publish. No other run can
+            // hold a lock on a file that has no name yet.
+            (void)LockTemporary(s.fd);
+            return {};
+        }
         if (!UnnamedFilesUnsupported(errno)) return LastError();
     }
 #endif
@@ -183,6 +236,9 @@ std::error_code NewFile::Publish(const std::string& name) {
     std::error_code error;
     if (s.name.empty()) error = s.LinkUnnamed();
     if (!error) {
+        // Without a free descriptor for the copy, the lock ends a moment early: the file is
+        // then only as safe as its process id makes it.
+        s.lock_fd = ::fcntl(s.fd, F_DUPFD_CLOEXEC, 0);
         const int fd = std::exchange(s.fd, -1);
         // Linux releases the descriptor even when close reports an error: never retried.
         if (::close(fd) != 0) error = LastError();
@@ -204,6 +260,7 @@ void NewFile::Discard() noexcept {
     if (s.fd >= 0) ::close(std::exchange(s.fd, -1));
     if (!s.name.empty()) ::unlinkat(s.folder_fd, s.name.c_str(), 0);
     s.name.clear();
+    if (s.lock_fd >= 0) ::close(std::exchange(s.lock_fd, -1));
     if (s.folder_fd >= 0) ::close(std::exchange(s.folder_fd, -1));
 }
 
