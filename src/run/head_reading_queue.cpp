@@ -215,7 +215,11 @@ void HeadReadingQueue::Judge(HeadJob& job, page::HeadRead& read) const {
     }
     if (!use_.judge) return;
     job.verdict = page::JudgeHead(
-        read.head, {.listed = job.listed_url(), .file = job.file_url, .folder = job.folder_url()},
+        read.head,
+        {.listed = job.listed_url(),
+         .file = job.file_url,
+         .folder = job.folder_url(),
+         .full_file = job.full_file_url},
         use_.alternates);
 }
 

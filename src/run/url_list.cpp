@@ -57,6 +57,10 @@ class UrlMaker {
         urls.file = site_url_;
         AppendPage(urls.file, relative_path);
         urls.listed_as_folder = WithoutIndexName(relative_path).size() != relative_path.size();
+        if (options_.clean_urls) {
+            urls.full_file = site_url_;
+            AppendPathSegments(urls.full_file, relative_path, kSeparator, non_ascii_);
+        }
         return urls;
     }
 
@@ -229,7 +233,7 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
                           .alternates = options.format == ListFormat::kXml,
                           .dates = lastmod.wants_stated_date()};
         indexable.emplace(
-            folder, list_site_url, use,
+            folder, list_site_url, use, FolderIndexNames(options.index_name),
             [&](std::string_view url, std::optional<UnixTime> modified,
                 std::optional<UnixTime> stated, std::vector<AlternateUrl> alternates,
                 std::string_view relative, bool shared) {
