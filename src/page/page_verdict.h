@@ -24,9 +24,9 @@ enum class PageReason {
 
 // Which of its own URLs a listed page is written with.
 enum class OwnUrl {
-    kListed,  // the URL the list gives it anyway
-    kFile,    // its file's URL ("docs/index.htm"), named by its canonical link
-    kFolder,  // its folder's URL ("docs/"), named by its canonical link
+    kListed,    // the URL the list gives it anyway
+    kFile,      // its file's URL ("docs/index.htm"), named by its canonical link
+    kFolder,    // its folder's URL ("docs/"), named by its canonical link
     kFullFile,  // with clean URLs: its file's URL with the extension ("docs/a.htm"), so named
 };
 

@@ -145,7 +145,8 @@ void IndexablePages::Done(HeadJob& job) {
     }
     // The file's URLs are the page's alone; its folder's another page may give too.
     const bool shared = url.size() != job.file_url.size() && url.size() != job.full_file_url.size();
-    write_(url, job.modified, job.stated_modified, std::move(alternates), job.relative_path, shared);
+    write_(url, job.modified, job.stated_modified, std::move(alternates), job.relative_path,
+           shared);
 }
 
 bool IndexablePages::Disallowed(std::string_view url) const {

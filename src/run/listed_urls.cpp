@@ -141,4 +141,43 @@ void ListedUrls::Repeat(std::string_view url, std::string_view first, std::strin
     ++left_out_;
 }
 
+FolderNamesakes::FolderNamesakes(std::string folder) : folder_(std::move(folder)) {
+    open_.push_back({});
+}
+
+void FolderNamesakes::Add(std::string_view page, std::size_t stem_size) {
+    const platform::PathParts parts = platform::SplitLastName(page);
+    EnterFolder(parts.folder);
+    if (stem_size == 0) return;
+    const std::string stem(parts.name.substr(0, stem_size));
+    OpenFolder& top = open_.back();
+    if (top.entered.contains(stem)) {
+        Found(page);
+    } else {
+        top.stems.try_emplace(stem, page);
+    }
+}
+
+// Makes `folder` the top of the path, noting each folder entered in its parent.
+void FolderNamesakes::EnterFolder(std::string_view folder) {
+    while (!folder.starts_with(open_.back().path)) open_.pop_back();
+    while (open_.back().path.size() < folder.size()) {
+        OpenFolder& parent = open_.back();
+        std::size_t end = parent.path.size();
+        while (!platform::IsPathSeparator(folder[end])) ++end;
+        std::string name(folder.substr(parent.path.size(), end - parent.path.size()));
+        if (const auto page = parent.stems.find(name); page != parent.stems.end()) {
+            Found(page->second);
+            parent.stems.erase(page);
+        }
+        parent.entered.insert(std::move(name));
+        open_.push_back({std::string(folder.substr(0, end + 1)), {}, {}});
+    }
+}
+
+void FolderNamesakes::Found(std::string_view page) {
+    ++count_;
+    if (named_.size() < kMostNamed) named_.push_back(folder_ + std::string(page));
+}
+
 }  // namespace velmora

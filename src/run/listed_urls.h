@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace velmora {
@@ -77,6 +78,42 @@ class ListedUrls {
     std::vector<std::uint32_t> slots_;  // open addressing over page_urls_; a power of two
     std::vector<RepeatedUrl> repeated_;
     long long left_out_ = 0;
+};
+
+// Pages whose clean URL is also a folder's: "a/x.htm" beside a folder "a/x/" gives "a/x", which
+// static hosts answer with a redirect to "a/x/" (and "a/x/" with --slash is that folder), so the
+// list names the folder, not the page. Found from the walk's own order, like ListedUrls (what
+// lies below a folder comes together), so nothing is asked of the file system and memory stays
+// with the current path's pages. A folder is seen through the pages listed below it.
+class FolderNamesakes {
+  public:
+    // `folder` is the searched folder, put before the paths named.
+    explicit FolderNamesakes(std::string folder);
+
+    // A page listed, in the walk's order; `stem_size`: its name's length without the
+    // extension, when it is listed with its clean URL (else 0: it only shows its folders).
+    void Add(std::string_view page, std::size_t stem_size);
+
+    long long count() const { return count_; }
+    // The first kMostNamed pages found, folder + path.
+    std::vector<std::string> TakeNamed() { return std::move(named_); }
+
+    static constexpr std::size_t kMostNamed = 10;
+
+  private:
+    struct OpenFolder {
+        std::string path;                                    // ends with a separator
+        std::unordered_map<std::string, std::string> stems;  // clean-listed page: name -> path
+        std::unordered_set<std::string> entered;             // folders below, by name
+    };
+
+    void EnterFolder(std::string_view folder);
+    void Found(std::string_view page);
+
+    std::string folder_;
+    std::vector<OpenFolder> open_;  // the current path, the searched folder first
+    std::vector<std::string> named_;
+    long long count_ = 0;
 };
 
 }  // namespace velmora

@@ -107,13 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
                     PageReason::kCanonical},
         VerdictCase{"an index page's canonical is its folder", Canonical({"./"}), kIndexPage,
                     PageReason::kListed, OwnUrl::kListed},
-        VerdictCase{
-            "a page listed by file, canonical its folder", Canonical({"/docs/"}),
-            PageUrls{.listed = kIndexPage.file,
-                     .file = kIndexPage.file,
-                     .folder = kIndexPage.folder,
-                     .full_file = {}},
-            PageReason::kListed, OwnUrl::kFolder},
+        VerdictCase{"a page listed by file, canonical its folder", Canonical({"/docs/"}),
+                    PageUrls{.listed = kIndexPage.file,
+                             .file = kIndexPage.file,
+                             .folder = kIndexPage.folder,
+                             .full_file = {}},
+                    PageReason::kListed, OwnUrl::kFolder},
         VerdictCase{"a page listed by folder, canonical its file", Canonical({"index.htm"}),
                     kIndexPage, PageReason::kListed, OwnUrl::kFile},
         VerdictCase{"canonicals that agree", Canonical({"about.htm", "/docs/about.htm"}),
@@ -148,34 +147,34 @@ PageHead CanonicalAndRefresh(const char* href, const char* refresh) {
 
 INSTANTIATE_TEST_SUITE_P(
     CleanUrls, VerdictTest,
-    ::testing::Values(
-        VerdictCase{"canonical names the file by its name", Canonical({"about.htm"}), kCleanPage,
-                    PageReason::kListed, OwnUrl::kFullFile},
-        VerdictCase{"canonical names the file's absolute URL",
-                    Canonical({"https://site.ru/docs/about.htm"}), kCleanPage, PageReason::kListed,
-                    OwnUrl::kFullFile},
-        VerdictCase{"canonical names the file's URL, resolved", Canonical({"./about.htm"}),
-                    kCleanPage, PageReason::kListed, OwnUrl::kFullFile},
-        VerdictCase{"canonical names the clean URL", Canonical({"about"}), kCleanPage,
-                    PageReason::kListed, OwnUrl::kListed},
-        VerdictCase{"canonical names the folder", Canonical({"./"}), kCleanPage,
-                    PageReason::kListed, OwnUrl::kFolder},
-        VerdictCase{"canonicals naming the file and the clean URL disagree",
-                    Canonical({"about.htm", "about"}), kCleanPage, PageReason::kListed,
-                    OwnUrl::kListed},
-        VerdictCase{"canonical names another extension", Canonical({"about.html"}), kCleanPage,
-                    PageReason::kCanonical},
-        VerdictCase{"refresh to the file's URL only reloads",
-                    CanonicalAndRefresh("about.htm", "0; url=about.htm"), kCleanPage,
-                    PageReason::kListed, OwnUrl::kFullFile},
-        VerdictCase{"refresh to the clean URL only reloads", Refresh("5; url=/docs/about"),
-                    kCleanPage, PageReason::kListed},
-        VerdictCase{"refresh to another extension", Refresh("0; url=about.html"), kCleanPage,
-                    PageReason::kRefresh},
-        VerdictCase{"refresh to the folder is another page", Refresh("0; url=./"), kCleanPage,
-                    PageReason::kRefresh},
-        VerdictCase{"without clean URLs the file has no second URL", Canonical({"about"}),
-                    kAboutPage, PageReason::kCanonical}));
+    ::testing::Values(VerdictCase{"canonical names the file by its name", Canonical({"about.htm"}),
+                                  kCleanPage, PageReason::kListed, OwnUrl::kFullFile},
+                      VerdictCase{"canonical names the file's absolute URL",
+                                  Canonical({"https://site.ru/docs/about.htm"}), kCleanPage,
+                                  PageReason::kListed, OwnUrl::kFullFile},
+                      VerdictCase{"canonical names the file's URL, resolved",
+                                  Canonical({"./about.htm"}), kCleanPage, PageReason::kListed,
+                                  OwnUrl::kFullFile},
+                      VerdictCase{"canonical names the clean URL", Canonical({"about"}), kCleanPage,
+                                  PageReason::kListed, OwnUrl::kListed},
+                      VerdictCase{"canonical names the folder", Canonical({"./"}), kCleanPage,
+                                  PageReason::kListed, OwnUrl::kFolder},
+                      VerdictCase{"canonicals naming the file and the clean URL disagree",
+                                  Canonical({"about.htm", "about"}), kCleanPage,
+                                  PageReason::kListed, OwnUrl::kListed},
+                      VerdictCase{"canonical names another extension", Canonical({"about.html"}),
+                                  kCleanPage, PageReason::kCanonical},
+                      VerdictCase{"refresh to the file's URL only reloads",
+                                  CanonicalAndRefresh("about.htm", "0; url=about.htm"), kCleanPage,
+                                  PageReason::kListed, OwnUrl::kFullFile},
+                      VerdictCase{"refresh to the clean URL only reloads",
+                                  Refresh("5; url=/docs/about"), kCleanPage, PageReason::kListed},
+                      VerdictCase{"refresh to another extension", Refresh("0; url=about.html"),
+                                  kCleanPage, PageReason::kRefresh},
+                      VerdictCase{"refresh to the folder is another page", Refresh("0; url=./"),
+                                  kCleanPage, PageReason::kRefresh},
+                      VerdictCase{"without clean URLs the file has no second URL",
+                                  Canonical({"about"}), kAboutPage, PageReason::kCanonical}));
 
 TEST(VerdictTest, NonAsciiCanonicalReadInTheHeadsCharset) {
     // "страница.htm" in windows-1251, on a page whose list URL keeps its letters.
@@ -210,8 +209,7 @@ TEST(VerdictTest, CanonicalWithoutDeclaredCharsetReadAsWindows1252UnlessUtf8) {
         {"windows-1252 bytes, no charset", "caf\xE9.htm", "", cafe, PageReason::kListed},
         {"windows-1252's own letters, no charset", "\x80.htm", "", euro, PageReason::kListed},
         {"UTF-8 bytes, no charset", "caf\xC3\xA9.htm", "", cafe, PageReason::kListed},
-        {"an unknown charset is none", "caf\xE9.htm", "no-such-charset", cafe,
-         PageReason::kListed},
+        {"an unknown charset is none", "caf\xE9.htm", "no-such-charset", cafe, PageReason::kListed},
         {"declared UTF-8 is not guessed over", "caf\xE9.htm", "utf-8", cafe,
          PageReason::kCanonical},
         {"declared windows-1251 reads other letters", "caf\xE9.htm", "windows-1251", cafe,
@@ -230,7 +228,7 @@ TEST(VerdictTest, EachLanguageOnceTheFirstLinkOfIt) {
     PageHead head;
     head.alternates.push_back({"en", "/en/"});
     for (int i = 0; i < 5000; ++i) head.alternates.push_back({"en", "/en/"});
-    head.alternates.push_back({"EN", "/english/"});  // the same language, another URL
+    head.alternates.push_back({"EN", "/english/"});   // the same language, another URL
     head.alternates.push_back({"de", "mailto:x@y"});  // no web address: a later one may be
     head.alternates.push_back({"de", "/de/"});
     head.alternates.push_back({"de", "/deutsch/"});
