@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -101,17 +102,35 @@ class FolderNamesakes {
     static constexpr std::size_t kMostNamed = 10;
 
   private:
+    // A page listed with its clean URL, in a folder on the current path.
+    struct Stem {
+        std::uint64_t hash = 0;  // of the name without the extension
+        std::size_t offset = 0;  // in names_: the page's name
+        std::size_t stem_size = 0;
+        std::size_t name_size = 0;
+    };
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
     struct OpenFolder {
-        std::string path;                                    // ends with a separator
-        std::unordered_map<std::string, std::string> stems;  // clean-listed page: name -> path
-        std::unordered_set<std::string> entered;             // folders below, by name
+        std::string path;  // ends with a separator
+        std::size_t first_stem = 0;
+        std::size_t names_size = 0;
+        // Folders below, by name; looked up by the pages' stems without a copy.
+        std::unordered_set<std::string, StringHash, std::equal_to<>> entered;
     };
 
     void EnterFolder(std::string_view folder);
-    void Found(std::string_view page);
+    void LeaveTopFolder();
+    void Found(std::string_view folder, std::string_view name);
 
     std::string folder_;
     std::vector<OpenFolder> open_;  // the current path, the searched folder first
+    std::vector<Stem> stems_;       // of the open folders' pages, in the order listed
+    std::string names_;
     std::vector<std::string> named_;
     long long count_ = 0;
 };

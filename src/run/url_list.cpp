@@ -258,8 +258,8 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
                     !listed.Claim(url, relative, shared ? UrlKind::kFolder : UrlKind::kPage)) {
                     return;
                 }
-                note_listed(relative,
-                            namesakes && !shared && url != urls.Compose(relative).full_file);
+                // The canonical may have named the file's own URL, extension and all.
+                note_listed(relative, !shared && !urls.IsPageName(url.substr(url.rfind('/') + 1)));
                 entries.Add(url, lastmod.Resolve(relative, modified, stated),
                             std::move(alternates));
             });
