@@ -19,7 +19,6 @@ enum class PageReason {
     kCanonical,  // its canonical link names another URL
     kRefresh,    // a refresh sends the reader to another URL
     kRobots,     // robots.txt disallows it
-    kErrorPage,  // the site's own 404 page, which hosts serve for missing pages
 };
 
 // Which of its own URLs a listed page is written with.

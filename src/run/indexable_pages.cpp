@@ -115,8 +115,6 @@ void IndexablePages::Done(HeadJob& job) {
             return LeaveOut(summary_.refresh, job.relative_path);
         case page::PageReason::kRobots:
             return LeaveOut(summary_.robots, job.relative_path);
-        case page::PageReason::kErrorPage:
-            return LeaveOut(summary_.error_page, job.relative_path);
         case page::PageReason::kListed:
             break;
     }
