@@ -1,6 +1,7 @@
 #include "page/page_verdict.h"
 
 #include <cstddef>
+#include <unordered_set>
 #include <utility>
 
 #include "page/encoding_label.h"
@@ -38,14 +39,22 @@ class LinkText {
   public:
     explicit LinkText(const PageHead& head) {
         const std::string name = MetaEncodingName(head.charset);
-        if (!name.empty() && name != "UTF-8" && name != "UTF-16LE" && name != "UTF-16BE") {
+        if (name.empty()) {
+            undeclared_ = true;
+        } else if (name != "UTF-8" && name != "UTF-16LE" && name != "UTF-16BE") {
             encoding_ = name;
         }
     }
 
     std::string operator()(std::string_view value) const {
-        if (!encoding_.empty() && !IsAscii(value)) {
-            if (std::optional<std::string> text = platform::DecodeToUtf8(value, encoding_)) {
+        if (IsAscii(value)) return std::string(value);
+        // Without a declared charset the standard lets a reader detect one before falling back
+        // to windows-1252; UTF-8 is the one that cannot be mistaken for anything else.
+        const std::string_view encoding =
+            !encoding_.empty() ? std::string_view(encoding_)
+                               : (undeclared_ && !IsUtf8(value) ? "windows-1252" : "");
+        if (!encoding.empty()) {
+            if (std::optional<std::string> text = platform::DecodeToUtf8(value, encoding)) {
                 return std::move(*text);
             }
         }
@@ -60,7 +69,17 @@ class LinkText {
         return true;
     }
 
-    std::string encoding_;
+    static bool IsUtf8(std::string_view text) {
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t length = Utf8SequenceLength(text, at);
+            if (length == 0) return false;
+            at += length;
+        }
+        return true;
+    }
+
+    std::string encoding_;     // the declared one, when values need decoding
+    bool undeclared_ = false;  // no charset the Encoding Standard knows was declared
 };
 
 // Resolves the page's links against its base.
@@ -108,6 +127,11 @@ std::optional<std::string> AgreedCanonical(const PageHead& head, const Links& li
     return agreed;
 }
 
+bool IsOwnUrl(const std::optional<std::string>& url, const PageUrls& urls) {
+    return SameUrl(url, urls.file) || SameUrl(url, urls.listed) ||
+           (!urls.full_file.empty() && SameUrl(url, urls.full_file));
+}
+
 // Whether one of the head's refreshes sends the reader to a URL other than the page's own.
 bool RefreshesAway(const PageHead& head, const Links& links, const PageUrls& urls) {
     for (const std::string& content : head.refreshes) {
@@ -115,18 +139,23 @@ bool RefreshesAway(const PageHead& head, const Links& links, const PageUrls& url
         if (!target) continue;
         const std::optional<std::string> url = links.Comparable(*target);
         // A refresh to the page itself only reloads it.
-        if (!url || !(SameUrl(url, urls.file) || SameUrl(url, urls.listed))) return true;
+        if (!url || !IsOwnUrl(url, urls)) return true;
     }
     return false;
 }
 
+// The alternates with a language, each language (ASCII case ignored) once: a head that repeats
+// one, or names two URLs for it, gets its first, as a reader going down the head meets them.
 std::vector<AlternateLink> ResolvedAlternates(const PageHead& head, const Links& links) {
     std::vector<AlternateLink> resolved;
+    std::unordered_set<std::string> languages;
     for (const AlternateLink& link : head.alternates) {
         const std::string_view language = TrimHtmlSpace(link.hreflang);
-        if (language.empty()) continue;
+        if (language.empty() || !languages.insert(LowerAscii(language)).second) continue;
         if (std::optional<std::string> href = links.Resolve(link.href)) {
             resolved.push_back({std::string(language), std::move(*href)});
+        } else {
+            languages.erase(LowerAscii(language));  // a later link of it may resolve
         }
     }
     return resolved;
@@ -136,8 +165,8 @@ std::vector<AlternateLink> ResolvedAlternates(const PageHead& head, const Links&
 // (with no <base>) as the file's own name where no character needs encoding or parsing. Most
 // canonical links that keep a page listed are one of the two, and resolving and comparing URLs
 // would cost more than reading the head.
-bool NamesOwnFile(std::string_view href, const PageHead& head, const PageUrls& urls) {
-    if (href == urls.file) return true;
+bool NamesOwnFile(std::string_view href, const PageHead& head, std::string_view file) {
+    if (href == file) return true;
     if (head.base_href || href.empty() || href == "." || href == "..") return false;
     for (const char c : href) {
         const auto byte = static_cast<unsigned char>(c);
@@ -146,14 +175,33 @@ bool NamesOwnFile(std::string_view href, const PageHead& head, const PageUrls& u
             return false;
         }
     }
-    return urls.file.ends_with(href) && urls.file[urls.file.size() - href.size() - 1] == '/';
+    return file.size() > href.size() && file.ends_with(href) &&
+           file[file.size() - href.size() - 1] == '/';
 }
 
-bool CanonicalsNameOwnFile(const PageHead& head, const PageUrls& urls) {
-    for (const std::string& href : head.canonicals) {
-        if (!NamesOwnFile(href, head, urls)) return false;
-    }
-    return true;
+// Which URL the canonical links choose when each names the page's file (or, with clean URLs,
+// each its full file) without resolving; nullopt when that takes resolving.
+std::optional<OwnUrl> CanonicalsNameOwnFile(const PageHead& head, const PageUrls& urls) {
+    const auto all_name = [&](std::string_view file) {
+        if (file.empty()) return false;
+        for (const std::string& href : head.canonicals) {
+            if (!NamesOwnFile(href, head, file)) return false;
+        }
+        return true;
+    };
+    if (all_name(urls.file)) return urls.listed == urls.file ? OwnUrl::kListed : OwnUrl::kFile;
+    if (all_name(urls.full_file)) return OwnUrl::kFullFile;
+    return std::nullopt;
+}
+
+// Which of its own URLs the canonical URL is; nullopt when it is another page's.
+std::optional<OwnUrl> OwnUrlNamed(const std::optional<std::string>& canonical,
+                                  const PageUrls& urls) {
+    if (SameUrl(canonical, urls.listed)) return OwnUrl::kListed;
+    if (SameUrl(canonical, urls.file)) return OwnUrl::kFile;
+    if (!urls.full_file.empty() && SameUrl(canonical, urls.full_file)) return OwnUrl::kFullFile;
+    if (SameUrl(canonical, urls.folder)) return OwnUrl::kFolder;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -167,8 +215,8 @@ PageVerdict JudgeHead(const PageHead& head, const PageUrls& urls, bool alternate
     const bool wants_alternates = alternates && !head.alternates.empty();
     if (head.refreshes.empty() && !wants_alternates) {
         if (head.canonicals.empty()) return verdict;
-        if (CanonicalsNameOwnFile(head, urls)) {
-            verdict.write = urls.listed == urls.file ? OwnUrl::kListed : OwnUrl::kFile;
+        if (const std::optional<OwnUrl> own = CanonicalsNameOwnFile(head, urls)) {
+            verdict.write = *own;
             return verdict;
         }
     }
@@ -178,16 +226,12 @@ PageVerdict JudgeHead(const PageHead& head, const PageUrls& urls, bool alternate
         return verdict;
     }
     if (const std::optional<std::string> canonical = AgreedCanonical(head, links)) {
-        if (SameUrl(canonical, urls.listed)) {
-            verdict.write = OwnUrl::kListed;
-        } else if (SameUrl(canonical, urls.file)) {
-            verdict.write = OwnUrl::kFile;
-        } else if (SameUrl(canonical, urls.folder)) {
-            verdict.write = OwnUrl::kFolder;
-        } else {
+        const std::optional<OwnUrl> own = OwnUrlNamed(canonical, urls);
+        if (!own) {
             verdict.reason = PageReason::kCanonical;
             return verdict;
         }
+        verdict.write = *own;
     }
     if (wants_alternates) verdict.alternates = ResolvedAlternates(head, links);
     return verdict;

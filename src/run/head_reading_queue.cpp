@@ -214,9 +214,12 @@ void HeadReadingQueue::Judge(HeadJob& job, page::HeadRead& read) const {
         job.stated_unparsed = stated.unparsed;
     }
     if (!use_.judge) return;
-    job.verdict = page::JudgeHead(
-        read.head, {.listed = job.listed_url(), .file = job.file_url, .folder = job.folder_url()},
-        use_.alternates);
+    job.verdict = page::JudgeHead(read.head,
+                                  {.listed = job.listed_url(),
+                                   .file = job.file_url,
+                                   .folder = job.folder_url(),
+                                   .full_file = job.full_file_url},
+                                  use_.alternates);
 }
 
 }  // namespace velmora

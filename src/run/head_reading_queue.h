@@ -35,6 +35,7 @@ struct HeadJob {
     std::string relative_path;                           // below the site folder
     std::string file_url;           // the URL of the page's file, as the list writes it
     bool listed_as_folder = false;  // the list gives it its folder's URL (an index page)
+    std::string full_file_url;      // with clean URLs: the file's URL with its extension
     bool ask_time = false;          // ask the page's time (for lastmod) while it is read
     std::optional<std::int64_t> modified;
 

@@ -4,6 +4,7 @@
 
 #include "platform/file_start.h"
 #include "platform/paths.h"
+#include "text/text.h"
 #include "url/site_url_check.h"
 
 namespace velmora {
@@ -42,10 +43,22 @@ std::string PercentEncodedPath(std::string_view path) {
 
 }  // namespace
 
+std::vector<std::string> FolderIndexNames(std::string_view index_name) {
+    if (!index_name.empty()) return {std::string(index_name)};
+    return {"index.html", "index.htm"};
+}
+
+bool IsErrorPage(std::string_view relative_path) {
+    return EqualsIgnoreAsciiCase(relative_path, "404.html") ||
+           EqualsIgnoreAsciiCase(relative_path, "404.htm");
+}
+
 IndexablePages::IndexablePages(const std::string& folder, std::string_view site_url, HeadUse use,
-                               Write write)
+                               std::vector<std::string> index_names, Write write)
     : folder_(folder),
       path_start_(UrlPathStart(site_url)),
+      judge_(use.judge),
+      index_names_(std::move(index_names)),
       write_(std::move(write)),
       queue_([this](HeadJob& job) { Done(job); }, folder, use) {
     if (!use.judge) return;
@@ -63,7 +76,12 @@ void IndexablePages::Add(const WalkedPage& page, PageUrlSet urls) {
     HeadJob job;
     job.file_url = std::move(urls.file);
     job.listed_as_folder = urls.listed_as_folder;
-    // robots.txt needs no reading of the page.
+    job.full_file_url = std::move(urls.full_file);
+    // Neither needs the page read.
+    if (judge_ && IsErrorPage(page.relative_path)) {
+        LeaveOut(summary_.error_page, page.relative_path);
+        return;
+    }
     if (Disallowed(job.listed_url())) {
         LeaveOut(summary_.robots, page.relative_path);
         return;
@@ -101,10 +119,21 @@ void IndexablePages::Done(HeadJob& job) {
             break;
     }
     std::string_view url = job.listed_url();
-    if (job.verdict.write == page::OwnUrl::kFile) url = job.file_url;
-    if (job.verdict.write == page::OwnUrl::kFolder) url = job.folder_url();
+    switch (job.verdict.write) {
+        case page::OwnUrl::kListed:
+            break;
+        case page::OwnUrl::kFile:
+            url = job.file_url;
+            break;
+        case page::OwnUrl::kFullFile:
+            url = job.full_file_url;
+            break;
+        case page::OwnUrl::kFolder:
+            if (FolderHasIndex(job)) url = job.folder_url();
+            break;
+    }
     // The canonical URL is the one robots.txt must allow.
-    if (job.verdict.write != page::OwnUrl::kListed && Disallowed(url)) {
+    if (url != job.listed_url() && Disallowed(url)) {
         return LeaveOut(summary_.robots, job.relative_path);
     }
     std::vector<AlternateUrl> alternates;
@@ -112,13 +141,28 @@ void IndexablePages::Done(HeadJob& job) {
     for (page::AlternateLink& link : job.verdict.alternates) {
         alternates.push_back({std::move(link.hreflang), std::move(link.href)});
     }
-    // The file's URL is the page's alone; its folder's another page may give too.
+    // The file's URLs are the page's alone; its folder's another page may give too.
+    const bool shared = url.size() != job.file_url.size() && url.size() != job.full_file_url.size();
     write_(url, job.modified, job.stated_modified, std::move(alternates), job.relative_path,
-           url.size() != job.file_url.size());
+           shared);
 }
 
 bool IndexablePages::Disallowed(std::string_view url) const {
     return robots_ && !robots_->Allows(PercentEncodedPath(url.substr(path_start_)));
+}
+
+bool IndexablePages::FolderHasIndex(const HeadJob& job) const {
+    const std::string_view folder = platform::SplitLastName(job.relative_path).folder;
+    for (const std::string& name : index_names_) {
+        // The page's own name when it is the index: no need to ask.
+        if (EqualsIgnoreAsciiCase(platform::SplitLastName(job.relative_path).name, name)) {
+            return true;
+        }
+        platform::StartOfFile index;
+        const std::string path = folder_ + std::string(folder) + name;
+        if (!index.Open(job.folder.get(), name.c_str(), path)) return true;
+    }
+    return false;
 }
 
 void IndexablePages::LeaveOut(PagesLeftOut& tally, std::string_view relative_path) {

@@ -141,4 +141,58 @@ void ListedUrls::Repeat(std::string_view url, std::string_view first, std::strin
     ++left_out_;
 }
 
+FolderNamesakes::FolderNamesakes(std::string folder) : folder_(std::move(folder)) {
+    open_.emplace_back();
+}
+
+void FolderNamesakes::Add(std::string_view page, std::size_t stem_size) {
+    const platform::PathParts parts = platform::SplitLastName(page);
+    EnterFolder(parts.folder);
+    if (stem_size == 0) return;
+    const std::string_view stem = parts.name.substr(0, stem_size);
+    const OpenFolder& top = open_.back();
+    if (!top.entered.empty() && top.entered.contains(stem)) {
+        Found(top.path, parts.name);
+        return;
+    }
+    // Recorded without an allocation of its own: most pages never meet a namesake folder.
+    stems_.push_back(
+        {std::hash<std::string_view>{}(stem), names_.size(), stem.size(), parts.name.size()});
+    names_.append(parts.name);
+}
+
+// Makes `folder` the top of the path, noting each folder entered in its parent.
+void FolderNamesakes::EnterFolder(std::string_view folder) {
+    while (!folder.starts_with(open_.back().path)) LeaveTopFolder();
+    while (open_.back().path.size() < folder.size()) {
+        OpenFolder& parent = open_.back();
+        std::size_t end = parent.path.size();
+        while (!platform::IsPathSeparator(folder[end])) ++end;
+        const std::string_view name = folder.substr(parent.path.size(), end - parent.path.size());
+        const std::uint64_t hash = std::hash<std::string_view>{}(name);
+        for (std::size_t index = parent.first_stem; index < stems_.size(); ++index) {
+            const Stem& stem = stems_[index];
+            const std::string_view page_name(names_.data() + stem.offset, stem.name_size);
+            if (stem.hash == hash && page_name.substr(0, stem.stem_size) == name) {
+                Found(parent.path, page_name);
+            }
+        }
+        parent.entered.emplace(name);
+        open_.push_back({std::string(folder.substr(0, end + 1)), stems_.size(), names_.size(), {}});
+    }
+}
+
+void FolderNamesakes::LeaveTopFolder() {
+    stems_.resize(open_.back().first_stem);
+    names_.resize(open_.back().names_size);
+    open_.pop_back();
+}
+
+void FolderNamesakes::Found(std::string_view folder, std::string_view name) {
+    ++count_;
+    if (named_.size() < kMostNamed) {
+        named_.push_back(folder_ + std::string(folder) + std::string(name));
+    }
+}
+
 }  // namespace velmora

@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace velmora {
@@ -77,6 +79,60 @@ class ListedUrls {
     std::vector<std::uint32_t> slots_;  // open addressing over page_urls_; a power of two
     std::vector<RepeatedUrl> repeated_;
     long long left_out_ = 0;
+};
+
+// Pages whose clean URL is also a folder's: "a/x.htm" beside a folder "a/x/" gives "a/x", which
+// static hosts answer with a redirect to "a/x/" (and "a/x/" with --slash is that folder), so the
+// list names the folder, not the page. Found from the walk's own order, like ListedUrls (what
+// lies below a folder comes together), so nothing is asked of the file system and memory stays
+// with the current path's pages. A folder is seen through the pages listed below it.
+class FolderNamesakes {
+  public:
+    // `folder` is the searched folder, put before the paths named.
+    explicit FolderNamesakes(std::string folder);
+
+    // A page listed, in the walk's order; `stem_size`: its name's length without the
+    // extension, when it is listed with its clean URL (else 0: it only shows its folders).
+    void Add(std::string_view page, std::size_t stem_size);
+
+    long long count() const { return count_; }
+    // The first kMostNamed pages found, folder + path.
+    std::vector<std::string> TakeNamed() { return std::move(named_); }
+
+    static constexpr std::size_t kMostNamed = 10;
+
+  private:
+    // A page listed with its clean URL, in a folder on the current path.
+    struct Stem {
+        std::uint64_t hash = 0;  // of the name without the extension
+        std::size_t offset = 0;  // in names_: the page's name
+        std::size_t stem_size = 0;
+        std::size_t name_size = 0;
+    };
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    struct OpenFolder {
+        std::string path;  // ends with a separator
+        std::size_t first_stem = 0;
+        std::size_t names_size = 0;
+        // Folders below, by name; looked up by the pages' stems without a copy.
+        std::unordered_set<std::string, StringHash, std::equal_to<>> entered;
+    };
+
+    void EnterFolder(std::string_view folder);
+    void LeaveTopFolder();
+    void Found(std::string_view folder, std::string_view name);
+
+    std::string folder_;
+    std::vector<OpenFolder> open_;  // the current path, the searched folder first
+    std::vector<Stem> stems_;       // of the open folders' pages, in the order listed
+    std::string names_;
+    std::vector<std::string> named_;
+    long long count_ = 0;
 };
 
 }  // namespace velmora

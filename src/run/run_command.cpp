@@ -201,6 +201,11 @@ void ReportIndexable(const IndexableSummary& summary, std::string_view site_url,
                    "И ещё страниц, запрещённых robots.txt: %d.",
                    "Не записано страниц, запрещённых robots.txt: %d."},
                   reporter);
+    ReportLeftOut({summary.error_page,
+                   "Не записана страница «%s»: это страница ошибки 404, которую сервер "
+                   "показывает вместо отсутствующих страниц.",
+                   "И ещё страниц ошибки 404: %d.", "Не записано страниц ошибки 404: %d."},
+                  reporter);
     std::vector<std::string> unreadable;
     for (const UnreadablePage& page : summary.unreadable) {
         unreadable.push_back(FillTemplate(

@@ -57,6 +57,10 @@ class UrlMaker {
         urls.file = site_url_;
         AppendPage(urls.file, relative_path);
         urls.listed_as_folder = WithoutIndexName(relative_path).size() != relative_path.size();
+        if (options_.clean_urls) {
+            urls.full_file = site_url_;
+            AppendPathSegments(urls.full_file, relative_path, kSeparator, non_ascii_);
+        }
         return urls;
     }
 
@@ -71,6 +75,17 @@ class UrlMaker {
             return nullptr;
         }
         return &url_;
+    }
+
+    // The length of the page's name without its extension when Make gives it its clean URL;
+    // 0 when it gives another (no clean URLs, or an index page listed as its folder).
+    std::size_t CleanStemSize(std::string_view relative_path) const {
+        if (!options_.clean_urls ||
+            WithoutIndexName(relative_path).size() != relative_path.size()) {
+            return 0;
+        }
+        const std::string_view name = platform::SplitLastName(relative_path).name;
+        return name.size() - extensions_.MatchedLength(name);
     }
 
     // Appends what Make writes after the site URL: the folder's URL path for an index page
@@ -214,6 +229,12 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
     EntrySink entries(writer, file_name, options, lastmod);
     ListedUrls listed(folder);
     UrlMaker urls(list_site_url, extension, options, listed);
+    std::optional<FolderNamesakes> namesakes;
+    if (options.clean_urls) namesakes.emplace(folder);
+    // Only a page given its clean URL has the URL of a folder beside it.
+    const auto note_listed = [&](std::string_view relative, bool clean) {
+        if (namesakes) namesakes->Add(relative, clean ? urls.CleanStemSize(relative) : 0);
+    };
     const bool with_time = lastmod.wants_file_time();
     // Pages wait in memory (as for --sort) while git answers, so the walk need not wait.
     const bool hold = options.sort || lastmod.waits_for_git();
@@ -229,7 +250,7 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
                           .alternates = options.format == ListFormat::kXml,
                           .dates = lastmod.wants_stated_date()};
         indexable.emplace(
-            folder, list_site_url, use,
+            folder, list_site_url, use, FolderIndexNames(options.index_name),
             [&](std::string_view url, std::optional<UnixTime> modified,
                 std::optional<UnixTime> stated, std::vector<AlternateUrl> alternates,
                 std::string_view relative, bool shared) {
@@ -237,6 +258,8 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
                     !listed.Claim(url, relative, shared ? UrlKind::kFolder : UrlKind::kPage)) {
                     return;
                 }
+                // The canonical may have named the file's own URL, extension and all.
+                note_listed(relative, !shared && !urls.IsPageName(url.substr(url.rfind('/') + 1)));
                 entries.Add(url, lastmod.Resolve(relative, modified, stated),
                             std::move(alternates));
             });
@@ -269,6 +292,7 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
         }
         const std::string* url = urls.Make(relative);
         if (url == nullptr) return;
+        note_listed(relative, true);
         if (with_time && entries.AsksTimeLater()) {
             if (std::shared_ptr<const platform::KeptFolder> kept_folder = page.Folder()) {
                 entries.AddAskingTime(*url, std::move(kept_folder),
@@ -305,6 +329,7 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
                 continue;
             }
             if (const std::string* url = urls.Make(page.relative_path)) {
+                note_listed(page.relative_path, true);
                 entries.Add(*url, lastmod.Resolve(page.relative_path, page.modified));
             }
         }
@@ -316,6 +341,10 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
     result.count = result.list.urls;
     result.repeated = listed.TakeRepeated();
     result.pages_repeating_a_url = listed.left_out();
+    if (namesakes) {
+        result.pages_beside_namesake_folder = namesakes->count();
+        result.beside_namesake_folder = namesakes->TakeNamed();
+    }
     if (options.robots_txt && result.count > 0 && options.stream == nullptr) {
         NameListInRobotsTxt(root, folder, site_url, file_name, options, result);
     }
@@ -334,6 +363,20 @@ std::vector<std::string> UrlListWarnings(const UrlListResult& result) {
         lines.push_back(FillTemplate(
             "Предупреждение: и ещё страниц, не записанных из-за повторного адреса: %d.",
             {result.pages_repeating_a_url - named}));
+    }
+    if (result.pages_beside_namesake_folder > 0) {
+        std::string names;
+        for (const std::string& page : result.beside_namesake_folder) {
+            if (!names.empty()) names += ", ";
+            names += FillTemplate("«%s»", {page});
+        }
+        const auto more = result.pages_beside_namesake_folder -
+                          static_cast<long long>(result.beside_namesake_folder.size());
+        if (more > 0) names += FillTemplate(" и ещё %d", {more});
+        lines.push_back(FillTemplate(
+            "Предупреждение: рядом со страницей есть папка того же имени (x.htm и x/), и по её "
+            "адресу без расширения сервер откроет папку, а не страницу; таких страниц: %d (%s).",
+            {result.pages_beside_namesake_folder, names}));
     }
     if (result.list.times_left_out > 0) {
         lines.push_back(FillTemplate(

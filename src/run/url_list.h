@@ -21,7 +21,11 @@ struct UrlListResult {
     ListSummary list;                          // how the URLs went into files
     long long pages_repeating_a_url = 0;       // pages left out: their URL was listed already
     std::vector<RepeatedUrl> repeated;         // the first ten of them
-    IndexableSummary indexable;                // with ListOptions::indexable: what was left out
+    // With --clean-urls: pages listed with a clean URL that a folder beside them has too
+    // (FolderNamesakes), and the first ten of them.
+    long long pages_beside_namesake_folder = 0;
+    std::vector<std::string> beside_namesake_folder;
+    IndexableSummary indexable;  // with ListOptions::indexable: what was left out
     // With ListOptions::robots_txt: the URLs robots.txt got a line for, and those it named
     // already.
     std::vector<std::string> robots_txt_added;
@@ -49,8 +53,9 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
                            WalkProgress* progress = nullptr);
 
 // The warning lines ("Предупреждение: ...") about what the list left out: the pages whose URL
-// an earlier page had (the first ten named with both paths, then how many more) and the pages
-// written without lastmod because their time cannot be right. Empty when nothing was left out.
+// an earlier page had (the first ten named with both paths, then how many more), the pages
+// written without lastmod because their time cannot be right, and (one line) the pages whose
+// clean URL a folder beside them has. Empty when there is nothing to say.
 std::vector<std::string> UrlListWarnings(const UrlListResult& result);
 
 }  // namespace velmora

@@ -558,6 +558,7 @@ TEST_F(ListCommandTest, FileDashWritesTheListToStandardOutputAndTheLogToStandard
 
 TEST_F(ListCommandTest, IndexableLeavesOutWhatPagesAskAndSaysWhichInformationLines) {
     site_.WriteFile("hidden.htm", "<head><meta name=robots content=noindex></head>");
+    site_.WriteFile("404.htm", "<head><title>Нет такой страницы</title></head>");
     const std::string hidden = NativePath(site_.root() + "hidden.htm");
     const Printed printed = Call({"--indexable", "--sort", dir(), kSite});
     EXPECT_EQ(printed.status, 0);
@@ -566,6 +567,11 @@ TEST_F(ListCommandTest, IndexableLeavesOutWhatPagesAskAndSaysWhichInformationLin
     EXPECT_THAT(printed.out, HasSubstr("Не записана страница «" + hidden +
                                        "»: в ней указано noindex.\n"
                                        "Не записано страниц с noindex: 1.\n"));
+    EXPECT_THAT(printed.out,
+                HasSubstr("Не записана страница «" + NativePath(site_.root() + "404.htm") +
+                          "»: это страница ошибки 404, которую сервер показывает "
+                          "вместо отсутствующих страниц.\n"
+                          "Не записано страниц ошибки 404: 1.\n"));
     EXPECT_EQ(printed.err, "");
     const Printed quiet = Call({"-q", "--indexable", dir(), kSite});
     EXPECT_EQ(quiet.status, 0);

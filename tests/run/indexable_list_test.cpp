@@ -19,6 +19,7 @@
 namespace velmora {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using testing::TempTree;
@@ -155,7 +156,9 @@ TEST(IndexableList, XmlListsGiveLanguageVersionsAndStayValid) {
     tree.WriteFile(
         "ru/about.htm",
         "<head><link rel=\"alternate\" hreflang=\"en\" href=\"/en/about.htm?a=1&amp;b=2\">"
-        "<link rel=alternate hreflang=x-default href=\"https://site.ru/\"></head>");
+        "<link rel=alternate hreflang=x-default href=\"https://site.ru/\">"
+        "<link rel=alternate hreflang=EN href=/en/about.htm?a=1&amp;b=2>"
+        "<link rel=alternate hreflang=en href=/english/></head>");
     tree.WriteFile("ru/plain.htm", "<head></head>");
     ListOptions options = IndexableOptions();
     options.format = ListFormat::kXml;
@@ -177,6 +180,105 @@ TEST(IndexableList, XmlListsGiveLanguageVersionsAndStayValid) {
         testing::ValidateUrlset(tree.Path("sitemap.xml"), "sitemap-with-xhtml.xsd");
     EXPECT_EQ(check.status, 0) << check.output;
 #endif
+}
+
+// The shapes of real documentation sites: API pages whose canonical (or a refresh) names the
+// page's own file, "./" canonicals on pages that are not their folder's index, the site's 404
+// page, pages beside a folder of their name.
+void WriteSiteShapes(const TempTree& tree) {
+    tree.WriteFile("api/fs.html",
+                   "<head><meta charset=utf-8>"
+                   "<link rel=\"canonical\" href=\"https://site.ru/api/fs.html\"></head>");
+    tree.WriteFile("api/index.html", "<head><link rel=canonical href=\"./\"></head>");
+    tree.WriteFile("api/plain.html", "<head><title>plain</title></head>");
+    tree.WriteFile("book/ch01.html",
+                   "<head><link rel=canonical href=ch01.html>"
+                   "<meta http-equiv=refresh content=\"600; url=ch01.html\"></head>");
+    tree.WriteFile("lone/page.html", "<head><link rel=canonical href=\"./\"></head>");
+    tree.WriteFile("404.html", "<head><title>Not found</title></head>");
+    tree.WriteFile("deep/404.html", "<head></head>");
+    tree.WriteFile("std/fs.html", "<head></head>");
+    tree.WriteFile("std/fs/file.html", "<head></head>");
+    tree.WriteFile("std/io/read.html", "<head></head>");
+    tree.WriteFile("std/io.html", "<head></head>");
+}
+
+TEST(IndexableList, RealSiteShapesKeepThePagesTheyShould) {
+    const struct {
+        const char* what;
+        bool clean_urls;
+        std::string index_name;
+        const char* list;
+    } cases[] = {
+        {"file URLs", false, "",
+         "https://site.ru/api/fs.html\r\n"
+         "https://site.ru/api/\r\n"
+         "https://site.ru/api/plain.html\r\n"
+         "https://site.ru/book/ch01.html\r\n"
+         "https://site.ru/deep/404.html\r\n"
+         "https://site.ru/lone/page.html\r\n"
+         "https://site.ru/std/fs.html\r\n"
+         "https://site.ru/std/fs/file.html\r\n"
+         "https://site.ru/std/io.html\r\n"
+         "https://site.ru/std/io/read.html\r\n"},
+        {"clean URLs", true, "",
+         "https://site.ru/api/fs.html\r\n"
+         "https://site.ru/api/\r\n"
+         "https://site.ru/api/plain\r\n"
+         "https://site.ru/book/ch01.html\r\n"
+         "https://site.ru/deep/404\r\n"
+         "https://site.ru/lone/page\r\n"
+         "https://site.ru/std/fs\r\n"
+         "https://site.ru/std/fs/file\r\n"
+         "https://site.ru/std/io\r\n"
+         "https://site.ru/std/io/read\r\n"},
+        {"clean URLs and index pages", true, "index.html",
+         "https://site.ru/api/\r\n"
+         "https://site.ru/api/fs.html\r\n"
+         "https://site.ru/api/plain\r\n"
+         "https://site.ru/book/ch01.html\r\n"
+         "https://site.ru/deep/404\r\n"
+         "https://site.ru/lone/page\r\n"
+         "https://site.ru/std/fs\r\n"
+         "https://site.ru/std/fs/file\r\n"
+         "https://site.ru/std/io\r\n"
+         "https://site.ru/std/io/read\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree tree;
+        WriteSiteShapes(tree);
+        ListOptions options = IndexableOptions();
+        options.clean_urls = c.clean_urls;
+        options.index_name = c.index_name;
+        const UrlListResult result =
+            BuildUrlList(tree.root(), "html", "https://site.ru/", "sitemap.txt", options);
+        EXPECT_EQ(tree.ReadFile("sitemap.txt"), c.list);
+        EXPECT_EQ(result.indexable.canonical.count, 0);
+        EXPECT_EQ(result.indexable.refresh.count, 0);
+        EXPECT_EQ(result.indexable.error_page.named,
+                  std::vector<std::string>{tree.Path("404.html")});
+        if (c.clean_urls) {
+            EXPECT_EQ(
+                result.beside_namesake_folder,
+                (std::vector<std::string>{tree.Path("std/fs.html"), tree.Path("std/io.html")}));
+            EXPECT_EQ(result.pages_beside_namesake_folder, 2);
+            EXPECT_THAT(UrlListWarnings(result),
+                        ::testing::Contains(AllOf(HasSubstr("x.htm и x/"), HasSubstr(": 2 («"),
+                                                  HasSubstr(tree.Path("std/io.html")))));
+        } else {
+            EXPECT_EQ(result.pages_beside_namesake_folder, 0);
+        }
+    }
+}
+
+TEST(IndexableList, TheErrorPageStaysInPlainLists) {
+    TempTree tree;
+    WriteSiteShapes(tree);
+    ListOptions options;
+    options.sort = true;
+    BuildUrlList(tree.root(), "html", "https://site.ru/", "sitemap.txt", options);
+    EXPECT_THAT(tree.ReadFile("sitemap.txt").value(), HasSubstr("https://site.ru/404.html\r\n"));
 }
 
 // Many pages in many folders, read on several threads: the list keeps the walk's order, and
@@ -233,14 +335,14 @@ TEST(IndexablePages, APageThatCannotBeReadStaysAndIsNamed) {
     tree.WriteFile("here.htm", "<meta name=robots content=noindex>");
     std::vector<std::string> written;
     IndexablePages pages(
-        tree.root(), "https://site.ru/", HeadUse{},
+        tree.root(), "https://site.ru/", HeadUse{}, FolderIndexNames(""),
         [&](std::string_view url, std::optional<std::int64_t>, std::optional<std::int64_t>,
             std::vector<AlternateUrl>, std::string_view, bool) { written.emplace_back(url); });
     // Removed between the walk and the reading.
     pages.Add({.relative_path = "gone.htm", .folder = nullptr, .modified = {}, .ask_time = false},
-              {"https://site.ru/gone.htm", false});
+              {"https://site.ru/gone.htm", false, {}});
     pages.Add({.relative_path = "here.htm", .folder = nullptr, .modified = {}, .ask_time = false},
-              {"https://site.ru/here.htm", false});
+              {"https://site.ru/here.htm", false, {}});
     const IndexableSummary summary = pages.Finish();
     EXPECT_EQ(written, std::vector<std::string>{"https://site.ru/gone.htm"});
     EXPECT_EQ(summary.pages_unreadable, 1);

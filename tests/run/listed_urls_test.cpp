@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
+
 namespace velmora {
 namespace {
 
@@ -114,6 +116,66 @@ TEST(ListedUrls, KeepsEveryUrlOfTheCurrentPathThroughGrowthAndRemoval) {
         }
     }
     EXPECT_EQ(listed.left_out(), expected_left_out);
+}
+
+// A page whose clean URL a folder beside it has, whether the walk gives the folder's pages before
+// the page or after it, and however deep the folder's first page lies.
+TEST(FolderNamesakes, FindsPagesBesideAFolderOfTheirName) {
+    struct Listed {
+        const char* page;
+        std::size_t stem_size;  // 0: not listed with its clean URL
+    };
+    const struct {
+        const char* name;
+        std::vector<Listed> pages;
+        std::vector<std::string> found;
+    } rows[] = {
+        {"page first", {{"x.htm", 1}, {"x/a.htm", 1}}, {"/site/x.htm"}},
+        {"folder first", {{"x/a.htm", 1}, {"x.htm", 1}}, {"/site/x.htm"}},
+        {"folder's first page deeper", {{"d/x.htm", 1}, {"d/x/y/z/a.htm", 1}}, {"/site/d/x.htm"}},
+        {"found once for many pages below",
+         {{"x.htm", 1}, {"x/a.htm", 1}, {"x/b.htm", 1}, {"x/c/d.htm", 1}},
+         {"/site/x.htm"}},
+        {"a folder elsewhere is no namesake",
+         {{"d/x.htm", 1}, {"x/a.htm", 1}, {"e/x/a.htm", 1}},
+         {}},
+        {"a folder left before the page in another folder", {{"d/x/a.htm", 1}, {"e/x.htm", 1}}, {}},
+        {"a longer or shorter name is no namesake",
+         {{"xy.htm", 2}, {"x/a.htm", 1}, {"xyz/a.htm", 1}},
+         {}},
+        {"not listed with its clean URL", {{"x.htm", 0}, {"x/a.htm", 1}}, {}},
+        {"an index page listed as its folder", {{"x/index.htm", 0}, {"x.htm", 1}}, {"/site/x.htm"}},
+    };
+    for (const auto& row : rows) {
+        FolderNamesakes namesakes("/site/");
+        for (const Listed& page : row.pages) {
+            std::string path = page.page;
+            for (char& c : path) {
+                if (c == '/') c = platform::kPathSeparator;
+            }
+            namesakes.Add(path, page.stem_size);
+        }
+        std::vector<std::string> found = namesakes.TakeNamed();
+        for (std::string& path : found) {
+            for (char& c : path) {
+                if (c == platform::kPathSeparator) c = '/';
+            }
+        }
+        EXPECT_EQ(found, row.found) << row.name;
+        EXPECT_EQ(namesakes.count(), static_cast<long long>(row.found.size())) << row.name;
+    }
+}
+
+TEST(FolderNamesakes, NamesTheFirstAndCountsTheRest) {
+    FolderNamesakes namesakes("/site/");
+    const std::size_t pages = FolderNamesakes::kMostNamed + 5;
+    for (std::size_t i = 0; i < pages; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        namesakes.Add(name + ".htm", name.size());
+        namesakes.Add(name + std::string(1, platform::kPathSeparator) + "a.htm", 1);
+    }
+    EXPECT_EQ(namesakes.count(), static_cast<long long>(pages));
+    EXPECT_EQ(namesakes.TakeNamed().size(), FolderNamesakes::kMostNamed);
 }
 
 }  // namespace

@@ -735,16 +735,18 @@ TEST(UrlList, CleanUrlsOfAManyPageSiteAreEachListedOnce) {
     EXPECT_EQ(result.repeated[0].url, "http://s.org/p2999");
 }
 
-// A canonical link naming the page's clean URL names the page itself; its file's name does not.
-TEST(UrlList, CanonicalNamingTheCleanUrlKeepsThePage) {
+// A canonical link naming the page's clean URL or its file's names the page itself, and the
+// page is listed with the URL it names.
+TEST(UrlList, CanonicalNamingTheCleanUrlOrTheFileKeepsThePage) {
     TempTree tree;
     tree.WriteFile("clean.htm", "<head><link rel=canonical href=\"/clean\"></head>");
     tree.WriteFile("by-file.htm", "<head><link rel=canonical href=\"by-file.htm\"></head>");
     ListOptions options;
     options.clean_urls = true;
     options.indexable = true;
+    options.sort = true;
     BuildUrlList(tree.root(), "htm", "http://s.org/", "list", options);
-    EXPECT_EQ(tree.ReadFile("list"), "http://s.org/clean\r\n");
+    EXPECT_EQ(tree.ReadFile("list"), "http://s.org/by-file.htm\r\nhttp://s.org/clean\r\n");
 }
 
 // The warning lines a run logs.
