@@ -127,17 +127,23 @@ void ReportUnreadableFolders(const UrlListResult& result, RunReporter& reporter)
 // One line, so that a pattern that catches more than meant is seen without flooding the log:
 // "... страниц: 12 («a», «b», ... и ещё 2)." Pages of a web editor's own folders are not
 // counted (NameVerdict::kHidden).
+// "«a», «b» и ещё 2": the named items of `count`, then how many more.
+std::string NamedItems(const std::vector<std::string>& named, long long count) {
+    std::string names;
+    for (const std::string& item : named) {
+        if (!names.empty()) names += ", ";
+        names += FillTemplate("«%s»", {item});
+    }
+    const auto more = count - static_cast<long long>(named.size());
+    if (more > 0) names += FillTemplate(" и ещё %d", {more});
+    return names;
+}
+
 void ReportExcluded(const UrlListResult& result, RunReporter& reporter) {
     if (result.pages_excluded == 0) return;
-    std::string names;
-    for (const std::string& page : result.excluded) {
-        if (!names.empty()) names += ", ";
-        names += FillTemplate("«%s»", {page});
-    }
-    const auto more = result.pages_excluded - static_cast<long long>(result.excluded.size());
-    if (more > 0) names += FillTemplate(" и ещё %d", {more});
-    reporter.AddLogLine(InformationLine(FillTemplate(
-        "Пропущено по списку исключений страниц: %d (%s).", {result.pages_excluded, names})));
+    reporter.AddLogLine(InformationLine(
+        FillTemplate("Пропущено по списку исключений страниц: %d (%s).",
+                     {result.pages_excluded, NamedItems(result.excluded, result.pages_excluded)})));
 }
 
 // One reason pages were left out of a list of indexable pages.
@@ -213,6 +219,10 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
     std::string site_url = Trim(inputs.site_url);
     if (site_url.empty()) return refuse("Ошибка: не указан URL сайта.");
     site_url = WithTrailing(std::move(site_url), '/');
+    // Pages of a site URL with no scheme or host would be listed as URLs that are none.
+    if (std::string error = SiteUrlError(site_url); !error.empty()) {
+        return refuse(std::move(error));
+    }
     const std::string file_name = NativeSeparators(Trim(inputs.file_name));
     if (file_name.empty()) return refuse("Ошибка: не указано имя файла.");
     if (options.stream == nullptr && LeavesTheFolder(file_name)) {

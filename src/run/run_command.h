@@ -25,7 +25,8 @@ struct RunSummary {
 
 // Checks the inputs in the fixed order, logging the first problem as an error line
 // ("Ошибка: ..."): a folder not given, missing or whose entries cannot be read (named with the
-// system's reason), no extension, no site URL, no file name or one that leaves the folder (an
+// system's reason), no extension, no site URL or one that cannot give URLs (SiteUrlError), no
+// file name or one that leaves the folder (an
 // absolute name or a ".." component; not checked when the list goes to `options.stream`). Else
 // logs what is wrong with the extension or the site URL (warning lines, the run goes on), "...",
 // then between WalkStarted and WalkEnded builds the list as `options` ask and logs the result
