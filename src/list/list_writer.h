@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "list/list_options.h"
 #include "list/part_names.h"
@@ -15,6 +17,11 @@ namespace velmora {
 
 // Seconds since 1970-01-01 UTC.
 using UnixTime = std::int64_t;
+
+// A loc of an XML list holds fewer characters than this (sitemaps.org).
+inline constexpr std::size_t kMaxLocCharacters = 2048;
+// How many of the URLs left out for their length ListSummary names.
+inline constexpr std::size_t kNamedTooLongUrls = 10;
 
 // W3C Datetime with its zone, in UTC: "2026-12-15T08:01:18+00:00".
 // Times outside the years 0000-9999 are written as 1970-01-01T00:00:00+00:00.
@@ -35,6 +42,10 @@ struct ListSummary {
     // Pages written without lastmod because their modification time cannot be right: before
     // 1970, or more than a day after the writer was made (the run's start).
     long long times_left_out = 0;
+    // Pages left out of an XML list because their loc, escaped as written, would hold
+    // kMaxLocCharacters characters or more; the first kNamedTooLongUrls of their URLs.
+    long long urls_too_long = 0;
+    std::vector<std::string> too_long;
     bool OverLimits() const {
         return largest_urls > kMaxUrlsPerList || largest_bytes > kMaxBytesPerList;
     }
@@ -60,7 +71,8 @@ class ListWriter {
     ListWriter(const ListWriter&) = delete;
     ListWriter& operator=(const ListWriter&) = delete;
 
-    // `url` must be ASCII-safe for XML already; it is XML-escaped here. A `modified` time
+    // `url` must be ASCII-safe for XML already; it is XML-escaped here, and left out of an XML
+    // list when too long for a loc (ListSummary::urls_too_long). A `modified` time
     // that cannot be right (ListSummary::times_left_out) gets no lastmod. `alternates` are
     // written into XML lists only (ListOptions::alternates declares their namespace).
     void Add(std::string_view url, std::optional<UnixTime> modified,

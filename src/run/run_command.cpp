@@ -146,6 +146,15 @@ void ReportExcluded(const UrlListResult& result, RunReporter& reporter) {
                      {result.pages_excluded, NamedItems(result.excluded, result.pages_excluded)})));
 }
 
+// One line for all of them: a deep tree of long names can give thousands.
+void ReportTooLongForLoc(const ListSummary& list, RunReporter& reporter) {
+    if (list.urls_too_long == 0) return;
+    reporter.AddLogLine(WarningLine(FillTemplate(
+        "Предупреждение: не записано в XML-список страниц с адресом длиннее 2047 знаков (больше "
+        "sitemaps.org не допускает): %d (%s).",
+        {list.urls_too_long, NamedItems(list.too_long, list.urls_too_long)})));
+}
+
 // One reason pages were left out of a list of indexable pages.
 struct LeftOutReason {
     const PagesLeftOut& pages;
@@ -277,6 +286,7 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
     for (std::string& warning : UrlListWarnings(result)) {
         reporter.AddLogLine(WarningLine(std::move(warning)));
     }
+    ReportTooLongForLoc(result.list, reporter);
     // How to split the list is each front end's own advice.
     if (result.list.OverLimits()) {
         reporter.AddLogLine(WarningLine(FillTemplate(

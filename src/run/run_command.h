@@ -33,7 +33,8 @@ struct RunSummary {
 // line, one information line naming the pages the exclusion patterns left out (how many, the
 // first ten), then warning lines: the folders that could not be read (the first ten named with the
 // system's reason, then how many more, then the count), what the list left out
-// (UrlListWarnings), a list file over the limits search engines read, and an earlier list left
+// (UrlListWarnings), the pages whose URLs are too long for an XML list's loc (one line: how
+// many, the first ten), a list file over the limits search engines read, and an earlier list left
 // as it was when no page was found. WriteError, RunInterrupted and other failures propagate to
 // the caller after WalkEnded.
 RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter,

@@ -13,6 +13,7 @@
 #include "list/atomic_file.h"
 #include "support/log_line_printer.h"
 #include "support/os_limits.h"
+#include "support/sitemap_files.h"
 #include "support/temp_tree.h"
 #include "text/text.h"
 
@@ -184,6 +185,43 @@ TEST(RunCommand, SiteUrlWarningsComeBeforeWorkBeginsAndTheRunGoesOn) {
                                         "управляющие символы, в списке они записаны кодами %XX."),
                             kWorkBegins, ResultLine(tree.root(), 1)));
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "https://s.org/x%0Ay/a.htm\r\n");
+}
+
+// Three folders of 120 Cyrillic letters: each letter is six characters as %XX, 2,190 in all.
+TEST(RunCommand, PagesTooLongForAnXmlLocAreLeftOutWithOneWarning) {
+    TempTree tree;
+    std::string folder;
+    for (int i = 0; i < 120; ++i) folder += "ж";
+    const std::string deep = folder + "/" + folder + "/" + folder + "/";
+    tree.WriteFile("short.htm");
+    tree.WriteFile(deep + "a.htm");
+    tree.WriteFile(deep + "b.htm");
+    std::string deep_url = "https://s.org/";
+    for (int i = 0; i < 3; ++i) {
+        for (int letter = 0; letter < 120; ++letter) deep_url += "%D0%B6";
+        deep_url += '/';
+    }
+    RecordingReporter reporter;
+    ListOptions options;
+    options.format = ListFormat::kXml;
+    options.sort = true;
+    const RunSummary summary =
+        RunSiteList({tree.root(), "htm", "https://s.org", "sitemap.xml"}, reporter, options);
+    EXPECT_EQ(summary.count, 1);
+    EXPECT_THAT(
+        reporter.log,
+        ElementsAre(kWorkBegins, ResultLine(tree.root(), 1),
+                    WarningLine("Предупреждение: не записано в XML-список страниц с адресом "
+                                "длиннее 2047 знаков (больше sitemaps.org не допускает): 2 («" +
+                                deep_url + "a.htm», «" + deep_url + "b.htm»).")));
+    const std::optional<std::string> list = tree.ReadFile("sitemap.xml");
+    ASSERT_TRUE(list.has_value());
+    EXPECT_THAT(*list, ::testing::HasSubstr("<loc>https://s.org/short.htm</loc>"));
+    EXPECT_THAT(*list, ::testing::Not(::testing::HasSubstr("%D0%B6")));
+#if !defined(_WIN32)  // xmllint runs on Linux
+    const testing::CommandOutput check = testing::ValidateUrlset(tree.Path("sitemap.xml"));
+    EXPECT_EQ(check.status, 0) << check.output;
+#endif
 }
 
 // POSIX only: 50,001 real files take minutes to make under Wine; the limits themselves are
