@@ -65,7 +65,6 @@ int ExitCode(Outcome outcome, platform::StopRequest stop) {
     return kExitError;
 }
 
-// After a stop request the run's information lines no longer reach standard output.
 constexpr char kStoppedAfterPublishing[] =
     "Предупреждение: остановка запрошена, когда файл списка уже был записан: он новый и полный.";
 
@@ -385,6 +384,27 @@ Outcome AfterOutputFailure(std::error_code error, bool list_failed, OutputUse ou
     return Outcome::kFailed;
 }
 
+// A request that came once the run could no longer stop. Once the list is published it is
+// complete and in place: the run keeps its status (a script must not keep the old list on
+// 143) and a line says so, as standard output takes no more log lines after a request. Any
+// other late request, one that cut a write on standard output short among them, ends with its
+// own status. True when the list was published.
+bool HandleLateStop(bool published, Outcome& outcome, platform::StopRequest& stop,
+                    std::ostream& err) {
+    const platform::StopRequest pending = platform::PendingStopRequest();
+    if (outcome == Outcome::kStopped || pending == platform::StopRequest::kNone) return false;
+    if (published) {
+        // A warning line the request cut short must not take this one with it.
+        err.clear();
+        err << kStoppedAfterPublishing << '\n';
+        return true;
+    }
+    err << RunInterrupted(pending).what() << '\n';
+    outcome = Outcome::kStopped;
+    stop = pending;
+    return false;
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -416,23 +436,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     } catch (...) {
         err << "Ошибка: непредвиденный сбой.\n";
     }
-    // A request that came once the run could no longer stop leaves its list complete and in
-    // place: the status says what became of the list (a script must not keep the old one on
-    // 143), the line why the log ended early. Any other late request, one that cut a write on
-    // standard output short among them, ends with its own status.
-    if (const platform::StopRequest pending = platform::PendingStopRequest();
-        outcome != Outcome::kStopped && pending != platform::StopRequest::kNone) {
-        if (published) {
-            err << kStoppedAfterPublishing << '\n';
-        } else {
-            err << RunInterrupted(pending).what() << '\n';
-            outcome = Outcome::kStopped;
-            stop = pending;
-        }
-    }
+    const bool stopped_after_publishing = HandleLateStop(published, outcome, stop, err);
     out.flush();
-    // A stopped run keeps the status of its stop request.
-    if ((list_failed || !out) && outcome != Outcome::kStopped) {
+    // A stopped run keeps the status of its stop request; the log lines a late request held
+    // back are said by its own line.
+    const bool held_back = stopped_after_publishing && OutputError(out) == std::errc::interrupted;
+    if ((list_failed || !out) && outcome != Outcome::kStopped && !held_back) {
         outcome = AfterOutputFailure(OutputError(out), list_failed, out_use, outcome, err);
     }
     err.flush();
