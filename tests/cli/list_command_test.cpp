@@ -978,6 +978,26 @@ TEST_F(ProfileCommandTest, AProfilesListNameStaysWhateverTheFormat) {
     EXPECT_FALSE(site_.Exists("sitemap.xml"));
 }
 
+// A profile saved before site URLs were checked still loads; only its run is refused.
+TEST_F(ProfileCommandTest, AProfileWithASiteUrlThatCannotGiveUrlsLoadsButDoesNotRun) {
+    store_.Put("MainForm", {{"pnTop.cbPart.<P>.ItemIndex", 0LL},
+                            {"pnTop.cbPart.<P>.Items", std::vector<std::string>{"Shop", "old"}}});
+    store_.Put("Part\\old", {{"pnTop.edPath.<P>.Text", dir()},
+                             {"pnTop.edSite.<P>.Text", std::string("shop.example.ru")}});
+    const Printed listed = Call({"--list-profiles"}, environment_);
+    EXPECT_EQ(listed.status, kExitComplete) << listed.err;
+    EXPECT_THAT(listed.out, HasSubstr("old\t" + dir() + "\tshop.example.ru\n"));
+    const Printed run = Call({"--profile", "old"}, environment_);
+    EXPECT_EQ(run.status, kExitError);
+    EXPECT_EQ(run.err,
+              "Ошибка: URL сайта «shop.example.ru/» должен начинаться с http:// или https://.\n");
+    EXPECT_FALSE(site_.Exists("sitemap.txt"));
+    // The command line's URL wins, as for every field.
+    const Printed fixed = Call({"--profile", "old", dir(), kSite}, environment_);
+    EXPECT_EQ(fixed.status, kExitComplete) << fixed.err;
+    EXPECT_TRUE(site_.Exists("sitemap.txt"));
+}
+
 TEST_F(ProfileCommandTest, UnknownProfileListsTheKnownOnes) {
     const Printed printed = Call({"--profile", "nope"}, environment_);
     EXPECT_EQ(printed.status, kExitError);
