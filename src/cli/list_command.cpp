@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "cli/console_stream.h"
-#include "text/escaped_text.h"
 #include "cli/exclude_patterns.h"
 #include "cli/output_buffer.h"
 #include "cli/stream_reporter.h"
@@ -25,6 +24,7 @@
 #include "run/lastmod_sources.h"
 #include "run/run_command.h"
 #include "settings/saved_profiles.h"
+#include "text/escaped_text.h"
 #include "text/text.h"
 #include "url/site_url_check.h"
 #include "version/version_info.h"
@@ -64,6 +64,9 @@ int ExitCode(Outcome outcome, platform::StopRequest stop) {
     }
     return kExitError;
 }
+
+constexpr char kStoppedAfterPublishing[] =
+    "Предупреждение: остановка запрошена, когда файл списка уже был записан: он новый и полный.";
 
 // The list's name when nothing names it and it is XML (otherwise kDefaultFileName).
 constexpr char kDefaultXmlFileName[] = "sitemap.xml";
@@ -273,14 +276,16 @@ std::string RobotsTxtProblem(const Request& request) {
         return "--robots-txt записывает в robots.txt адрес файла списка, а --file - выводит "
                "список в стандартный вывод";
     }
-    if (!IsHostRoot(request.inputs.site_url)) {
+    // A URL with no host has no root either: the run refuses it for what it is.
+    const std::string site_url = Trim(request.inputs.site_url);
+    if (SiteUrlError(site_url).empty() && !IsHostRoot(site_url)) {
         return "--robots-txt: robots.txt действует только в корне сайта, а у SITE_URL есть путь";
     }
     return {};
 }
 
 Outcome ListPages(Request& request, const Environment& environment, std::ostream& out,
-                  std::ostream& err, OutputUse& out_use) {
+                  std::ostream& err, OutputUse& out_use, bool& published) {
     if (request.lastmod) {
         request.options.lastmod_sources = ParseLastmodSources(*request.lastmod).value();
         if (request.options.lastmod_sources.empty()) request.options.lastmod = false;
@@ -314,6 +319,8 @@ Outcome ListPages(Request& request, const Environment& environment, std::ostream
         return RunSiteList(request.inputs, reporter, request.options);
     }();
     if (!summary.listed) return Outcome::kRefused;
+    // A list on standard output may still sit in our buffer, which a stop request drops.
+    published = !to_stdout && summary.count > 0;
     // A list on standard output cannot be split (see CombinationProblem): no advice then.
     if (summary.over_limits && !request.options.split && !to_stdout) {
         reporter.AddLogLine(WarningLine(FillTemplate(
@@ -323,8 +330,9 @@ Outcome ListPages(Request& request, const Environment& environment, std::ostream
                                                                           : Outcome::kComplete;
 }
 
+// `published` tells whether the run ran to its end and a list file got its new content.
 Outcome Execute(const std::vector<std::string>& args, const Environment& environment,
-                std::ostream& out, std::ostream& err, OutputUse& out_use) {
+                std::ostream& out, std::ostream& err, OutputUse& out_use, bool& published) {
     Request request;
     CLI::App app;
     const Parsed parsed = DescribeArguments(app, request);
@@ -350,7 +358,7 @@ Outcome Execute(const std::vector<std::string>& args, const Environment& environ
     }
     ApplyDefaultFileName(parsed, request);
     request.options.patterns = CombinedExcludePatterns(request.excludes, ExclusionPatterns);
-    return ListPages(request, environment, out, err, out_use);
+    return ListPages(request, environment, out, err, out_use, published);
 }
 
 // Why `out` failed: what its buffer saw, or an input/output error when it cannot tell.
@@ -376,6 +384,27 @@ Outcome AfterOutputFailure(std::error_code error, bool list_failed, OutputUse ou
     return Outcome::kFailed;
 }
 
+// A request that came once the run could no longer stop. Once the list is published it is
+// complete and in place: the run keeps its status (a script must not keep the old list on
+// 143) and a line says so, as standard output takes no more log lines after a request. Any
+// other late request, one that cut a write on standard output short among them, ends with its
+// own status. True when the list was published.
+bool HandleLateStop(bool published, Outcome& outcome, platform::StopRequest& stop,
+                    std::ostream& err) {
+    const platform::StopRequest pending = platform::PendingStopRequest();
+    if (outcome == Outcome::kStopped || pending == platform::StopRequest::kNone) return false;
+    if (published) {
+        // A warning line the request cut short must not take this one with it.
+        err.clear();
+        err << kStoppedAfterPublishing << '\n';
+        return true;
+    }
+    err << RunInterrupted(pending).what() << '\n';
+    outcome = Outcome::kStopped;
+    stop = pending;
+    return false;
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -384,8 +413,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     platform::StopRequest stop = platform::StopRequest::kNone;
     OutputUse out_use = OutputUse::kResult;
     bool list_failed = false;
+    bool published = false;
     try {
-        outcome = Execute(args, environment, out, err, out_use);
+        outcome = Execute(args, environment, out, err, out_use, published);
     } catch (const RunInterrupted& interruption) {
         err << interruption.what() << '\n';
         outcome = Outcome::kStopped;
@@ -406,17 +436,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     } catch (...) {
         err << "Ошибка: непредвиденный сбой.\n";
     }
-    // A request that cut a write on standard output short, or came once the run could no
-    // longer stop (its list was written), still ends with its status.
-    if (const platform::StopRequest pending = platform::PendingStopRequest();
-        outcome != Outcome::kStopped && pending != platform::StopRequest::kNone) {
-        if (list_failed) err << RunInterrupted(pending).what() << '\n';
-        outcome = Outcome::kStopped;
-        stop = pending;
-    }
+    const bool stopped_after_publishing = HandleLateStop(published, outcome, stop, err);
     out.flush();
-    // A stopped run keeps the status of its stop request.
-    if ((list_failed || !out) && outcome != Outcome::kStopped) {
+    // A stopped run keeps the status of its stop request; the log lines a late request held
+    // back are said by its own line.
+    const bool held_back = stopped_after_publishing && OutputError(out) == std::errc::interrupted;
+    if ((list_failed || !out) && outcome != Outcome::kStopped && !held_back) {
         outcome = AfterOutputFailure(OutputError(out), list_failed, out_use, outcome, err);
     }
     err.flush();

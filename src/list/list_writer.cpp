@@ -98,6 +98,21 @@ void AppendXmlEntry(std::string& out, std::string_view tag, std::string_view url
     out += ">\n";
 }
 
+// How many characters `text` takes once XML-escaped (AppendXmlEscaped).
+std::size_t XmlEscapedLength(std::string_view text) {
+    std::size_t length = text.size();
+    for (const char c : text) {
+        if (c == '&') length += 4;
+        if (c == '<' || c == '>') length += 3;
+        if (c == '"' || c == '\'') length += 5;
+    }
+    return length;
+}
+
+// sitemaps.org wants a loc of less than 2,048 characters (its schema allows 2,048): counted as
+// written in the file, escapes included, so the stricter reading holds too. The URL is ASCII.
+bool FitsInLoc(std::string_view url) { return XmlEscapedLength(url) < kMaxLocCharacters; }
+
 // The last moment W3C Datetime can write: 9999-12-31T23:59:59Z.
 constexpr UnixTime kLastW3cTime = 253402300799;
 
@@ -180,6 +195,10 @@ class ListWriter::Impl {
 
     void Add(std::string_view url, std::optional<UnixTime> modified,
              std::span<const AlternateUrl> alternates) {
+        if (xml_ && !FitsInLoc(url)) {
+            LeaveOutLongUrl(url);
+            return;
+        }
         std::optional<UnixTime> lastmod = xml_ && options_.lastmod ? modified : std::nullopt;
         if (lastmod && (*lastmod < 0 || *lastmod > latest_time_)) {
             ++times_left_out_;
@@ -204,6 +223,8 @@ class ListWriter::Impl {
     ListSummary Commit() {
         ListSummary summary;
         summary.times_left_out = times_left_out_;
+        summary.urls_too_long = urls_too_long_;
+        summary.too_long = too_long_;
         if (parts_.empty()) return summary;
         EndPart();
         for (Part& part : parts_) {
@@ -239,6 +260,11 @@ class ListWriter::Impl {
 
   private:
     bool Indexed() const { return splitting_ && xml_; }
+
+    void LeaveOutLongUrl(std::string_view url) {
+        if (too_long_.size() < kNamedTooLongUrls) too_long_.emplace_back(url);
+        ++urls_too_long_;
+    }
 
     std::string_view LastName() const { return platform::SplitLastName(file_name_).name; }
 
@@ -384,6 +410,8 @@ class ListWriter::Impl {
     std::string_view line_end_;  // of a text list
     UnixTime latest_time_;       // a later modification time gets no lastmod
     long long times_left_out_ = 0;
+    long long urls_too_long_ = 0;
+    std::vector<std::string> too_long_;
     std::deque<Part> parts_;  // a deque: a ListFile stays where it was made
     std::string entry_;
     // A split XML list's: the parts' folder, this run's id and the parts of the index replaced.

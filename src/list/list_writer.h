@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,6 +18,11 @@ namespace velmora {
 
 // Seconds since 1970-01-01 UTC.
 using UnixTime = std::int64_t;
+
+// A loc of an XML list holds fewer characters than this (sitemaps.org).
+inline constexpr std::size_t kMaxLocCharacters = 2048;
+// How many of the URLs left out for their length ListSummary names.
+inline constexpr std::size_t kNamedTooLongUrls = 10;
 
 // W3C Datetime with its zone, in UTC: "2026-12-15T08:01:18+00:00".
 // Times outside the years 0000-9999 are written as 1970-01-01T00:00:00+00:00.
@@ -41,6 +47,10 @@ struct ListSummary {
     std::vector<std::string> removed_part_names;
     // The old parts this run meant to remove and could not: only files more, the list is whole.
     std::vector<PartRemovalFailure> part_removal_failures;
+    // Pages left out of an XML list because their loc, escaped as written, would hold
+    // kMaxLocCharacters characters or more; the first kNamedTooLongUrls of their URLs.
+    long long urls_too_long = 0;
+    std::vector<std::string> too_long;
     bool OverLimits() const {
         return largest_urls > kMaxUrlsPerList || largest_bytes > kMaxBytesPerList;
     }
@@ -70,7 +80,8 @@ class ListWriter {
     ListWriter(const ListWriter&) = delete;
     ListWriter& operator=(const ListWriter&) = delete;
 
-    // `url` must be ASCII-safe for XML already; it is XML-escaped here. A `modified` time
+    // `url` must be ASCII-safe for XML already; it is XML-escaped here, and left out of an XML
+    // list when too long for a loc (ListSummary::urls_too_long). A `modified` time
     // that cannot be right (ListSummary::times_left_out) gets no lastmod. `alternates` are
     // written into XML lists only (ListOptions::alternates declares their namespace).
     void Add(std::string_view url, std::optional<UnixTime> modified,

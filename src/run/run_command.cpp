@@ -127,17 +127,32 @@ void ReportUnreadableFolders(const UrlListResult& result, RunReporter& reporter)
 // One line, so that a pattern that catches more than meant is seen without flooding the log:
 // "... страниц: 12 («a», «b», ... и ещё 2)." Pages of a web editor's own folders are not
 // counted (NameVerdict::kHidden).
+// "«a», «b» и ещё 2": the named items of `count`, then how many more.
+std::string NamedItems(const std::vector<std::string>& named, long long count) {
+    std::string names;
+    for (const std::string& item : named) {
+        if (!names.empty()) names += ", ";
+        names += FillTemplate("«%s»", {item});
+    }
+    const auto more = count - static_cast<long long>(named.size());
+    if (more > 0) names += FillTemplate(" и ещё %d", {more});
+    return names;
+}
+
 void ReportExcluded(const UrlListResult& result, RunReporter& reporter) {
     if (result.pages_excluded == 0) return;
-    std::string names;
-    for (const std::string& page : result.excluded) {
-        if (!names.empty()) names += ", ";
-        names += FillTemplate("«%s»", {page});
-    }
-    const auto more = result.pages_excluded - static_cast<long long>(result.excluded.size());
-    if (more > 0) names += FillTemplate(" и ещё %d", {more});
-    reporter.AddLogLine(InformationLine(FillTemplate(
-        "Пропущено по списку исключений страниц: %d (%s).", {result.pages_excluded, names})));
+    reporter.AddLogLine(InformationLine(
+        FillTemplate("Пропущено по списку исключений страниц: %d (%s).",
+                     {result.pages_excluded, NamedItems(result.excluded, result.pages_excluded)})));
+}
+
+// One line for all of them: a deep tree of long names can give thousands.
+void ReportTooLongForLoc(const ListSummary& list, RunReporter& reporter) {
+    if (list.urls_too_long == 0) return;
+    reporter.AddLogLine(WarningLine(FillTemplate(
+        "Предупреждение: не записано в XML-список страниц с адресом длиннее 2047 знаков (больше "
+        "sitemaps.org не допускает): %d (%s).",
+        {list.urls_too_long, NamedItems(list.too_long, list.urls_too_long)})));
 }
 
 // The files of the list that the new one no longer uses, removed once it was in place.
@@ -237,6 +252,10 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
     std::string site_url = Trim(inputs.site_url);
     if (site_url.empty()) return refuse("Ошибка: не указан URL сайта.");
     site_url = WithTrailing(std::move(site_url), '/');
+    // Pages of a site URL with no scheme or host would be listed as URLs that are none.
+    if (std::string error = SiteUrlError(site_url); !error.empty()) {
+        return refuse(std::move(error));
+    }
     const std::string file_name = NativeSeparators(Trim(inputs.file_name));
     if (file_name.empty()) return refuse("Ошибка: не указано имя файла.");
     if (options.stream == nullptr && LeavesTheFolder(file_name)) {
@@ -292,6 +311,7 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
     for (std::string& warning : UrlListWarnings(result)) {
         reporter.AddLogLine(WarningLine(std::move(warning)));
     }
+    ReportTooLongForLoc(result.list, reporter);
     // How to split the list is each front end's own advice.
     if (result.list.OverLimits()) {
         reporter.AddLogLine(WarningLine(FillTemplate(

@@ -81,12 +81,6 @@ std::vector<std::string> SiteUrlWarnings(std::string_view site_url) {
             "быть неверны.",
             {shown, ShownCharacterNumber(site_url, uri.error_offset)}));
     } else {
-        if (!EqualsIgnoreAsciiCase(uri.scheme, "http") &&
-            !EqualsIgnoreAsciiCase(uri.scheme, "https")) {
-            warn("Предупреждение: URL сайта «%s» не начинается с «http://» или «https://».");
-        } else if (uri.host.empty()) {
-            warn("Предупреждение: в URL сайта «%s» не указан сервер.");
-        }
         if (!IsPortNumber(uri.port)) {
             warnings.push_back(
                 FillTemplate("Предупреждение: в URL сайта «%s» номер порта %s больше 65535.",
@@ -124,6 +118,25 @@ std::vector<std::string> SiteUrlWarnings(std::string_view site_url) {
             "кодами %%XX.");
     }
     return warnings;
+}
+
+std::string SiteUrlError(std::string_view site_url) {
+    const std::size_t colon = site_url.find(':');
+    const std::string_view scheme = site_url.substr(0, colon);
+    const bool web_scheme =
+        colon != std::string_view::npos &&
+        (EqualsIgnoreAsciiCase(scheme, "http") || EqualsIgnoreAsciiCase(scheme, "https"));
+    const std::string shown = EncodeSiteUrl(site_url, NonAscii::kKeep);
+    if (!web_scheme) {
+        return FillTemplate("Ошибка: URL сайта «%s» должен начинаться с http:// или https://.",
+                            {shown});
+    }
+    // FindUrlHost is empty also without "//": "https:/a/" names no site either.
+    const HostSpan host = FindUrlHost(site_url);
+    if (host.begin == host.end) {
+        return FillTemplate("Ошибка: в URL сайта «%s» не указан сервер.", {shown});
+    }
+    return {};
 }
 
 std::size_t UrlPathStart(std::string_view url) {

@@ -7,11 +7,15 @@
 
 namespace velmora {
 
-// The "Предупреждение: " log lines for a site URL (trimmed, ending with "/") that would make
-// wrong page URLs: not an absolute http:// or https:// URL with a host, one that does not
-// parse, one holding a query, a fragment, spaces, control characters or bytes that are not
-// UTF-8. Empty when nothing is wrong. The URL is shown as it goes into the list, so a pasted
-// newline never splits a log line.
+// The "Ошибка: " log line for a site URL (trimmed, ending with "/") that cannot give page URLs
+// at all: its scheme is not http or https (none included: "shop.example.ru/",
+// "javascript:alert(1)/"), or it names no host ("https:///a/", "http:/a/"). Empty when it can.
+std::string SiteUrlError(std::string_view site_url);
+
+// The "Предупреждение: " log lines for a site URL that SiteUrlError accepts but that would make
+// wrong page URLs: one that does not parse, one holding a query, a fragment, spaces, control
+// characters or bytes that are not UTF-8. Empty when nothing is wrong. The URL is shown as it goes
+// into the list, so a pasted newline never splits a log line.
 std::vector<std::string> SiteUrlWarnings(std::string_view site_url);
 
 // Where the path begins in `url` ("https://host:port/path" -> the index of "/path"); the size

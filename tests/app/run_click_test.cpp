@@ -61,6 +61,14 @@ TEST_F(RunClickTest, EachKindOfInputGivesItsLogLines) {
         {"empty site",
          {"<root>", "htm", "", "list.txt"},
          {ErrorLine("Ошибка: не указан URL сайта.")}},
+        // The window refuses what velmora-list refuses: the run's own check.
+        {"site without a scheme",
+         {"<root>", "htm", "shop.example.ru", "list.txt"},
+         {ErrorLine("Ошибка: URL сайта «shop.example.ru/» должен начинаться с http:// или "
+                    "https://.")}},
+        {"site without a host",
+         {"<root>", "htm", "http:///x", "list.txt"},
+         {ErrorLine("Ошибка: в URL сайта «http:///x/» не указан сервер.")}},
         {"blank file name",
          {"<root>", "htm", "https://s.example", " "},
          {ErrorLine("Ошибка: не указано имя файла.")}},
@@ -79,17 +87,15 @@ TEST_F(RunClickTest, EachKindOfInputGivesItsLogLines) {
 
 TEST_F(RunClickTest, SiteUrlWarningsReachTheWindowsLogBeforeWorkBegins) {
     tree_.WriteFile("a b.htm");
-    TypeProfile({tree_.root(), "htm", "s.example/#top", "list.txt"});
+    TypeProfile({tree_.root(), "htm", "https://s.example/#top", "list.txt"});
     logic_.btRunClick();
-    EXPECT_THAT(view_.log,
-                ElementsAre(WarningLine("Предупреждение: URL сайта «s.example/#top/» не "
-                                        "начинается с «http://» или «https://»."),
-                            WarningLine("Предупреждение: URL сайта «s.example/#top/» содержит "
-                                        "фрагмент («#»), пути страниц попадут в него."),
-                            InformationLine("..."), ResultLine(3)));
+    EXPECT_THAT(view_.log, ElementsAre(WarningLine("Предупреждение: URL сайта "
+                                                   "«https://s.example/#top/» содержит фрагмент "
+                                                   "(«#»), пути страниц попадут в него."),
+                                       InformationLine("..."), ResultLine(3)));
     // The same encoding as velmora-list: the window's list holds the escaped name.
     EXPECT_THAT(tree_.ReadFile("list.txt").value(),
-                ::testing::HasSubstr("s.example/#top/a%20b.htm\r\n"));
+                ::testing::HasSubstr("https://s.example/#top/a%20b.htm\r\n"));
 }
 
 TEST_F(RunClickTest, SuccessfulRunWritesListAndLogsTheCount) {

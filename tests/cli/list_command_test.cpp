@@ -13,6 +13,7 @@
 
 #include "cli/output_buffer.h"
 #include "platform/paths.h"
+#include "platform/stop_request.h"
 #include "settings/support/memory_settings_store.h"
 #include "support/os_limits.h"
 #include "support/sitemap_files.h"
@@ -435,13 +436,29 @@ TEST_F(ListCommandTest, IndexableWorksWithEveryListOption) {
 }
 
 TEST_F(ListCommandTest, SiteUrlWarningsGoToStandardErrorAndTheListIsStillMade) {
-    const Printed printed = Call({dir(), "example.org"});
+    const Printed printed = Call({dir(), "https://example.org/#top"});
     EXPECT_EQ(printed.status, 0);
     EXPECT_EQ(printed.err,
-              "Предупреждение: URL сайта «example.org/» не начинается с «http://» или "
-              "«https://».\n");
+              "Предупреждение: URL сайта «https://example.org/#top/» содержит фрагмент («#»), "
+              "пути страниц попадут в него.\n");
     EXPECT_THAT(printed.out, StartsWith("...\n"));
     EXPECT_TRUE(site_.Exists("sitemap.txt"));
+}
+
+// Lines that are no URLs would replace a good list, and robots.txt would name them.
+TEST_F(ListCommandTest, ASiteUrlThatCannotGiveUrlsIsAnErrorThatWritesNothing) {
+    site_.WriteFile("sitemap.txt", "https://example.org/old.htm\r\n");
+    site_.WriteFile("robots.txt", "User-agent: *\r\n");
+    const std::vector<std::string> names_before = site_.Names();
+    for (const char* url : {"shop.example.ru", "javascript:alert(1)", "https:///x"}) {
+        const Printed printed = Call({"--robots-txt", dir(), url});
+        EXPECT_EQ(printed.status, kExitError) << url;
+        EXPECT_THAT(printed.err, AllOf(StartsWith("Ошибка: "), HasSubstr(url))) << url;
+        EXPECT_THAT(printed.out, IsEmpty()) << url;
+    }
+    EXPECT_EQ(site_.ReadFile("sitemap.txt"), "https://example.org/old.htm\r\n");
+    EXPECT_EQ(site_.ReadFile("robots.txt"), "User-agent: *\r\n");
+    EXPECT_EQ(site_.Names(), names_before);
 }
 
 TEST_F(ListCommandTest, UnknownFormatIsAUsageError) {
@@ -494,6 +511,80 @@ TEST_F(ListCommandTest, AClosedPipeStopsAListOnStandardOutputQuietly) {
     EXPECT_EQ(cli::Run({"--file", "-", dir(), kSite}, out, err), kExitComplete);
     EXPECT_EQ(err.str(), "...\n");  // the walk stopped: no result line
     EXPECT_EQ(closed.written.size(), 100u);
+}
+
+// A stream that asks the run to stop, as SIGTERM would, once `text` has been written to it.
+class StopAtText : public std::stringbuf {
+  public:
+    explicit StopAtText(std::string text) : text_(std::move(text)) {}
+
+  protected:
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        const std::streamsize put = std::stringbuf::xsputn(text, count);
+        if (str().find(text_) != std::string::npos) {
+            platform::RequestStop(platform::StopRequest::kTerminate);
+        }
+        return put;
+    }
+
+  private:
+    std::string text_;
+};
+
+struct StopRequestCleared {
+    ~StopRequestCleared() { platform::ClearStopRequest(); }
+};
+
+struct LateStopCase {
+    const char* what;
+    std::vector<std::string> args;  // "{dir}" stands for the site folder
+    int status;
+    std::string err;  // the last line
+    bool list_is_new;
+};
+
+// The result line comes once the list is in place and robots.txt edited: a stop then cannot
+// undo either, and the status and the log must not claim the old list was kept.
+TEST_F(ListCommandTest, AStopAfterTheListIsWrittenKeepsTheRunsStatusAndSaysSo) {
+    const std::string robots = "User-agent: *\r\n";
+    const std::string old_list = "https://example.org/old.htm\r\n";
+    const LateStopCase cases[] = {
+        {"list written",
+         {"--robots-txt", "{dir}", kSite},
+         kExitComplete,
+         "Предупреждение: остановка запрошена, когда файл списка уже был записан: он новый и "
+         "полный.\n",
+         true},
+        {"no page found",
+         {"--robots-txt", "--ext", "none", "{dir}", kSite},
+         143,
+         "Работа прервана: файл списка не изменён.\n",
+         false},
+    };
+    for (const LateStopCase& row : cases) {
+        SCOPED_TRACE(row.what);
+        site_.WriteFile("sitemap.txt", old_list);
+        site_.WriteFile("robots.txt", robots);
+        std::vector<std::string> args;
+        for (const std::string& arg : row.args) args.push_back(Expand(arg, dir()));
+        const StopRequestCleared cleared;
+        StopAtText out_buffer("обработано файлов");
+        std::ostream out(&out_buffer);
+        std::ostringstream err;
+        EXPECT_EQ(cli::Run(args, out, err), row.status);
+        EXPECT_THAT(err.str(), EndsWith(row.err));
+        EXPECT_NE(platform::PendingStopRequest(), platform::StopRequest::kNone);
+        if (row.list_is_new) {
+            EXPECT_THAT(SortedLines(site_.ReadFile("sitemap.txt").value()),
+                        ElementsAre("https://example.org/docs/about.HTM\r",
+                                    "https://example.org/index.htm\r"));
+            EXPECT_EQ(site_.ReadFile("robots.txt"),
+                      robots + "Sitemap: https://example.org/sitemap.txt\r\n");
+        } else {
+            EXPECT_EQ(site_.ReadFile("sitemap.txt"), old_list);
+            EXPECT_EQ(site_.ReadFile("robots.txt"), robots);
+        }
+    }
 }
 
 // The status tells what became of the list file: lost log lines leave it as written.
@@ -631,9 +722,9 @@ TEST_F(ListCommandTest, QuietPrintsOnlyErrorsAndWarnings) {
     EXPECT_EQ(quiet.out, "");
     EXPECT_EQ(quiet.err, "");
     EXPECT_TRUE(site_.Exists("sitemap.txt"));
-    const Printed warned = Call({"--quiet", dir(), "example.org"});
+    const Printed warned = Call({"--quiet", dir(), "https://example.org/#top"});
     EXPECT_EQ(warned.out, "");
-    EXPECT_THAT(warned.err, StartsWith("Предупреждение: URL сайта «example.org/»"));
+    EXPECT_THAT(warned.err, StartsWith("Предупреждение: URL сайта «https://example.org/#top/»"));
 }
 
 #if !defined(_WIN32)  // POSIX only: permission bits
@@ -891,6 +982,26 @@ TEST_F(ProfileCommandTest, AProfilesListNameStaysWhateverTheFormat) {
     EXPECT_EQ(blog.status, 0) << blog.err;
     EXPECT_THAT(site_.ReadFile("sitemap.txt").value_or(""), StartsWith("<?xml"));
     EXPECT_FALSE(site_.Exists("sitemap.xml"));
+}
+
+// A profile saved before site URLs were checked still loads; only its run is refused.
+TEST_F(ProfileCommandTest, AProfileWithASiteUrlThatCannotGiveUrlsLoadsButDoesNotRun) {
+    store_.Put("MainForm", {{"pnTop.cbPart.<P>.ItemIndex", 0LL},
+                            {"pnTop.cbPart.<P>.Items", std::vector<std::string>{"Shop", "old"}}});
+    store_.Put("Part\\old", {{"pnTop.edPath.<P>.Text", dir()},
+                             {"pnTop.edSite.<P>.Text", std::string("shop.example.ru")}});
+    const Printed listed = Call({"--list-profiles"}, environment_);
+    EXPECT_EQ(listed.status, kExitComplete) << listed.err;
+    EXPECT_THAT(listed.out, HasSubstr("old\t" + dir() + "\tshop.example.ru\n"));
+    const Printed run = Call({"--profile", "old"}, environment_);
+    EXPECT_EQ(run.status, kExitError);
+    EXPECT_EQ(run.err,
+              "Ошибка: URL сайта «shop.example.ru/» должен начинаться с http:// или https://.\n");
+    EXPECT_FALSE(site_.Exists("sitemap.txt"));
+    // The command line's URL wins, as for every field.
+    const Printed fixed = Call({"--profile", "old", dir(), kSite}, environment_);
+    EXPECT_EQ(fixed.status, kExitComplete) << fixed.err;
+    EXPECT_TRUE(site_.Exists("sitemap.txt"));
 }
 
 TEST_F(ProfileCommandTest, UnknownProfileListsTheKnownOnes) {

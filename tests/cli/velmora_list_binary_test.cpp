@@ -526,6 +526,55 @@ TEST(VelmoraListBinary, TerminationEndsARunBlockedOnAFullPipe) {
     EXPECT_EQ(site.Names(), names_before);
 }
 
+// True once the process `pid` waits in a write to its descriptor `fd`.
+bool BlockedWritingTo(pid_t pid, int fd) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    std::string number;
+    std::string written_fd;
+    in >> number >> written_fd;
+    return number == std::to_string(SYS_write) && written_fd == "0x" + std::to_string(fd);
+}
+
+// Quiet, the first line on standard error is the warning about a page's time in the future,
+// which comes once the list and robots.txt are in place: a full pipe holds the program there,
+// so the signal arrives after the list is published every time.
+TEST(VelmoraListBinary, TerminationAfterTheListIsPublishedKeepsTheStatusAndSaysSo) {
+    const velmora::testing::TempTree site;
+    site.WriteFile("a.htm");
+    site.WriteFile("future.htm");
+    site.SetModificationTime("future.htm", 4102444800);  // 2100-01-01
+    site.WriteFile("sitemap.xml", "old list");
+    site.WriteFile("robots.txt", "User-agent: *\n");
+    FullPipe full;
+    Started started(
+        {"--quiet", "--robots-txt", "--file", "sitemap.xml", site.root(), "https://example.org"},
+        -1, full.fds[1]);
+    close(full.fds[1]);
+    full.fds[1] = -1;  // the program's end closes the pipe
+    for (int tries = 0; tries < 3000 && !BlockedWritingTo(started.pid(), 2); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(BlockedWritingTo(started.pid(), 2));
+    ASSERT_EQ(kill(started.pid(), SIGTERM), 0);
+    ASSERT_EQ(fcntl(full.fds[0], F_SETFL, 0), 0);  // read on until the program ends
+    const std::string err = ReadToEnd(full.fds[0]);
+    const Finished finished = started.Wait();
+
+    EXPECT_EQ(finished.status, 0);
+    // After the filler: the cut warning (whole or not at all), then the line.
+    const std::size_t after_filler = std::min(err.find_first_not_of('f'), err.size());
+    EXPECT_THAT(err.substr(after_filler),
+                EndsWith("Предупреждение: остановка запрошена, когда файл списка уже был "
+                         "записан: он новый и полный.\n"));
+    EXPECT_THAT(finished.out, IsEmpty());
+    EXPECT_EQ(site.ReadFile("robots.txt"),
+              "User-agent: *\nSitemap: https://example.org/sitemap.xml\n");
+    const std::optional<std::string> list = site.ReadFile("sitemap.xml");
+    ASSERT_TRUE(list.has_value());
+    EXPECT_THAT(*list, ::testing::HasSubstr("<loc>https://example.org/a.htm</loc>"));
+    EXPECT_THAT(*list, ::testing::HasSubstr("<loc>https://example.org/future.htm</loc>"));
+}
+
 // Outside a run there is nothing to clean up: the signal ends the program as it would without
 // handlers, also when it waits on a full pipe.
 TEST(VelmoraListBinary, TerminationOutsideARunEndsTheProgramAtOnce) {

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "list/atomic_file.h"
 #include "list/list_file.h"
@@ -236,6 +237,93 @@ TEST(ListWriter, XmlListIsAValidUrlsetWithEscapedLocAndLastmod) {
     const testing::CommandOutput check = testing::ValidateUrlset(tree.Path("sitemap.xml"));
     EXPECT_EQ(check.status, 0) << check.output;
 #endif
+}
+
+// A URL below kSite that takes `loc_length` characters in a loc, `tail` ("&" is written as
+// five) at its end.
+std::string UrlOfLocLength(std::size_t loc_length, std::string_view tail = "") {
+    std::size_t tail_length = 0;
+    for (const char c : tail) tail_length += c == '&' ? 5 : 1;
+    const std::string site(kSite);
+    return site + std::string(loc_length - site.size() - tail_length, 'a') + std::string(tail);
+}
+
+// sitemaps.org: a loc of less than 2,048 characters; its schema allows 2,048, so the stricter
+// reading is kept, counted as written (escapes included).
+TEST(ListWriter, XmlListsLeaveOutUrlsTooLongForALoc) {
+    const struct {
+        const char* what;
+        std::string url;
+        bool listed;
+    } rows[] = {
+        {"2047 characters", UrlOfLocLength(2047), true},
+        {"2048 characters", UrlOfLocLength(2048), false},
+        {"2047 with an escape", UrlOfLocLength(2047, "?a=1&b"), true},
+        {"2048 with an escape", UrlOfLocLength(2048, "?a=1&b"), false},
+        {"far longer", UrlOfLocLength(9000), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (const bool split : {false, true}) {
+            TempTree tree;
+            ListOptions options = XmlOptions();
+            options.split = split;
+            const platform::Directory root = OpenRoot(tree);
+            ListWriter writer(root, tree.root(), "sitemap.xml", kSite, '/', options);
+            writer.Add(Url(1), std::nullopt);
+            writer.Add(row.url, std::nullopt);
+            const ListSummary summary = writer.Commit();
+            EXPECT_EQ(summary.urls, row.listed ? 2 : 1);
+            EXPECT_EQ(summary.urls_too_long, row.listed ? 0 : 1);
+            EXPECT_EQ(summary.too_long,
+                      row.listed ? std::vector<std::string>{} : std::vector<std::string>{row.url});
+#if !defined(_WIN32)  // xmllint runs on Linux
+            const std::string index = tree.ReadFile("sitemap.xml").value_or("");
+            const std::string list =
+                split
+                    ? "sitemap-" + testing::RunIdAfter(index, "<loc>https://example.org/sitemap-") +
+                          "-1.xml"
+                    : "sitemap.xml";
+            const testing::CommandOutput check = testing::ValidateUrlset(tree.Path(list));
+            EXPECT_EQ(check.status, 0) << check.output;
+#endif
+        }
+    }
+}
+
+TEST(ListWriter, UrlsTooLongForALocAreCountedAndTheFirstTenNamed) {
+    TempTree tree;
+    const platform::Directory root = OpenRoot(tree);
+    tree.WriteFile("sitemap.xml", "old list");
+    std::vector<std::string> named;
+    {
+        ListWriter writer(root, tree.root(), "sitemap.xml", kSite, '/', XmlOptions());
+        for (std::size_t i = 0; i < 12; ++i) {
+            std::string url = UrlOfLocLength(2100 + i);
+            if (named.size() < 10) named.push_back(url);
+            writer.Add(url, std::nullopt);
+        }
+        const ListSummary summary = writer.Commit();
+        EXPECT_EQ(summary.urls, 0);
+        EXPECT_EQ(summary.urls_too_long, 12);
+        EXPECT_EQ(summary.too_long, named);
+    }
+    // No URL left for the list: nothing replaces the old one.
+    EXPECT_EQ(tree.ReadFile("sitemap.xml"), "old list");
+}
+
+// Only the loc of an XML list has the limit: a text list takes one URL a line, whatever its
+// length.
+TEST(ListWriter, TextListsKeepLongUrls) {
+    TempTree tree;
+    const std::string url = UrlOfLocLength(5000);
+    const platform::Directory root = OpenRoot(tree);
+    ListWriter writer(root, tree.root(), "sitemap.txt", kSite, '/', ListOptions{});
+    writer.Add(url, std::nullopt);
+    const ListSummary summary = writer.Commit();
+    EXPECT_EQ(summary.urls, 1);
+    EXPECT_EQ(summary.urls_too_long, 0);
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), url + "\r\n");
 }
 
 TEST(ListWriter, LastmodOnlyForTimesThatCanBeRight) {

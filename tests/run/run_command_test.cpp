@@ -13,7 +13,9 @@
 #include "list/atomic_file.h"
 #include "support/log_line_printer.h"
 #include "support/os_limits.h"
+#include "support/sitemap_files.h"
 #include "support/temp_tree.h"
+#include "text/text.h"
 
 namespace velmora {
 namespace {
@@ -73,6 +75,11 @@ const char kMissingFolder[] = "Ошибка: локальная папка от�
 const char kNoExtension[] = "Ошибка: не указано расширение страниц.";
 const char kNoSite[] = "Ошибка: не указан URL сайта.";
 const char kNoFileName[] = "Ошибка: не указано имя файла.";
+const char kNotWebScheme[] = "Ошибка: URL сайта «%s» должен начинаться с http:// или https://.";
+const char kNoHost[] = "Ошибка: в URL сайта «%s» не указан сервер.";
+
+// A site URL check's line for `url` as the run shows it (trimmed, with its "/").
+std::string SiteLine(const char* line, const char* url) { return FillTemplate(line, {url}); }
 
 INSTANTIATE_TEST_SUITE_P(
     RunCommand, RunSiteListCheckTest,
@@ -94,6 +101,34 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{"extension of spaces", {"@", "  ", "", ""}, kNoExtension},
                       CheckCase{"site empty", {"@", "htm", " ", "l.txt"}, kNoSite},
                       CheckCase{"site empty wins over file name", {"@", "htm", "", ""}, kNoSite},
+                      // Such a site URL would give a list of lines that are no URLs.
+                      CheckCase{"site without a scheme",
+                                {"@", "htm", " shop.example.ru ", "l.txt"},
+                                SiteLine(kNotWebScheme, "shop.example.ru/")},
+                      CheckCase{"site of a script",
+                                {"@", "htm", "javascript:alert(1)", "l.txt"},
+                                SiteLine(kNotWebScheme, "javascript:alert(1)/")},
+                      CheckCase{"site of another scheme",
+                                {"@", "htm", "ftp://s.org", "l.txt"},
+                                SiteLine(kNotWebScheme, "ftp://s.org/")},
+                      CheckCase{"site that is a path",
+                                {"@", "htm", "/var/www", "l.txt"},
+                                SiteLine(kNotWebScheme, "/var/www/")},
+                      CheckCase{"site without a host",
+                                {"@", "htm", "http:///x", "l.txt"},
+                                SiteLine(kNoHost, "http:///x/")},
+                      CheckCase{"site without the two slashes",
+                                {"@", "htm", "HTTPS:s.org", "l.txt"},
+                                SiteLine(kNoHost, "HTTPS:s.org/")},
+                      CheckCase{"site with only a port",
+                                {"@", "htm", "https://:8080", "l.txt"},
+                                SiteLine(kNoHost, "https://:8080/")},
+                      CheckCase{"site shown with its control characters as codes",
+                                {"@", "htm", "s.org/a\nb", "l.txt"},
+                                SiteLine(kNotWebScheme, "s.org/a%0Ab/")},
+                      CheckCase{"site error wins over file name",
+                                {"@", "htm", "s.org", ""},
+                                SiteLine(kNotWebScheme, "s.org/")},
                       CheckCase{"file name empty", {"@", "htm", "http://s/", "\t"}, kNoFileName}),
     [](const ::testing::TestParamInfo<CheckCase>& row) {
         std::string name = row.param.description;
@@ -144,14 +179,49 @@ TEST(RunCommand, SiteUrlWarningsComeBeforeWorkBeginsAndTheRunGoesOn) {
     tree.WriteFile("a.htm");
     RecordingReporter reporter;
     // A newline pasted into the field: one page must stay one line.
-    RunSiteList({tree.root(), "htm", "s.org/x\ny", "sitemap.txt"}, reporter);
+    RunSiteList({tree.root(), "htm", "https://s.org/x\ny", "sitemap.txt"}, reporter);
     EXPECT_THAT(reporter.log,
-                ElementsAre(WarningLine("Предупреждение: URL сайта «s.org/x%0Ay/» не начинается "
-                                        "с «http://» или «https://»."),
-                            WarningLine("Предупреждение: URL сайта «s.org/x%0Ay/» содержит "
+                ElementsAre(WarningLine("Предупреждение: URL сайта «https://s.org/x%0Ay/» содержит "
                                         "управляющие символы, в списке они записаны кодами %XX."),
                             kWorkBegins, ResultLine(tree.root(), 1)));
-    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "s.org/x%0Ay/a.htm\r\n");
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "https://s.org/x%0Ay/a.htm\r\n");
+}
+
+// Three folders of 120 Cyrillic letters: each letter is six characters as %XX, 2,190 in all.
+TEST(RunCommand, PagesTooLongForAnXmlLocAreLeftOutWithOneWarning) {
+    TempTree tree;
+    std::string folder;
+    for (int i = 0; i < 120; ++i) folder += "ж";
+    const std::string deep = folder + "/" + folder + "/" + folder + "/";
+    tree.WriteFile("short.htm");
+    tree.WriteFile(deep + "a.htm");
+    tree.WriteFile(deep + "b.htm");
+    std::string deep_url = "https://s.org/";
+    for (int i = 0; i < 3; ++i) {
+        for (int letter = 0; letter < 120; ++letter) deep_url += "%D0%B6";
+        deep_url += '/';
+    }
+    RecordingReporter reporter;
+    ListOptions options;
+    options.format = ListFormat::kXml;
+    options.sort = true;
+    const RunSummary summary =
+        RunSiteList({tree.root(), "htm", "https://s.org", "sitemap.xml"}, reporter, options);
+    EXPECT_EQ(summary.count, 1);
+    EXPECT_THAT(
+        reporter.log,
+        ElementsAre(kWorkBegins, ResultLine(tree.root(), 1),
+                    WarningLine("Предупреждение: не записано в XML-список страниц с адресом "
+                                "длиннее 2047 знаков (больше sitemaps.org не допускает): 2 («" +
+                                deep_url + "a.htm», «" + deep_url + "b.htm»).")));
+    const std::optional<std::string> list = tree.ReadFile("sitemap.xml");
+    ASSERT_TRUE(list.has_value());
+    EXPECT_THAT(*list, ::testing::HasSubstr("<loc>https://s.org/short.htm</loc>"));
+    EXPECT_THAT(*list, ::testing::Not(::testing::HasSubstr("%D0%B6")));
+#if !defined(_WIN32)  // xmllint runs on Linux
+    const testing::CommandOutput check = testing::ValidateUrlset(tree.Path("sitemap.xml"));
+    EXPECT_EQ(check.status, 0) << check.output;
+#endif
 }
 
 // POSIX only: 50,001 real files take minutes to make under Wine; the limits themselves are

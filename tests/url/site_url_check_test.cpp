@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "text/text.h"
+#include "url/url_encoding.h"
+
 namespace velmora {
 namespace {
 
@@ -25,14 +28,6 @@ TEST(SiteUrlCheck, SaysWhatIsWrong) {
         std::vector<std::string> warnings;
     };
     const Row rows[] = {
-        {"example.org/",
-         {"Предупреждение: URL сайта «example.org/» не начинается с «http://» или «https://»."}},
-        {"ftp://example.org/",
-         {"Предупреждение: URL сайта «ftp://example.org/» не начинается с «http://» или "
-          "«https://»."}},
-        {"/var/www/",
-         {"Предупреждение: URL сайта «/var/www/» не начинается с «http://» или «https://»."}},
-        {"https:///a/", {"Предупреждение: в URL сайта «https:///a/» не указан сервер."}},
         {"https://ex.org/?p=",
          {"Предупреждение: URL сайта «https://ex.org/?p=» содержит запрос («?»), пути страниц "
           "попадут в него."}},
@@ -65,15 +60,56 @@ TEST(SiteUrlCheck, SaysWhatIsWrong) {
           "Предупреждение: URL сайта «https://ex.org/%0A|/» содержит управляющие символы, в "
           "списке они записаны кодами %XX."}},
         // Several faults: each one said.
-        {"www.ex.org/?a b",
-         {"Предупреждение: URL сайта «www.ex.org/?a b» не начинается с «http://» или «https://».",
-          "Предупреждение: URL сайта «www.ex.org/?a b» содержит запрос («?»), пути страниц "
+        {"https://ex.org/?a b",
+         {"Предупреждение: URL сайта «https://ex.org/?a b» содержит запрос («?»), пути страниц "
           "попадут в него.",
-          "Предупреждение: URL сайта «www.ex.org/?a b» содержит пробелы."}},
+          "Предупреждение: URL сайта «https://ex.org/?a b» содержит пробелы."}},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(SiteUrlWarnings(row.url), row.warnings) << row.url;
     }
+}
+
+TEST(SiteUrlCheck, AUrlThatCannotGiveUrlsIsAnError) {
+    const std::string not_web = "Ошибка: URL сайта «%s» должен начинаться с http:// или https://.";
+    const std::string no_host = "Ошибка: в URL сайта «%s» не указан сервер.";
+    struct Row {
+        std::string url;
+        std::string error;  // "%s" the URL as shown
+    };
+    const Row rows[] = {
+        {"http://example.org/", ""},
+        {"HTTPS://Ex.org/a/", ""},
+        {"https://пример.рф/", ""},
+        {"http://[::1]/", ""},
+        {"https://user@example.org:8080/", ""},
+        // Only a host and a scheme are asked here; the rest is for the warnings.
+        {"https://ex.org/a|b c/", ""},
+        {"shop.example.ru/", not_web},
+        {"javascript:alert(1)/", not_web},
+        {"ftp://example.org/", not_web},
+        {"httpx://example.org/", not_web},
+        {"http//example.org/", not_web},
+        {"//example.org/", not_web},
+        {"/var/www/", not_web},
+        {"C:\\www\\/", not_web},
+        {"example.org:8080/", not_web},
+        {"https:///a/", no_host},
+        {"http:/example.org/", no_host},
+        {"https:example.org/", no_host},
+        {"https://:8080/", no_host},
+        {"https://user@/", no_host},
+        {"https://?q/", no_host},
+    };
+    for (const Row& row : rows) {
+        const std::string expected =
+            row.error.empty() ? ""
+                              : FillTemplate(row.error, {EncodeSiteUrl(row.url, NonAscii::kKeep)});
+        EXPECT_EQ(SiteUrlError(row.url), expected) << row.url;
+    }
+    // Shown as it would go into the list: a pasted newline never splits the line.
+    EXPECT_EQ(SiteUrlError("ex.org/a\nb/"),
+              "Ошибка: URL сайта «ex.org/a%0Ab/» должен начинаться с http:// или https://.");
 }
 
 }  // namespace

@@ -193,7 +193,7 @@ QPalette LogPalette(QColor base, QColor text) {
 }
 
 TEST_F(RunTest, WarningAndErrorLinesStandOutReadablyOnLightAndDarkPalettes) {
-    window_->SetFieldText(Field::kSite, "example.org");  // a warning: no "https://"
+    window_->SetFieldText(Field::kSite, "https://example.org/#top");  // a warning: "#"
     ClickRun();
     window_->SetPartText("");
     ClickRun();  // "Ошибка: не выбрана часть."

@@ -165,7 +165,7 @@ TEST_F(WindowRunTest, AFailedRunIsReportedAndRestoresTheCursor) {
 // The plain list box shows every kind alike, but each line arrives with its kind.
 TEST_F(WindowRunTest, EachLogLineReachesTheListWithItsKind) {
     const auto form = ReadyForm();
-    Type(form->Control("edSite"), "example.org");  // a warning: no "https://"
+    Type(form->Control("edSite"), "https://example.org/#top");  // a warning: "#"
     Click(form->Control("btRun"));
     form->SetPartText("");
     Click(form->Control("btRun"));  // "Ошибка: не выбрана часть."
