@@ -23,6 +23,8 @@ namespace {
 
 constexpr char kMalformedReason[] = "файл повреждён: в нём есть строки не в формате INI";
 constexpr char kNotUtf8Reason[] = "файл повреждён: в нём есть байты не в кодировке UTF-8";
+constexpr char kVariantReason[] =
+    "файл повреждён: в нём есть значения @Variant, которых программа не записывает";
 
 // Where QSettings keeps a user's INI file, found without asking QSettings: made for the
 // organisation and application, it would read the file at once, and a FIFO there would block.
@@ -70,6 +72,24 @@ bool IsMalformed(QSettings& settings) {
     return state.malformed;
 }
 
+// Whether a value, or an item of a list, holds "@Variant(...)": Qt data that QSettings decodes
+// as it parses the section, by recursion, so a list nested a hundred thousand levels deep
+// overflows the stack. This program writes none (a text starting with "@" is written "@@"), so
+// the value is looked for in the file's text, before QSettings sees it: after the "=" or a
+// list's "," with only blanks or a quote between.
+bool HoldsVariantData(QStringView text) {
+    static const QString kVariant = QStringLiteral("@Variant(");
+    for (qsizetype at = text.indexOf(kVariant); at >= 0; at = text.indexOf(kVariant, at + 1)) {
+        qsizetype before = at - 1;
+        while (before >= 0 &&
+               (text[before] == u' ' || text[before] == u'\t' || text[before] == u'"')) {
+            --before;
+        }
+        if (before >= 0 && (text[before] == u'=' || text[before] == u',')) return true;
+    }
+    return false;
+}
+
 // Why the file cannot be read; empty when it can, or when it does not exist yet (no settings
 // have been saved). A file where one of its folders should be is no missing file.
 QString UnreadableReason(const QString& file_name) {
@@ -83,8 +103,9 @@ QString UnreadableReason(const QString& file_name) {
     if (!file.open(QIODevice::ReadOnly)) return file.errorString();
     // QSettings reads other bytes as U+FFFD and would write that back in their place.
     QStringDecoder utf8(QStringDecoder::Utf8);
-    [[maybe_unused]] const QString text = utf8.decode(file.readAll());
+    const QString text = utf8.decode(file.readAll());
     if (utf8.hasError()) return QString::fromUtf8(kNotUtf8Reason);
+    if (HoldsVariantData(text)) return QString::fromUtf8(kVariantReason);
     QSettings settings(file_name, QSettings::IniFormat);
     if (IsMalformed(settings)) return QString::fromUtf8(kMalformedReason);
     return {};

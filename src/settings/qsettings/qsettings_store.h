@@ -25,7 +25,8 @@ class QSettingsStore : public SettingsStore {
 
     // The section's values in no particular order. Reads as empty when the file is missing,
     // unreadable, not a regular file (never opened then: a FIFO would block) or damaged (lines
-    // that are no INI, bytes that are no UTF-8).
+    // that are no INI, bytes that are no UTF-8, Qt's "@Variant" data, which QSettings decodes by
+    // recursion and this program never writes).
     SettingsSection ReadSection(const std::string& section) override;
     // Throws std::runtime_error naming the file when it cannot be written, or when something
     // other than a regular file (a folder, a FIFO, a device) stands at its place, or when the

@@ -152,6 +152,13 @@ struct DamagedCase {
     const char* reason;  // in ReadProblem's message
 };
 
+// A value of Qt data: `levels` lists, each holding the next, as QSettings writes a QVariant.
+std::string NestedVariant(int levels) {
+    std::string value = "@Variant(";
+    for (int i = 0; i < levels; ++i) value += "\\0\\0\\0\\t\\0\\0\\0\\x1";
+    return value + "\\0\\0\\0\\t\\0\\0\\0\\0)";
+}
+
 const DamagedCase kDamagedCases[] = {
     {"a section header left open", "[MainForm\n%3CP%3E.Left=5\n[Part]\nshop\\x=1\n", "INI"},
     {"a line without \"=\" inside a section", "[Part]\nshop\\x=1\nnoequals\n", "INI"},
@@ -162,6 +169,10 @@ const DamagedCase kDamagedCases[] = {
      "INI"},
     {"a byte that is no UTF-8", "[Part]\nshop\\x=/srv/\xE9t\xE9\n", "UTF-8"},
     {"a sequence cut short", "[Part]\nshop\\x=\xD0\n", "UTF-8"},
+    // QSettings decodes such data by recursion as it parses: this depth overflowed the stack.
+    {"Qt data nested 100,000 levels deep", "[Part]\nshop\\x=" + NestedVariant(100'000) + "\n",
+     "@Variant"},
+    {"Qt data as a list's item", "[Part]\nshop\\x=a, \"" + NestedVariant(1) + "\"\n", "@Variant"},
 };
 
 TEST_F(QSettingsStoreTest, DamagedFileIsNamedAndNeverReplaced) {
@@ -191,6 +202,16 @@ TEST_F(QSettingsStoreTest, CommentsBlankLinesAndCrLfAreNoProblem) {
                     "; kept by hand\r\n\r\n[Part]\r\n  shop\\x = Мой сайт  \r\n");
     EXPECT_EQ(Store().ReadProblem(), "");
     EXPECT_EQ(Store().ReadSection("Part\\shop"), (SettingsSection{{"x", std::string("Мой сайт")}}));
+}
+
+// Texts that only look like Qt data are written so that they are none, and read back as texts.
+TEST_F(QSettingsStoreTest, TextsNamingQtDataAreNoProblem) {
+    const SettingsSection values = {{"a", std::string("@Variant(\\0\\0\\0\\t)")},
+                                    {"b", std::string("x@Variant(")},
+                                    {"c", std::vector<std::string>{"@Variant(", "y"}}};
+    Store().ReplaceSection("Part\\shop", values);
+    EXPECT_EQ(Store().ReadProblem(), "");
+    EXPECT_EQ(ByName(Store().ReadSection("Part\\shop")), values);
 }
 
 TEST_F(QSettingsStoreTest, FileIsWrittenPlainlyForAPersonToRead) {
