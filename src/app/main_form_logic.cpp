@@ -27,6 +27,8 @@ namespace {
 
 constexpr const char* kNoPartChosen = "Ошибка: не выбрана часть.";
 constexpr const char* kUnknownError = "Неизвестная ошибка.";
+constexpr const char* kSettingsUnread =
+    "Ошибка: %s. Сохранённые части не загружены, файл настроек оставлен как есть.";
 
 // What each storage keeps, for the report of a failed save at close.
 constexpr const char* kWindowSettingsWhat = "положение окна и список частей";
@@ -91,13 +93,15 @@ void LoadQuietly(PropertyStorage& storage) noexcept {
 
 class MainFormLogic::Impl {
   public:
-    Impl(MainView& window, SettingsStore& store)
+    Impl(MainView& window, SettingsStore& settings)
         : view(window),
-          reMain(store),
+          store(settings),
+          reMain(settings),
           psFile(reMain, std::string(kMainFormSection), MainFormProperties(window)),
           psProp(reMain, std::string(kPartSection), FieldProperties(window)) {}
 
     MainView& view;
+    SettingsStore& store;
     StorageManager reMain;
     PropertyStorage psFile;
     PropertyStorage psProp;
@@ -120,6 +124,14 @@ void MainFormLogic::FormCreate() {
 }
 
 void MainFormLogic::FormShow() {
+    // Settings that cannot be read would show as a first start, and closing would save that
+    // first start over them: the log says which file and why, and neither storage is loaded,
+    // so closing saves nothing.
+    if (const std::string problem = impl_->store.ReadProblem(); !problem.empty()) {
+        impl_->view.AddLogLine(ErrorLine(FillTemplate(kSettingsUnread, {problem})));
+        FillEmptyFieldDefaults(impl_->view);
+        return;
+    }
     LoadQuietly(impl_->psProp);
     LoadQuietly(impl_->psFile);
 }

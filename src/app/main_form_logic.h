@@ -22,7 +22,9 @@ class MainFormLogic {
     // Window created: adds MakeVersionLine("Версия ") as the log's first line (information).
     void FormCreate();
     // Window shown: psProp loads (section "Part"), then psFile ("MainForm"), whose after-load
-    // handler selects the first profile and loads it. Load errors are ignored.
+    // handler selects the first profile and loads it. Load errors are ignored. A store whose
+    // ReadProblem is not empty gives an error line naming it instead, and nothing is loaded
+    // (so nothing is saved at close).
     void FormShow();
     // Close requested and accepted: psFile saves if loaded, then psProp. The other storage
     // still saves after a failure; the failures make one ShowErrorReport that gives the

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 #include "page/html_space.h"
 
@@ -128,36 +130,114 @@ std::optional<std::int64_t> ReadZoneOffset(DateCursor& cursor) {
     return *sign == '-' ? -offset : offset;
 }
 
-// Member order is kept so that "the first in the document" means what the page wrote first.
-using Json = nlohmann::ordered_json;
-
 constexpr std::string_view kDateModified = "dateModified";
+constexpr std::string_view kGraph = "@graph";
 
-// The first "dateModified" among `node`'s own members and, when `with_graph`, those of the
-// objects of its "@graph" array, in the order the script wrote them.
-const Json* FindDateModified(const Json& node, bool with_graph) {
-    for (auto member = node.begin(); member != node.end(); ++member) {
-        if (member.key() == kDateModified) return &member.value();
-        if (!with_graph || member.key() != "@graph" || !member.value().is_array()) continue;
-        for (const Json& graph_node : member.value()) {
-            if (!graph_node.is_object()) continue;
-            if (const Json* found = FindDateModified(graph_node, false)) return found;
+// Finds the page's "dateModified" while the parser reads the script, keeping no value but that
+// one. A tree would be built and destroyed recursively, so a script nested a hundred thousand
+// levels deep (a 200 KB page) would overflow a helper thread's stack; here each open array or
+// object costs one frame, and a script deeper than kMaxJsonLdDepth stops the parse.
+//
+// A script may hold one node or an array of them, and a node's "@graph" array holds more;
+// anything deeper describes other things (authors, publishers, images), whose dates are not
+// the page's. The first "dateModified" in document order wins, even when it is not a string.
+class DateModifiedFinder {
+  public:
+    using Json = nlohmann::json;
+
+    // The first date found, once the whole script has parsed.
+    std::optional<std::string> Date() const { return found_ && is_string_ ? date_ : std::nullopt; }
+
+    bool null() { return Scalar(); }
+    bool boolean(bool /*value*/) { return Scalar(); }
+    bool number_integer(Json::number_integer_t /*value*/) { return Scalar(); }
+    bool number_unsigned(Json::number_unsigned_t /*value*/) { return Scalar(); }
+    bool number_float(Json::number_float_t /*value*/, const Json::string_t& /*text*/) {
+        return Scalar();
+    }
+    bool binary(Json::binary_t& /*value*/) { return Scalar(); }
+    bool string(Json::string_t& value) {
+        if (TakesDate()) {
+            date_ = std::move(value);
+            is_string_ = true;
         }
+        return true;
     }
-    return nullptr;
-}
+    bool start_object(std::size_t /*size*/) { return Open(/*is_object=*/true); }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t /*size*/) { return Open(/*is_object=*/false); }
+    bool end_array() { return Close(); }
+    bool key(Json::string_t& name) {
+        Frame& frame = frames_.back();
+        frame.key = name == kDateModified ? Key::kDate
+                    : name == kGraph      ? Key::kGraphArray
+                                          : Key::kOther;
+        return true;
+    }
+    bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
+                     const nlohmann::detail::exception& /*error*/) {
+        return false;
+    }
 
-// A script may hold one node or an array of them; anything deeper describes other things
-// (authors, publishers, images), whose dates are not the page's.
-const Json* FindTopLevelDateModified(const Json& root) {
-    if (root.is_object()) return FindDateModified(root, true);
-    if (!root.is_array()) return nullptr;
-    for (const Json& node : root) {
-        if (!node.is_object()) continue;
-        if (const Json* found = FindDateModified(node, true)) return found;
+  private:
+    // What an open array or object is to the search.
+    enum class Role : unsigned char {
+        kOther,      // its members are no page's
+        kNode,       // a node whose own "dateModified" is the page's
+        kGraphNode,  // such a node that may also hold a "@graph" array
+        kNodes,      // an array whose objects are nodes (the script's own or a "@graph")
+        kGraphNodes  // the script's own array: its nodes may hold "@graph" arrays
+    };
+    enum class Key : unsigned char { kNone, kDate, kGraphArray, kOther };
+    struct Frame {
+        Role role;
+        Key key = Key::kNone;
+    };
+
+    // True when the value now read is the page's "dateModified", the first one.
+    bool TakesDate() {
+        if (found_ || frames_.empty()) return false;
+        const Frame& parent = frames_.back();
+        if (parent.key != Key::kDate) return false;
+        if (parent.role != Role::kNode && parent.role != Role::kGraphNode) return false;
+        found_ = true;
+        return true;
     }
-    return nullptr;
-}
+
+    bool Scalar() {
+        TakesDate();
+        return true;
+    }
+
+    Role RoleOfNew(bool is_object) const {
+        if (frames_.empty()) return is_object ? Role::kGraphNode : Role::kGraphNodes;
+        const Frame& parent = frames_.back();
+        if (is_object && parent.role == Role::kNodes) return Role::kNode;
+        if (is_object && parent.role == Role::kGraphNodes) return Role::kGraphNode;
+        if (!is_object && parent.role == Role::kGraphNode && parent.key == Key::kGraphArray) {
+            return Role::kNodes;
+        }
+        return Role::kOther;
+    }
+
+    bool Open(bool is_object) {
+        if (frames_.size() >= kMaxJsonLdDepth) return false;
+        const Role role = RoleOfNew(is_object);
+        TakesDate();
+        frames_.push_back(Frame{role});
+        return true;
+    }
+
+    bool Close() {
+        frames_.pop_back();
+        return true;
+    }
+
+    std::vector<Frame> frames_;
+    bool found_ = false;
+    bool is_string_ = false;
+    std::optional<std::string> date_;
+};
 
 }  // namespace
 
@@ -181,12 +261,12 @@ std::optional<std::string> JsonLdDateModified(std::string_view json) {
         json.find("\\u") == std::string_view::npos) {
         return std::nullopt;
     }
-    // Pages are not trusted to hold valid JSON: a bad script is "no date", never an exception.
-    const Json root = Json::parse(TrimHtmlSpace(json), nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded()) return std::nullopt;
-    const Json* found = FindTopLevelDateModified(root);
-    if (found == nullptr || !found->is_string()) return std::nullopt;
-    return found->get<std::string>();
+    // Pages are not trusted to hold valid JSON: a bad or over-deep script is "no date", never an
+    // exception.
+    const std::string_view trimmed = TrimHtmlSpace(json);
+    DateModifiedFinder finder;
+    if (!nlohmann::json::sax_parse(trimmed.begin(), trimmed.end(), &finder)) return std::nullopt;
+    return finder.Date();
 }
 
 }  // namespace velmora::page

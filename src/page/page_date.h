@@ -2,6 +2,7 @@
 
 // Dates a page states about itself, in its meta elements and JSON-LD scripts.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,8 +23,14 @@ std::optional<std::int64_t> ParsePageDate(std::string_view text);
 // The "dateModified" a JSON-LD script states, as written (a string): looked for in the
 // top-level object, in each object of a top-level array, and in each object of an "@graph"
 // array of those (the first found in document order wins, even when it is not a string);
-// nullopt when there is none, when it is not a string, or when the JSON does not parse (never
-// throws). Only whitespace around the JSON is forgiven: no comments, no trailing semicolon.
+// nullopt when there is none, when it is not a string, when the JSON does not parse or nests
+// arrays and objects deeper than kMaxJsonLdDepth (never throws; no tree of the script is built,
+// so no depth can overflow the stack). Only whitespace around the JSON is forgiven: no comments,
+// no trailing semicolon.
 std::optional<std::string> JsonLdDateModified(std::string_view json);
+
+// The deepest nesting of arrays and objects a JSON-LD script is read with: real structured
+// data stays below ten levels.
+inline constexpr std::size_t kMaxJsonLdDepth = 512;
 
 }  // namespace velmora::page

@@ -86,6 +86,24 @@ TEST_F(MainFormLifecycleTest, DestroyWithoutCloseSavesFieldStorageFirst) {
     EXPECT_THAT(store_.Calls(), ElementsAre("replace Part\\A", "replace MainForm"));
 }
 
+// Settings that cannot be read are said in the log, not shown as a first start, and closing
+// never saves that first start over them.
+TEST_F(MainFormLifecycleTest, UnreadableSettingsAreNamedAndNeverOverwrittenAtClose) {
+    PutMainForm({"A"}, 0);
+    store_.SetReadProblem("не удалось прочитать файл настроек «/cfg/Velmora.ini»: файл повреждён");
+    logic_.FormShow();
+    EXPECT_THAT(view_.log,
+                ElementsAre(ErrorLine("Ошибка: не удалось прочитать файл настроек "
+                                      "«/cfg/Velmora.ini»: файл повреждён. Сохранённые части не "
+                                      "загружены, файл настроек оставлен как есть.")));
+    EXPECT_EQ(ShownFields(), (ProfileFields{"", "htm", "", "sitemap.txt"}));
+    EXPECT_THAT(view_.part_items, IsEmpty());
+    logic_.FormClose();
+    logic_.FormDestroy();
+    EXPECT_THAT(store_.Calls(), IsEmpty());
+    EXPECT_THAT(view_.error_reports, IsEmpty());
+}
+
 TEST_F(MainFormLifecycleTest, NothingIsSavedBeforeTheWindowWasShown) {
     logic_.FormClose();
     logic_.FormDestroy();

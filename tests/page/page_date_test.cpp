@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace velmora::page {
 namespace {
@@ -184,6 +186,69 @@ TEST_P(JsonLdDateModifiedTest, FindsThePagesOwnDate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, JsonLdDateModifiedTest, ::testing::ValuesIn(kJsonLdCases));
+
+// `levels` nested openings of `open` (cycled through), then, when `closed`, an innermost value
+// and the closings: valid JSON.
+std::string Nested(std::size_t levels, const std::vector<std::string>& open, bool closed) {
+    std::string text;
+    std::string closing;
+    for (std::size_t level = 0; level < levels; ++level) {
+        const std::string& opening = open[level % open.size()];
+        text += opening;
+        closing += opening.front() == '[' ? ']' : '}';
+    }
+    if (closed) text.append("0").append(closing.rbegin(), closing.rend());
+    return text;
+}
+
+// A page's node with its date first and `inner` (arrays and objects `levels` deep, valid JSON
+// when closed) as a member: `levels` + 1 deep in all.
+std::string NodeHolding(std::size_t levels, const std::vector<std::string>& open, bool closed) {
+    return R"({"dateModified":"2024-05-01","a":)" + Nested(levels, open, closed) +
+           (closed ? "}" : "");
+}
+
+struct DeepCase {
+    std::string name;
+    std::size_t levels;
+    std::vector<std::string> open;
+    bool closed;
+    std::optional<std::string> date;
+};
+
+void PrintTo(const DeepCase& row, std::ostream* out) { *out << row.name; }
+
+// A script nested deeper than the bound is unreadable, like broken JSON, whatever its date; a
+// tree of 100,000 levels would have overflowed the stack when copied or destroyed.
+const DeepCase kDeepCases[] = {
+    {"ArraysAtTheBound", kMaxJsonLdDepth - 1, {"["}, true, "2024-05-01"},
+    {"ObjectsAtTheBound", kMaxJsonLdDepth - 1, {R"({"a":)"}, true, "2024-05-01"},
+    {"ArraysPastTheBound", kMaxJsonLdDepth, {"["}, true, std::nullopt},
+    {"ObjectsPastTheBound", kMaxJsonLdDepth, {R"({"a":)"}, true, std::nullopt},
+    {"Arrays100000", 100'000, {"["}, true, std::nullopt},
+    {"Objects100000", 100'000, {R"({"a":)"}, true, std::nullopt},
+    {"Mixed100000", 100'000, {"[", R"({"a":)", R"({"dateModified":)", "[1,"}, true, std::nullopt},
+    {"UnclosedArrays100000", 100'000, {"["}, false, std::nullopt},
+    {"UnclosedObjects100000", 100'000, {R"({"a":)"}, false, std::nullopt},
+};
+
+class JsonLdDepthTest : public ::testing::TestWithParam<DeepCase> {};
+
+TEST_P(JsonLdDepthTest, DeepScriptIsReadOnlyWithinTheBound) {
+    const DeepCase& row = GetParam();
+    EXPECT_EQ(JsonLdDateModified(NodeHolding(row.levels, row.open, row.closed)), row.date);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, JsonLdDepthTest, ::testing::ValuesIn(kDeepCases),
+                         [](const auto& test) { return test.param.name; });
+
+// The bound counts open levels, not how many were ever opened: long flat scripts still read.
+TEST(JsonLdDepth, ManySiblingsAreNotDepth) {
+    std::string json = R"({"dateModified":"2024-05-01","a":[)";
+    for (int i = 0; i < 10'000; ++i) json += R"([{"b":[]}],)";
+    json += "0]}";
+    EXPECT_EQ(JsonLdDateModified(json), "2024-05-01");
+}
 
 }  // namespace
 }  // namespace velmora::page

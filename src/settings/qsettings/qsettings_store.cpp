@@ -1,10 +1,15 @@
 #include "settings/qsettings/qsettings_store.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -15,6 +20,11 @@
 
 namespace velmora {
 namespace {
+
+constexpr char kMalformedReason[] = "файл повреждён: в нём есть строки не в формате INI";
+constexpr char kNotUtf8Reason[] = "файл повреждён: в нём есть байты не в кодировке UTF-8";
+constexpr char kVariantReason[] =
+    "файл повреждён: в нём есть значения @Variant, которых программа не записывает";
 
 // Where QSettings keeps a user's INI file, found without asking QSettings: made for the
 // organisation and application, it would read the file at once, and a FIFO there would block.
@@ -36,6 +46,50 @@ QString NotRegularReason(const std::filesystem::file_status& status) {
     return QStringLiteral("на его месте не обычный файл (канал, сокет или устройство)");
 }
 
+// What QSettings last found of a file's state (size and time), by file name.
+struct ParsedState {
+    qint64 size = -1;
+    QDateTime modified;
+    bool malformed = false;
+};
+
+// Whether QSettings found lines that are no INI (binary junk, a section header left open, a
+// line without "="). It parses a section's lines only when one of them is first asked for, so
+// every key is asked for before its status says anything. It also keeps what it parsed of a
+// file for the whole process and parses it again only when the file's size or time changed:
+// only the first reader of a state hears of a FormatError, so the verdict is kept beside it.
+bool IsMalformed(QSettings& settings) {
+    static std::mutex mutex;
+    static std::map<QString, ParsedState> seen;
+    settings.allKeys();
+    const QFileInfo info(settings.fileName());
+    const std::lock_guard lock(mutex);
+    ParsedState& state = seen[info.absoluteFilePath()];
+    const bool same_state = state.size == info.size() && state.modified == info.lastModified();
+    if (settings.status() == QSettings::FormatError || !same_state) {
+        state = {info.size(), info.lastModified(), settings.status() == QSettings::FormatError};
+    }
+    return state.malformed;
+}
+
+// Whether a value, or an item of a list, holds "@Variant(...)": Qt data that QSettings decodes
+// as it parses the section, by recursion, so a list nested a hundred thousand levels deep
+// overflows the stack. This program writes none (a text starting with "@" is written "@@"), so
+// the value is looked for in the file's text, before QSettings sees it: after the "=" or a
+// list's "," with only blanks or a quote between.
+bool HoldsVariantData(QStringView text) {
+    static const QString kVariant = QStringLiteral("@Variant(");
+    for (qsizetype at = text.indexOf(kVariant); at >= 0; at = text.indexOf(kVariant, at + 1)) {
+        qsizetype before = at - 1;
+        while (before >= 0 &&
+               (text[before] == u' ' || text[before] == u'\t' || text[before] == u'"')) {
+            --before;
+        }
+        if (before >= 0 && (text[before] == u'=' || text[before] == u',')) return true;
+    }
+    return false;
+}
+
 // Why the file cannot be read; empty when it can, or when it does not exist yet (no settings
 // have been saved). A file where one of its folders should be is no missing file.
 QString UnreadableReason(const QString& file_name) {
@@ -47,15 +101,22 @@ QString UnreadableReason(const QString& file_name) {
     if (QString reason = NotRegularReason(status); !reason.isEmpty()) return reason;
     QFile file(file_name);  // a regular file: opening it does not block
     if (!file.open(QIODevice::ReadOnly)) return file.errorString();
+    // QSettings reads other bytes as U+FFFD and would write that back in their place.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(file.readAll());
+    if (utf8.hasError()) return QString::fromUtf8(kNotUtf8Reason);
+    if (HoldsVariantData(text)) return QString::fromUtf8(kVariantReason);
+    QSettings settings(file_name, QSettings::IniFormat);
+    if (IsMalformed(settings)) return QString::fromUtf8(kMalformedReason);
     return {};
 }
 
-// Before QSettings opens the file to merge it into a write: a folder or a FIFO at its place is
-// refused with the same message as a failed write.
-void ThrowIfNotRegular(const QString& file_name) {
-    std::error_code error;
-    const QString reason = NotRegularReason(
-        std::filesystem::status(std::filesystem::path(file_name.toStdU16String()), error));
+// Before QSettings opens the file to merge it into a write. A folder or a FIFO at its place is
+// refused with the same message as a failed write; so is a file that cannot be read or holds
+// lines QSettings cannot parse, which it would replace by what it understood, losing the rest
+// (all the profiles, when the file cannot be read at all).
+void ThrowIfNotWritable(const QString& file_name) {
+    const QString reason = UnreadableReason(file_name);
     if (reason.isEmpty()) return;
     throw std::runtime_error(
         QStringLiteral("Не удалось сохранить настройки «%1». Файл не записан: %2.")
@@ -133,11 +194,11 @@ std::string QSettingsStore::ReadProblem() const {
 }
 
 SettingsSection QSettingsStore::ReadSection(const std::string& section) {
-    // An unreadable file counts as no settings, as on a first start (ReadProblem says why).
+    // An unreadable or damaged file counts as no settings, as on a first start (ReadProblem
+    // says why). A file that is not regular is never opened: a FIFO would block.
     if (!UnreadableReason(file_name_).isEmpty()) return {};
     QSettings settings(file_name_, QSettings::IniFormat);
-    // A damaged file counts as no settings at all, as on a first start.
-    if (settings.status() != QSettings::NoError) return {};
+    if (IsMalformed(settings)) return {};  // damaged since it was looked at
     const bool plain_file = IsPlain(settings);
     settings.beginGroup(SectionGroup(section));
     SettingsSection values;
@@ -148,7 +209,7 @@ SettingsSection QSettingsStore::ReadSection(const std::string& section) {
 }
 
 void QSettingsStore::ReplaceSection(const std::string& section, const SettingsSection& values) {
-    ThrowIfNotRegular(file_name_);
+    ThrowIfNotWritable(file_name_);
     QSettings settings(file_name_, QSettings::IniFormat);
     UpgradeToPlain(settings);
     settings.beginGroup(SectionGroup(section));
@@ -161,7 +222,7 @@ void QSettingsStore::ReplaceSection(const std::string& section, const SettingsSe
 }
 
 void QSettingsStore::DeleteSection(const std::string& section) {
-    ThrowIfNotRegular(file_name_);
+    ThrowIfNotWritable(file_name_);
     QSettings settings(file_name_, QSettings::IniFormat);
     UpgradeToPlain(settings);
     settings.beginGroup(SectionGroup(section));

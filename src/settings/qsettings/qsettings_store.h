@@ -24,15 +24,19 @@ class QSettingsStore : public SettingsStore {
     const QString& FileName() const { return file_name_; }
 
     // The section's values in no particular order. Reads as empty when the file is missing,
-    // unreadable, not a regular file (never opened then: a FIFO would block) or malformed.
+    // unreadable, not a regular file (never opened then: a FIFO would block) or damaged (lines
+    // that are no INI, bytes that are no UTF-8, Qt's "@Variant" data, which QSettings decodes by
+    // recursion and this program never writes).
     SettingsSection ReadSection(const std::string& section) override;
     // Throws std::runtime_error naming the file when it cannot be written, or when something
-    // other than a regular file (a folder, a FIFO, a device) stands at its place.
+    // other than a regular file (a folder, a FIFO, a device) stands at its place, or when the
+    // file cannot be read or is damaged: QSettings would replace it with what it understood.
     void ReplaceSection(const std::string& section, const SettingsSection& values) override;
     // Throws std::runtime_error as ReplaceSection.
     void DeleteSection(const std::string& section) override;
     // Names the file and says why it cannot be read: no permission, a file where one of its
-    // folders should be, a folder or another file that is not a regular one at its place.
+    // folders should be, a folder or another file that is not a regular one at its place, a
+    // damaged file ("файл повреждён: ...").
     // Looks at the file's type before opening it, so it never blocks.
     std::string ReadProblem() const override;
 

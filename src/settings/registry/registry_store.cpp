@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/utf16.h"
@@ -87,6 +88,32 @@ RegistryStore::RegistryStore()
 
 RegistryStore::RegistryStore(HKEY root, std::string root_name, std::string path)
     : root_(root), root_name_(std::move(root_name)), path_(std::move(path)) {}
+
+std::string RegistryStore::ReadProblem() const {
+    const std::string section(kMainFormSection);
+    HKEY opened = nullptr;
+    const LSTATUS status =
+        RegOpenKeyExW(root_, ToWide(path_ + "\\" + section).c_str(), 0, KEY_QUERY_VALUE, &opened);
+    if (IsMissing(status)) return {};
+    if (status != ERROR_SUCCESS) {
+        return "не удалось прочитать настройки «" + KeyName(section) +
+               "»: " + platform::SystemMessage(static_cast<unsigned long>(status));
+    }
+    const UniqueHkey key(opened);
+    const std::wstring name = ToWide(kProfileItemsName);
+    DWORD type = 0;
+    DWORD size = 0;
+    if (IsMissing(RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, nullptr, &size))) {
+        return {};
+    }
+    // Only a list is the profile list: anything else would read as none, and the window would
+    // write an empty list over it at close.
+    const std::optional<RegistryValue> stored = QueryValue(key.get(), name, type, size);
+    const std::optional<SettingValue> value = stored ? DecodeRegistryValue(*stored) : std::nullopt;
+    if (value && std::holds_alternative<std::vector<std::string>>(*value)) return {};
+    return "не удалось прочитать настройки «" + KeyName(section) + "»: значение «" +
+           kProfileItemsName + "» не список строк (REG_MULTI_SZ)";
+}
 
 std::string RegistryStore::KeyName(const std::string& section) const {
     return root_name_ + "\\" + path_ + "\\" + section;

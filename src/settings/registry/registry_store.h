@@ -34,6 +34,10 @@ class RegistryStore : public SettingsStore {
     void DeleteSection(const std::string& section) override;
     // Texts, numbers and lists each have their own value type here.
     bool KeepsKinds() const override { return true; }
+    // Names the MainForm key and the reason when it cannot be opened, or when its profile list
+    // is a value this store cannot read as a list (written by hand, or by another program):
+    // read as absent, it would show no profiles and be replaced by an empty list.
+    std::string ReadProblem() const override;
 
     // The key of `section` as the user sees it, e.g. "HKEY_CURRENT_USER\Software\...\Part".
     std::string KeyName(const std::string& section) const;

@@ -378,8 +378,8 @@ TEST_F(ShownBoxTest, ConfirmationShowsRussianButtonsAndEscapeCancels) {
 }
 
 TEST_F(ShownBoxTest, ErrorBoxShowsARussianOkAndEscapeClosesIt) {
-    tree_.MakeDir("config/Velmora.ini");  // the settings cannot be written
     auto window = OpenFramedWindow();
+    tree_.MakeDir("config/Velmora.ini");  // read at the start, now they cannot be written
     BoxDismisser dismisser;
     CloseWindow(std::move(window));
     ASSERT_EQ(dismisser.seen().size(), 1u);

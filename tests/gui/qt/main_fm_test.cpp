@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -332,8 +333,8 @@ TEST_F(WindowTest, MaximizeAnnouncedAfterTheWindowFilledTheScreenKeepsTheNormalB
 }
 
 TEST_F(WindowTest, SettingsThatCannotBeSavedAreReportedAndClosingGoesOn) {
-    tree_.MakeDir("config/Velmora.ini");
     auto window = OpenWindow();
+    tree_.MakeDir("config/Velmora.ini");  // after the settings were read
     window->SetFieldText(Field::kPath, "/srv/shop");
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isVisible());
@@ -348,6 +349,25 @@ TEST_F(WindowTest, SettingsThatCannotBeSavedAreReportedAndClosingGoesOn) {
     EXPECT_TRUE(
         boxes[0].text.endsWith("Не сохранены: положение окна и список частей; значения полей."))
         << boxes[0].text;
+}
+
+// A settings file the window cannot read is named in its log at start, and closing leaves it
+// byte for byte: no empty profile list is saved over the user's profiles.
+TEST_F(WindowTest, UnreadableSettingsAreLoggedAndKeptAtClose) {
+    const std::string damaged = "[MainForm\npnTop.cbPart.%3CP%3E.Items=shop, blog\n";
+    tree_.WriteFile("config/Velmora.ini", damaged);
+    auto window = OpenWindow();
+    const std::string expected = "Ошибка: не удалось прочитать файл настроек «" + SettingsFile() +
+                                 "»: файл повреждён: в нём есть строки не в формате INI. "
+                                 "Сохранённые части не загружены, файл настроек оставлен как есть.";
+    const std::vector<std::string> log = LogLines(*window);
+    EXPECT_NE(std::find(log.begin(), log.end(), expected), log.end())
+        << ::testing::PrintToString(log);
+    window->SetFieldText(Field::kPath, "/srv/shop");
+    EXPECT_TRUE(window->close());
+    window.reset();
+    EXPECT_TRUE(MessageBoxes::TakeAnswered().empty());
+    EXPECT_EQ(tree_.ReadFile("config/Velmora.ini"), damaged);
 }
 
 }  // namespace

@@ -126,6 +126,27 @@ TEST(VelmoraListModule, WithTheModuleItRunsTheWindowsProfiles) {
     EXPECT_EQ(unknown.exit_code, 1);
     EXPECT_THAT(unknown.err, HasSubstr("Магазин, blog"));
 }
+
+// A damaged settings file is no "no profiles": both commands name it and say why, with the
+// status of an error, and leave it as it is.
+TEST(VelmoraListModule, ADamagedSettingsFileIsAnErrorNamingIt) {
+    const TempTree tree;
+    const std::string program = InstallCopy(tree, VELMORA_TEST_PROFILE_MODULE);
+    const std::string damaged = "[MainForm\npnTop.cbPart.%3CP%3E.Items=shop\n";
+    tree.WriteFile("config/Kestrune/Velmora.ini", damaged);
+    const ScopedConfigHome config_home(tree.Path("config"));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--list-profiles"}, {"--profile", "shop"}}) {
+        SCOPED_TRACE(args.front());
+        const platform::ProgramOutput refused = RunCopy(program, args);
+        EXPECT_EQ(refused.exit_code, 1);
+        EXPECT_THAT(refused.out, IsEmpty());
+        EXPECT_EQ(refused.err, "Ошибка: не удалось прочитать файл настроек «" +
+                                   tree.Path("config/Kestrune/Velmora.ini") +
+                                   "»: файл повреждён: в нём есть строки не в формате INI.\n");
+    }
+    EXPECT_EQ(tree.ReadFile("config/Kestrune/Velmora.ini"), damaged);
+}
 #endif
 
 }  // namespace

@@ -144,13 +144,74 @@ TEST_F(QSettingsStoreTest, MissingFileReadsAsEmpty) {
     EXPECT_FALSE(tree_.Exists("config/Velmora.ini"));
 }
 
-TEST_F(QSettingsStoreTest, MalformedFileReadsAsEmptyAndIsReplacedAtTheNextSave) {
-    tree_.WriteFile("config/Velmora.ini",
-                    "[MainForm\n%3CP%3E.Left=i0:5\n\x01\x02=\"unterminated\n[[]]]\n");
-    EXPECT_TRUE(Store().ReadSection("MainForm").empty());
+// Files QSettings cannot read whole: each reads as no settings, ReadProblem says which file and
+// why, and no write replaces it with the part QSettings understood.
+struct DamagedCase {
+    const char* what;
+    std::string text;
+    const char* reason;  // in ReadProblem's message
+};
 
-    Store().ReplaceSection("MainForm", {{"<P>.Left", 7LL}});
-    EXPECT_EQ(Store().ReadSection("MainForm"), (SettingsSection{{"<P>.Left", 7LL}}));
+// A value of Qt data: `levels` lists, each holding the next, as QSettings writes a QVariant.
+std::string NestedVariant(int levels) {
+    std::string value = "@Variant(";
+    for (int i = 0; i < levels; ++i) value += "\\0\\0\\0\\t\\0\\0\\0\\x1";
+    return value + "\\0\\0\\0\\t\\0\\0\\0\\0)";
+}
+
+const DamagedCase kDamagedCases[] = {
+    {"a section header left open", "[MainForm\n%3CP%3E.Left=5\n[Part]\nshop\\x=1\n", "INI"},
+    {"a line without \"=\" inside a section", "[Part]\nshop\\x=1\nnoequals\n", "INI"},
+    {"binary junk",
+     std::string("\x7F"
+                 "ELF\x02\x01\x01\0\0\0[Part]\nshop\\x=1\n\0\xC3",
+                 27),
+     "INI"},
+    {"a byte that is no UTF-8", "[Part]\nshop\\x=/srv/\xE9t\xE9\n", "UTF-8"},
+    {"a sequence cut short", "[Part]\nshop\\x=\xD0\n", "UTF-8"},
+    // QSettings decodes such data by recursion as it parses: this depth overflowed the stack.
+    {"Qt data nested 100,000 levels deep", "[Part]\nshop\\x=" + NestedVariant(100'000) + "\n",
+     "@Variant"},
+    {"Qt data as a list's item", "[Part]\nshop\\x=a, \"" + NestedVariant(1) + "\"\n", "@Variant"},
+};
+
+TEST_F(QSettingsStoreTest, DamagedFileIsNamedAndNeverReplaced) {
+    for (const DamagedCase& c : kDamagedCases) {
+        SCOPED_TRACE(c.what);
+        tree_.WriteFile("config/Velmora.ini", c.text);
+        const std::string problem = Store().ReadProblem();
+        EXPECT_EQ(problem.find("не удалось прочитать файл настроек «" +
+                               tree_.Path("config/Velmora.ini") + "»: файл повреждён"),
+                  0u)
+            << problem;
+        EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
+        EXPECT_TRUE(Store().ReadSection("Part\\shop").empty());
+
+        EXPECT_EQ(ReplaceError(Store()).find("Не удалось сохранить настройки «" +
+                                             tree_.Path("config/Velmora.ini") +
+                                             "». Файл не записан: файл повреждён"),
+                  0u);
+        EXPECT_THROW(Store().DeleteSection("Part\\shop"), std::runtime_error);
+        EXPECT_EQ(tree_.ReadFile("config/Velmora.ini"), c.text);
+    }
+}
+
+// What a person may write by hand is no damage.
+TEST_F(QSettingsStoreTest, CommentsBlankLinesAndCrLfAreNoProblem) {
+    tree_.WriteFile("config/Velmora.ini",
+                    "; kept by hand\r\n\r\n[Part]\r\n  shop\\x = Мой сайт  \r\n");
+    EXPECT_EQ(Store().ReadProblem(), "");
+    EXPECT_EQ(Store().ReadSection("Part\\shop"), (SettingsSection{{"x", std::string("Мой сайт")}}));
+}
+
+// Texts that only look like Qt data are written so that they are none, and read back as texts.
+TEST_F(QSettingsStoreTest, TextsNamingQtDataAreNoProblem) {
+    const SettingsSection values = {{"a", std::string("@Variant(\\0\\0\\0\\t)")},
+                                    {"b", std::string("x@Variant(")},
+                                    {"c", std::vector<std::string>{"@Variant(", "y"}}};
+    Store().ReplaceSection("Part\\shop", values);
+    EXPECT_EQ(Store().ReadProblem(), "");
+    EXPECT_EQ(ByName(Store().ReadSection("Part\\shop")), values);
 }
 
 TEST_F(QSettingsStoreTest, FileIsWrittenPlainlyForAPersonToRead) {

@@ -122,6 +122,30 @@ TEST_F(RegistryStoreTest, ValuesOfAnotherTypeOrSizeReadAsAbsent) {
     EXPECT_EQ(Store().ReadSection("MainForm"), (SettingsSection{{"<P>.Top", 185LL}}));
 }
 
+// The profile list in a form this store cannot read would show no profiles and be replaced by
+// an empty list at the window's close: ReadProblem names the key and the value instead.
+TEST_F(RegistryStoreTest, AProfileListOfAnotherKindIsAReadProblem) {
+    EXPECT_EQ(Store().ReadProblem(), "");  // no settings yet
+    for (const std::vector<std::string>& items :
+         {std::vector<std::string>{"shop", "blog"}, std::vector<std::string>{}}) {
+        Store().ReplaceSection("MainForm", {{kProfileItemsName, items}});
+        EXPECT_EQ(Store().ReadProblem(), "") << items.size() << " items";
+    }
+    struct OtherKind {
+        DWORD type;
+        std::vector<BYTE> data;
+    };
+    for (const OtherKind& other :
+         {OtherKind{REG_BINARY, {'s', 0, 'h', 0}}, OtherKind{REG_SZ, {'s', 0, 0, 0}},
+          OtherKind{REG_DWORD, {1, 0, 0, 0}}}) {
+        SCOPED_TRACE(other.type);
+        SetRawValue("MainForm", L"pnTop.cbPart.<P>.Items", other.type, other.data);
+        EXPECT_EQ(Store().ReadProblem(),
+                  "не удалось прочитать настройки «" + Store().KeyName("MainForm") +
+                      "»: значение «pnTop.cbPart.<P>.Items» не список строк (REG_MULTI_SZ)");
+    }
+}
+
 TEST_F(RegistryStoreTest, DeleteRemovesOnlyTheKeysOwnValuesAndLeavesTheKeysBelow) {
     Store().ReplaceSection("Part", {{"a", 1LL}});
     Store().ReplaceSection("Part\\shop", {{"a", 2LL}, {"b", std::string("x")}});

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/settings_store.h"
@@ -22,6 +23,9 @@ class MemorySettingsStore : public SettingsStore {
     bool KeepsKinds() const override { return keeps_kinds_; }
     // Makes the store behave as one that keeps kinds (a registry) or only texts (the default).
     void SetKeepsKinds(bool keeps) { keeps_kinds_ = keeps; }
+    std::string ReadProblem() const override { return read_problem_; }
+    // Makes the store say it cannot be read (its sections still read as they are).
+    void SetReadProblem(std::string problem) { read_problem_ = std::move(problem); }
 
     // Puts a section in place without recording a call.
     void Put(const std::string& section, SettingsSection values);
@@ -47,6 +51,7 @@ class MemorySettingsStore : public SettingsStore {
     bool fail_every_replace_ = false;
     bool fail_every_delete_ = false;
     bool keeps_kinds_ = false;
+    std::string read_problem_;
 };
 
 }  // namespace velmora::testing
