@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "cli/console_stream.h"
-#include "text/escaped_text.h"
 #include "cli/exclude_patterns.h"
 #include "cli/output_buffer.h"
 #include "cli/stream_reporter.h"
@@ -25,6 +24,7 @@
 #include "run/lastmod_sources.h"
 #include "run/run_command.h"
 #include "settings/saved_profiles.h"
+#include "text/escaped_text.h"
 #include "text/text.h"
 #include "url/site_url_check.h"
 #include "version/version_info.h"
@@ -35,7 +35,8 @@ namespace {
 // How a call ended; ExitCode() is the one place that turns it into a status.
 enum class Outcome {
     kComplete,    // the list was made from every folder, or --help, --version, --list-profiles
-    kIncomplete,  // the list was made, but some folders (or pages' heads) could not be read
+    kIncomplete,  // the list was made, but some folders (or pages' heads) could not be read,
+                  // or robots.txt could not be edited
     kRefused,     // an error line printed: the input was refused
     kFailed,      // the list could not be written, or something unexpected broke
     kUsageError,  // the arguments do not parse
@@ -319,8 +320,10 @@ Outcome ListPages(Request& request, const Environment& environment, std::ostream
         reporter.AddLogLine(WarningLine(FillTemplate(
             "Предупреждение: разбить список на части можно так: %s --split.", {kProgramName})));
     }
-    return summary.folders_unreadable > 0 || summary.pages_unreadable > 0 ? Outcome::kIncomplete
-                                                                          : Outcome::kComplete;
+    return summary.folders_unreadable > 0 || summary.pages_unreadable > 0 ||
+                   summary.robots_txt_left_alone
+               ? Outcome::kIncomplete
+               : Outcome::kComplete;
 }
 
 Outcome Execute(const std::vector<std::string>& args, const Environment& environment,

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "list/list_options.h"
 #include "list/part_names.h"
@@ -35,6 +36,8 @@ struct ListSummary {
     // Pages written without lastmod because their modification time cannot be right: before
     // 1970, or more than a day after the writer was made (the run's start).
     long long times_left_out = 0;
+    // The parts of an earlier list this run removed, named relative to the folder as file_name is.
+    std::vector<std::string> removed_part_names;
     bool OverLimits() const {
         return largest_urls > kMaxUrlsPerList || largest_bytes > kMaxBytesPerList;
     }

@@ -10,6 +10,7 @@
 #include "platform/directory.h"
 #include "platform/paths.h"
 #include "platform/queries.h"
+#include "run/list_name_check.h"
 #include "run/url_list.h"
 #include "text/text.h"
 #include "url/site_url_check.h"
@@ -218,6 +219,11 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
     if (options.stream == nullptr && LeavesTheFolder(file_name)) {
         return refuse("Ошибка: имя файла должно указывать на файл внутри локальной папки.");
     }
+    if (options.stream == nullptr) {
+        if (std::string problem = ListNameProblem(folder, file_name, options); !problem.empty()) {
+            return refuse(std::move(problem));
+        }
+    }
 
     const PageExtensions extensions(extension);
     for (const std::string& item : extensions.items()) {
@@ -263,6 +269,16 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
         reporter.AddLogLine(
             InformationLine(FillTemplate("robots.txt уже называет список: «Sitemap: %s».", {url})));
     }
+    for (const std::string& url : result.robots_txt_dropped) {
+        reporter.AddLogLine(InformationLine(FillTemplate(
+            "Из robots.txt удалена строка «Sitemap: %s»: этой части списка больше нет.", {url})));
+    }
+    if (!result.robots_txt_left_alone.empty()) {
+        reporter.AddLogLine(WarningLine(FillTemplate(
+            "Предупреждение: файл «%s» не изменён: %s; список записан, но robots.txt его не "
+            "называет.",
+            {folder + "robots.txt", result.robots_txt_left_alone})));
+    }
     if (options.indexable) ReportIndexable(result.indexable, site_url, reporter);
     for (std::string& warning : UrlListWarnings(result)) {
         reporter.AddLogLine(WarningLine(std::move(warning)));
@@ -285,7 +301,8 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
                       .count = result.count,
                       .folders_unreadable = result.folders_unreadable,
                       .pages_unreadable = result.indexable.pages_unreadable,
-                      .over_limits = result.list.OverLimits()};
+                      .over_limits = result.list.OverLimits(),
+                      .robots_txt_left_alone = !result.robots_txt_left_alone.empty()};
 }
 
 }  // namespace velmora

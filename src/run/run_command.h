@@ -21,12 +21,14 @@ struct RunSummary {
     long long folders_unreadable = 0;
     long long pages_unreadable = 0;  // pages whose heads could not be read (ListOptions::indexable)
     bool over_limits = false;  // a list file holds more than search engines read from one file
+    bool robots_txt_left_alone = false;  // the list was written, robots.txt could not be edited
 };
 
 // Checks the inputs in the fixed order, logging the first problem as an error line
 // ("Ошибка: ..."): a folder not given, missing or whose entries cannot be read (named with the
 // system's reason), no extension, no site URL, no file name or one that leaves the folder (an
-// absolute name or a ".." component; not checked when the list goes to `options.stream`). Else
+// absolute name or a ".." component; not checked when the list goes to `options.stream`), a
+// list that would replace robots.txt or a file that is not a list (ListNameProblem). Else
 // logs what is wrong with the extension or the site URL (warning lines, the run goes on), "...",
 // then between WalkStarted and WalkEnded builds the list as `options` ask and logs the result
 // line, one information line naming the pages the exclusion patterns left out (how many, the

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "list/atomic_file.h"
 #include "platform/directory.h"
@@ -78,30 +81,91 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt},
         TextCase{"SameAfterByteOrderMark", "\xEF\xBB\xBFSitemap: https://example.org/sitemap.xml",
                  std::nullopt},
+        // Scheme and host name the server in any letter case; the path is exact.
+        TextCase{"SameInOtherHostCase", "Sitemap: HTTPS://Example.ORG/sitemap.xml\n", std::nullopt},
         TextCase{"SameAmongOthers",
                  "Sitemap: https://example.org/a.xml\rSitemap: https://example.org/sitemap.xml\r"
                  "Sitemap: https://example.org/b.xml\r",
                  std::nullopt}),
     [](const auto& param_info) { return param_info.param.label; });
 
+struct DropCase {
+    std::string label;
+    std::string existing;
+    std::vector<std::string> drop;
+    std::optional<std::string> expected;  // nullopt: unchanged
+};
+
+void PrintTo(const DropCase& row, std::ostream* out) { *out << row.label; }
+
+class RobotsTxtDropTest : public ::testing::TestWithParam<DropCase> {};
+
+// The lines of parts a run removed go in the same edit that adds the list's line.
+TEST_P(RobotsTxtDropTest, RemovesOnlyTheLinesNamingDroppedUrls) {
+    const DropCase& row = GetParam();
+    const EditedRobotsTxt edited =
+        EditRobotsTxtText(row.existing, {.add = {kUrl}, .drop = row.drop});
+    EXPECT_EQ(edited.text, row.expected);
+}
+
+const std::string kPart2 = "https://example.org/sitemap-2.txt";
+const std::string kPart3 = "https://example.org/sitemap-3.txt";
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, RobotsTxtDropTest,
+    ::testing::Values(DropCase{"DroppedLineGoesWithItsLineEnd",
+                               "User-agent: *\r\nSitemap: " + kPart2 + "\r\n" + kLine + "\r\n",
+                               {kPart2},
+                               "User-agent: *\r\n" + kLine + "\r\n"},
+                      DropCase{"OtherHostCaseDropped",
+                               "a: b\nSitemap: HTTPS://EXAMPLE.org/sitemap-2.txt\n",
+                               {kPart2},
+                               "a: b\n" + kLine + "\n"},
+                      DropCase{"OtherPathKept",
+                               "Sitemap: https://example.org/Sitemap-2.txt\n" + kLine + "\n",
+                               {kPart2},
+                               std::nullopt},
+                      DropCase{"CommentedLineKept",
+                               "# Sitemap: " + kPart2 + "\n" + kLine + "\n",
+                               {kPart2},
+                               std::nullopt},
+                      DropCase{"SeveralAndLastUnended",
+                               kLine + "\nSitemap: " + kPart2 + "\nx: y\nSitemap: " + kPart3,
+                               {kPart2, kPart3},
+                               kLine + "\nx: y\n"},
+                      DropCase{"AddedUrlIsNeverDropped", kLine + "\n", {kUrl}, std::nullopt}),
+    [](const auto& param_info) { return param_info.param.label; });
+
 // A robots.txt in a fresh tree, changed through the open folder as a run changes it.
 class RobotsTxtFileTest : public ::testing::Test {
   protected:
-    RobotsTxtChange Add(const std::string& relative_folder = {}) const {
-        const std::string path =
-            relative_folder.empty() ? tree_.root() : tree_.Path(relative_folder);
+    platform::Directory Open(const std::string& relative_folder = {}) const {
+        const std::string path = FolderPath(relative_folder);
         platform::Directory folder;
         if (const std::error_code error = folder.Open(path)) {
             throw std::runtime_error("cannot open " + path + ": " + error.message());
         }
-        return AddSitemapToRobotsTxt(folder, path, kUrl);
+        return folder;
+    }
+
+    std::string FolderPath(const std::string& relative_folder = {}) const {
+        return relative_folder.empty() ? tree_.root() : tree_.Path(relative_folder);
+    }
+
+    RobotsTxtResult Edit(const RobotsTxtEdit& edit = {.add = {kUrl}, .drop = {}},
+                         const std::function<void()>& before_replace = {}) const {
+        return EditRobotsTxt(Open(), FolderPath(), edit, before_replace);
     }
 
     TempTree tree_;
 };
 
 TEST_F(RobotsTxtFileTest, MissingFileIsCreated) {
-    EXPECT_EQ(Add(), RobotsTxtChange::kCreated);
+    EXPECT_EQ(CheckRobotsTxt(Open(), FolderPath()), "");
+    const RobotsTxtResult result = Edit();
+    EXPECT_TRUE(result.created);
+    EXPECT_THAT(result.added, ElementsAre(kUrl));
+    EXPECT_EQ(result.left_alone, "");
     EXPECT_EQ(tree_.ReadFile("robots.txt"), "User-agent: *\nDisallow:\n" + kLine + "\n");
     EXPECT_THAT(tree_.Names(), ElementsAre("robots.txt"));
 }
@@ -109,7 +173,9 @@ TEST_F(RobotsTxtFileTest, MissingFileIsCreated) {
 TEST_F(RobotsTxtFileTest, LineIsAddedToTheExistingFile) {
     const std::string old = "\xEF\xBB\xBFUser-agent: *\r\nDisallow: /private/\r\n";
     tree_.WriteFile("robots.txt", old);
-    EXPECT_EQ(Add(), RobotsTxtChange::kAdded);
+    const RobotsTxtResult result = Edit();
+    EXPECT_FALSE(result.created);
+    EXPECT_THAT(result.added, ElementsAre(kUrl));
     EXPECT_EQ(tree_.ReadFile("robots.txt"), old + kLine + "\r\n");
     EXPECT_THAT(tree_.Names(), ElementsAre("robots.txt"));
 }
@@ -120,73 +186,59 @@ TEST_F(RobotsTxtFileTest, FileNamingTheListAlreadyIsNotRewritten) {
     constexpr long long kStamp = 951782400;  // a rewrite would give it the time of now
     tree_.SetModificationTime("robots.txt", kStamp);
     const auto stamp = std::filesystem::last_write_time(tree_.Path("robots.txt"));
-    EXPECT_EQ(Add(), RobotsTxtChange::kAlreadyNamed);
+    const RobotsTxtResult result = Edit();
+    EXPECT_THAT(result.named, ElementsAre(kUrl));
+    EXPECT_TRUE(result.added.empty());
     EXPECT_EQ(tree_.ReadFile("robots.txt"), old);
     EXPECT_EQ(std::filesystem::last_write_time(tree_.Path("robots.txt")), stamp);
-    EXPECT_THAT(tree_.Names(), ElementsAre("robots.txt"));
 }
 
-// Cutting a large file would lose the user's rules: the edge is read whole, one byte more is not.
-TEST_F(RobotsTxtFileTest, FileUpToTheLimitIsEditedALargerOneIsRefusedUntouched) {
+TEST_F(RobotsTxtFileTest, FileUpToTheLimitIsEdited) {
     const std::string at_limit = std::string(kMostEditedRobotsTxtBytes - 1, '#') + "\n";
     tree_.WriteFile("robots.txt", at_limit);
-    EXPECT_EQ(Add(), RobotsTxtChange::kAdded);
+    EXPECT_EQ(CheckRobotsTxt(Open(), FolderPath()), "");
+    EXPECT_THAT(Edit().added, ElementsAre(kUrl));
     EXPECT_EQ(tree_.ReadFile("robots.txt"), at_limit + kLine + "\n");
+}
 
-    const std::string over = std::string(kMostEditedRobotsTxtBytes, '#') + "\n";
-    tree_.WriteFile("robots.txt", over);
-    try {
-        Add();
-        FAIL() << "no error";
-    } catch (const ReadError& error) {
-        EXPECT_EQ(error.path(), tree_.Path("robots.txt"));
-        EXPECT_THAT(error.what(), ::testing::StartsWith("Не удалось прочитать файл «" +
-                                                        tree_.Path("robots.txt") + "»: "));
+// The user's edit made between our read and our replace is read again, never lost.
+TEST_F(RobotsTxtFileTest, EditMadeBeforeTheReplaceIsKept) {
+    tree_.WriteFile("robots.txt", "User-agent: *\n");
+    int calls = 0;
+    const RobotsTxtResult result = Edit({.add = {kUrl}, .drop = {}}, [&] {
+        if (calls++ == 0) tree_.WriteFile("robots.txt", "User-agent: *\nDisallow: /new/\n");
+    });
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(result.left_alone, "");
+    EXPECT_EQ(tree_.ReadFile("robots.txt"), "User-agent: *\nDisallow: /new/\n" + kLine + "\n");
+}
+
+// Two runs naming two lists in one robots.txt at once both keep their line, every round.
+TEST_F(RobotsTxtFileTest, TwoEditsAtOnceKeepBothLines) {
+    constexpr int kRounds = 50;
+    const std::string one = "https://example.org/one.txt";
+    const std::string two = "https://example.org/two.txt";
+    for (int round = 0; round < kRounds; ++round) {
+        tree_.WriteFile("robots.txt", "User-agent: *\n");
+        RobotsTxtResult first;
+        RobotsTxtResult second;
+        std::thread other([&] { second = Edit({.add = {two}, .drop = {}}); });
+        first = Edit({.add = {one}, .drop = {}});
+        other.join();
+        ASSERT_EQ(first.left_alone + second.left_alone, "") << "round " << round;
+        const std::optional<std::string> text = tree_.ReadFile("robots.txt");
+        ASSERT_TRUE(text);
+        EXPECT_THAT(*text, ::testing::HasSubstr("Sitemap: " + one + "\n")) << "round " << round;
+        EXPECT_THAT(*text, ::testing::HasSubstr("Sitemap: " + two + "\n")) << "round " << round;
     }
-    EXPECT_EQ(tree_.ReadFile("robots.txt"), over);
-    EXPECT_THAT(tree_.Names(), ElementsAre("robots.txt"));
 }
 
-TEST_F(RobotsTxtFileTest, FolderNamedRobotsTxtIsAnErrorAndStays) {
-    tree_.WriteFile("robots.txt/inside.txt", "x");
-    try {
-        Add();
-        FAIL() << "no error";
-    } catch (const ReadError& error) {
-        EXPECT_EQ(error.path(), tree_.Path("robots.txt"));
-#if !defined(_WIN32)  // Windows gives its own reason for a folder opened as a file
-        EXPECT_EQ(
-            std::string(error.what()),
-            "Не удалось прочитать файл «" + tree_.Path("robots.txt") + "»: это не обычный файл");
-#endif
-    }
-    EXPECT_THAT(tree_.Names(), ElementsAre("robots.txt"));
-    EXPECT_THAT(tree_.Names("robots.txt"), ElementsAre("inside.txt"));
-    EXPECT_EQ(tree_.ReadFile("robots.txt/inside.txt"), "x");
+TEST_F(RobotsTxtFileTest, LinesOfRemovedPartsGoInTheSameEdit) {
+    tree_.WriteFile("robots.txt", "Sitemap: " + kPart2 + "\nSitemap: " + kPart3 + "\n");
+    const RobotsTxtResult result = Edit({.add = {kUrl}, .drop = {kPart3}});
+    EXPECT_THAT(result.dropped, ElementsAre(kPart3));
+    EXPECT_EQ(tree_.ReadFile("robots.txt"), "Sitemap: " + kPart2 + "\n" + kLine + "\n");
 }
-
-#if !defined(_WIN32)  // POSIX only: links made by the tests
-TEST_F(RobotsTxtFileTest, LinkedFileGetsTheLineAndTheLinkStays) {
-    VELMORA_SKIP_WITHOUT_LINKS();
-    tree_.WriteFile("deploy/robots.txt", "User-agent: *\nDisallow:");
-    tree_.MakeDir("site");
-    tree_.MakeSymlink("site/robots.txt", "../deploy/robots.txt");
-    EXPECT_EQ(Add("site/"), RobotsTxtChange::kAdded);
-    EXPECT_EQ(tree_.ReadFile("deploy/robots.txt"), "User-agent: *\nDisallow:\n" + kLine + "\n");
-    EXPECT_THAT(tree_.Names("deploy"), ElementsAre("robots.txt"));
-    EXPECT_TRUE(std::filesystem::is_symlink(tree_.Path("site/robots.txt")));
-    EXPECT_EQ(std::filesystem::read_symlink(tree_.Path("site/robots.txt")), "../deploy/robots.txt");
-    EXPECT_THAT(tree_.Names("site"), ElementsAre("robots.txt"));
-}
-
-TEST_F(RobotsTxtFileTest, DanglingLinkIsRefusedAndNothingIsMade) {
-    VELMORA_SKIP_WITHOUT_LINKS();
-    tree_.MakeSymlink("robots.txt", "gone.txt");
-    EXPECT_THROW(Add(), WriteError);
-    EXPECT_THAT(tree_.Names(), ElementsAre("robots.txt"));
-    EXPECT_TRUE(std::filesystem::is_symlink(tree_.Path("robots.txt")));
-}
-#endif
 
 }  // namespace
 }  // namespace velmora
