@@ -280,9 +280,9 @@ TEST_F(ListCommandTest, ListFileOutsideTheFolderIsRefusedAndNothingIsWritten) {
 }
 
 TEST_F(ListCommandTest, NoPageLeavesAnEarlierListAsItWas) {
-    site_.WriteFile("sitemap.txt", "old list\r\n");
+    site_.WriteFile("sitemap.txt", "https://example.org/old.htm\r\n");
     ASSERT_EQ(Call({"--ext", "php", dir(), kSite}).status, 0);
-    EXPECT_EQ(site_.ReadFile("sitemap.txt").value(), "old list\r\n");
+    EXPECT_EQ(site_.ReadFile("sitemap.txt").value(), "https://example.org/old.htm\r\n");
 }
 
 // Every failure that ends a run is one line that begins "Ошибка: ", so that a script can find
@@ -524,7 +524,7 @@ TEST_F(ListCommandTest, OtherStandardOutputFailuresAreReportedWithTheSystemsReas
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.args));
-        site_.WriteFile("sitemap.txt", "old\r\n");
+        site_.WriteFile("sitemap.txt", "http://s.org/old.htm\r\n");
         FailingBuffer full(std::errc::no_space_on_device, 2);
         std::ostream out(&full);
         std::ostringstream err;
@@ -645,7 +645,7 @@ TEST_F(ListCommandTest, ExitStatusTellsACompleteListFromAnIncompleteOne) {
 }
 
 TEST_F(ListCommandTest, AnUnreadableSiteFolderIsAnError) {
-    site_.WriteFile("sitemap.txt", "old\r\n");
+    site_.WriteFile("sitemap.txt", "http://s.org/old.htm\r\n");
     site_.SetMode("", 0333);
     Printed printed;
     {
@@ -657,7 +657,7 @@ TEST_F(ListCommandTest, AnUnreadableSiteFolderIsAnError) {
     EXPECT_THAT(printed.out, IsEmpty());
     EXPECT_EQ(printed.err, "Ошибка: не удалось прочитать локальную папку «" + dir() +
                                "/»: Permission denied.\n");
-    EXPECT_EQ(site_.ReadFile("sitemap.txt"), "old\r\n");
+    EXPECT_EQ(site_.ReadFile("sitemap.txt"), "http://s.org/old.htm\r\n");
 }
 
 // A folder name that would retitle the terminal and clear its screen.

@@ -1,15 +1,30 @@
 #include "list/robots_sitemap.h"
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#endif
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "list/atomic_file.h"
@@ -239,6 +254,198 @@ TEST_F(RobotsTxtFileTest, LinesOfRemovedPartsGoInTheSameEdit) {
     EXPECT_THAT(result.dropped, ElementsAre(kPart3));
     EXPECT_EQ(tree_.ReadFile("robots.txt"), "Sitemap: " + kPart2 + "\n" + kLine + "\n");
 }
+
+#if !defined(_WIN32)  // POSIX only: links, FIFOs, flags and attributes made by the tests
+// Makes a file immutable for the test's time; even root cannot replace it then.
+class ImmutableFlag {
+  public:
+    explicit ImmutableFlag(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        int flags = 0;
+        if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            held_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~ImmutableFlag() {
+        int flags = 0;
+        if (held_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ImmutableFlag(const ImmutableFlag&) = delete;
+    ImmutableFlag& operator=(const ImmutableFlag&) = delete;
+    bool held() const { return held_; }
+
+  private:
+    int fd_;
+    bool held_ = false;
+};
+
+struct KindCase {
+    std::string label;
+    // Makes site/robots.txt; "outside/notes" holds "notes\n" before it is called.
+    std::function<void(const TempTree&)> make;
+    bool refused;         // true: an error before the list; false: left alone with a warning
+    std::string because;  // part of the reason
+};
+
+void PrintTo(const KindCase& row, std::ostream* out) { *out << row.label; }
+
+class RobotsTxtKindTest : public ::testing::TestWithParam<KindCase> {
+  protected:
+    TempTree tree_;
+};
+
+// Nothing but a regular file of the folder with one name is edited; nothing outside is touched.
+TEST_P(RobotsTxtKindTest, IsRefusedOrLeftAloneAndNothingIsTouched) {
+    VELMORA_SKIP_WITHOUT_LINKS();
+    const KindCase& row = GetParam();
+    tree_.WriteFile("outside/notes", "notes\n");
+    tree_.MakeDir("site");
+    row.make(tree_);
+    std::optional<ImmutableFlag> immutable;
+    if (row.label == "Immutable") {
+        immutable.emplace(tree_.Path("site/robots.txt"));
+        if (!immutable->held()) GTEST_SKIP() << "this file system has no immutable flag";
+    }
+    const std::string folder_path = tree_.Path("site/");
+    platform::Directory folder;
+    ASSERT_FALSE(folder.Open(folder_path));
+    const auto before = std::filesystem::symlink_status(tree_.Path("site/robots.txt")).type();
+    if (row.refused) {
+        try {
+            CheckRobotsTxt(folder, folder_path);
+            ADD_FAILURE() << "no error";
+        } catch (const ReadError& error) {
+            EXPECT_EQ(error.path(), folder_path + "robots.txt");
+            EXPECT_THAT(error.reason(), ::testing::HasSubstr(row.because));
+        }
+    } else {
+        EXPECT_THAT(CheckRobotsTxt(folder, folder_path), ::testing::HasSubstr(row.because));
+    }
+    const RobotsTxtResult result = EditRobotsTxt(folder, folder_path, {.add = {kUrl}, .drop = {}});
+    EXPECT_THAT(result.left_alone, ::testing::HasSubstr(row.because));
+    EXPECT_TRUE(result.added.empty());
+    EXPECT_EQ(tree_.ReadFile("outside/notes"), "notes\n");
+    EXPECT_EQ(std::filesystem::symlink_status(tree_.Path("site/robots.txt")).type(), before);
+    EXPECT_THAT(tree_.Names("site"), ElementsAre("robots.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RobotsTxtKindTest,
+    ::testing::Values(
+        KindCase{"LinkOutsideAbsolute",
+                 [](const TempTree& tree) {
+                     tree.MakeSymlink("site/robots.txt", tree.Path("outside/notes"));
+                 },
+                 false, "это ссылка"},
+        KindCase{
+            "LinkOutsideRelative",
+            [](const TempTree& tree) { tree.MakeSymlink("site/robots.txt", "../outside/notes"); },
+            false, "это ссылка"},
+        KindCase{"HardLink",
+                 [](const TempTree& tree) {
+                     ASSERT_EQ(::link(tree.Path("outside/notes").c_str(),
+                                      tree.Path("site/robots.txt").c_str()),
+                               0);
+                 },
+                 false, "жёсткие ссылки: 2"},
+        KindCase{"DanglingLink",
+                 [](const TempTree& tree) { tree.MakeSymlink("site/robots.txt", "gone.txt"); },
+                 true, "ссылка на отсутствующий файл"},
+        KindCase{"LinkToDevice",
+                 [](const TempTree& tree) { tree.MakeSymlink("site/robots.txt", "/dev/null"); },
+                 true, "ссылка не на обычный файл"},
+        KindCase{"Folder",
+                 [](const TempTree& tree) { tree.WriteFile("site/robots.txt/inside", "x"); }, true,
+                 "это папка"},
+        KindCase{"Fifo",
+                 [](const TempTree& tree) {
+                     ASSERT_EQ(::mkfifo(tree.Path("site/robots.txt").c_str(), 0600), 0);
+                 },
+                 true, "не обычный файл"},
+        KindCase{"OverTheLimit",
+                 [](const TempTree& tree) {
+                     tree.WriteFile("site/robots.txt",
+                                    std::string(kMostEditedRobotsTxtBytes + 1, '#'));
+                 },
+                 true, "больше 4 МиБ"},
+        KindCase{"Immutable",
+                 [](const TempTree& tree) { tree.WriteFile("site/robots.txt", "User-agent: *\n"); },
+                 true, "защищён от изменений"}),
+    [](const auto& param_info) { return param_info.param.label; });
+
+// An attribute set on the test's file, or a skip when the file system takes none.
+bool SetAttribute(const std::string& path, const char* name, const std::string& value) {
+    return ::setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
+}
+
+std::optional<std::string> Attribute(const std::string& path, const char* name) {
+    std::string value(256, '\0');
+    const ssize_t size = ::getxattr(path.c_str(), name, value.data(), value.size());
+    if (size < 0) return std::nullopt;
+    value.resize(static_cast<std::size_t>(size));
+    return value;
+}
+
+// The access ACL as the kernel stores it: version 2, then (tag, permissions, id) entries.
+std::string AccessAcl(
+    std::initializer_list<std::tuple<std::uint16_t, std::uint16_t, std::uint32_t>> entries) {
+    std::string bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);
+    for (const auto& [tag, permissions, id] : entries) {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    }
+    return bytes;
+}
+
+TEST_F(RobotsTxtFileTest, AclAndAttributesAreKeptAndTheMaskStaysTheMask) {
+    tree_.WriteFile("robots.txt", "User-agent: *\n");
+    const std::string path = tree_.Path("robots.txt");
+    ::chmod(path.c_str(), 0640);
+    constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+    // user::rw- user:4242:rw- group::r-- mask::r-- other::---
+    const std::string acl = AccessAcl(
+        {{0x01, 6, kNoId}, {0x02, 6, 4242}, {0x04, 4, kNoId}, {0x10, 4, kNoId}, {0x20, 0, kNoId}});
+    if (!SetAttribute(path, "system.posix_acl_access", acl)) {
+        GTEST_SKIP() << "this file system takes no ACL: " << std::strerror(errno);
+    }
+    if (!SetAttribute(path, "user.origin", "deploy")) {
+        GTEST_SKIP() << "this file system takes no user attributes: " << std::strerror(errno);
+    }
+    const RobotsTxtResult result = Edit();
+    ASSERT_EQ(result.left_alone, "");
+    EXPECT_EQ(tree_.ReadFile("robots.txt"), "User-agent: *\n" + kLine + "\n");
+    EXPECT_EQ(Attribute(path, "system.posix_acl_access"), acl);
+    EXPECT_EQ(Attribute(path, "user.origin"), "deploy");
+    EXPECT_EQ(tree_.Mode("robots.txt") & 0777, 0640u);  // group r--: the mask, not widened
+}
+
+// What the folder's default ACL gives new files is not what the old file had.
+TEST_F(RobotsTxtFileTest, InheritedAclIsNotAddedToAFileThatHadNone) {
+    constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+    const std::string wide = AccessAcl(
+        {{0x01, 6, kNoId}, {0x02, 7, 4242}, {0x04, 6, kNoId}, {0x10, 7, kNoId}, {0x20, 6, kNoId}});
+    if (!SetAttribute(tree_.root(), "system.posix_acl_default", wide)) {
+        GTEST_SKIP() << "this file system takes no ACL: " << std::strerror(errno);
+    }
+    tree_.WriteFile("robots.txt", "User-agent: *\n");
+    const std::string path = tree_.Path("robots.txt");
+    ::removexattr(path.c_str(), "system.posix_acl_access");
+    ::chmod(path.c_str(), 0600);
+    ASSERT_EQ(Edit().left_alone, "");
+    EXPECT_EQ(Attribute(path, "system.posix_acl_access"), std::nullopt);
+    EXPECT_EQ(tree_.Mode("robots.txt") & 0777, 0600u);
+}
+#endif
 
 }  // namespace
 }  // namespace velmora
