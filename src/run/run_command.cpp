@@ -53,7 +53,7 @@ std::string NativeFolder(std::string folder) {
 
 // Why the folder's entries cannot be read; empty when they can. The walk would count such a
 // site folder as one unreadable folder among many and report a list made from nothing.
-std::error_code ReadError(const std::string& folder) {
+std::error_code FolderReadError(const std::string& folder) {
     platform::DirectoryReader reader;
     platform::DirectoryEntry entry;
     if (reader.Open(folder) && (reader.Next(entry) || !reader.failed())) return {};
@@ -205,7 +205,7 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
     if (folder.empty()) return refuse("Ошибка: не указана локальная папка.");
     folder = NativeFolder(std::move(folder));
     if (!platform::DirectoryExists(folder)) return refuse("Ошибка: локальная папка отсутствует.");
-    if (const std::error_code error = ReadError(folder)) {
+    if (const std::error_code error = FolderReadError(folder)) {
         return refuse(FillTemplate("Ошибка: не удалось прочитать локальную папку «%s»: %s.",
                                    {folder, error.message()}));
     }

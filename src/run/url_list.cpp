@@ -141,15 +141,8 @@ std::vector<std::string> ListFileUrls(std::string_view site_url, std::string_vie
 void NameListInRobotsTxt(const platform::Directory& root, const std::string& folder,
                          std::string_view site_url, std::string_view file_name,
                          const ListOptions& options, UrlListResult& result) {
-    RobotsTxtEdit edit;
-    edit.add = ListFileUrls(site_url, file_name, options, result.list);
-    const std::string site = EncodeSiteUrl(site_url, NonAscii::kEncode);
-    for (const std::string& name : result.list.removed_part_names) {
-        std::string url = site;
-        AppendPathSegments(url, name, kSeparator, NonAscii::kEncode);
-        edit.drop.push_back(std::move(url));
-    }
-    RobotsTxtResult edited = EditRobotsTxt(root, folder, edit);
+    RobotsTxtResult edited =
+        EditRobotsTxt(root, folder, RobotsTxtEditFor(site_url, file_name, options, result.list));
     result.robots_txt_added = std::move(edited.added);
     result.robots_txt_named = std::move(edited.named);
     result.robots_txt_dropped = std::move(edited.dropped);
@@ -202,6 +195,19 @@ class EntrySink {
 };
 
 }  // namespace
+
+RobotsTxtEdit RobotsTxtEditFor(std::string_view site_url, std::string_view file_name,
+                               const ListOptions& options, const ListSummary& summary) {
+    RobotsTxtEdit edit;
+    edit.add = ListFileUrls(site_url, file_name, options, summary);
+    const std::string site = EncodeSiteUrl(site_url, NonAscii::kEncode);
+    for (const std::string& name : summary.removed_part_names) {
+        std::string url = site;
+        AppendPathSegments(url, name, kSeparator, NonAscii::kEncode);
+        edit.drop.push_back(std::move(url));
+    }
+    return edit;
+}
 
 UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
                            std::string_view site_url, std::string_view file_name,

@@ -6,6 +6,7 @@
 
 #include "list/list_options.h"
 #include "list/list_writer.h"
+#include "list/robots_sitemap.h"
 #include "run/indexable_pages.h"
 #include "run/listed_urls.h"
 #include "walk/page_search.h"
@@ -33,6 +34,12 @@ struct UrlListResult {
     std::string lastmod_problem;
     long long pages_with_unparsed_dates = 0;  // --lastmod page: heads stating an unread date
 };
+
+// The edit of robots.txt after a list was written: a line for each file search engines read (the
+// list, a split XML list's index, each part of a split text list), and the lines of the parts
+// `summary` says the run removed dropped; all as ASCII URLs below `site_url`.
+RobotsTxtEdit RobotsTxtEditFor(std::string_view site_url, std::string_view file_name,
+                               const ListOptions& options, const ListSummary& summary);
 
 // Searches `folder` (ends with the path separator) for pages not excluded by options.patterns,
 // the list's own files left out (ListFileNames: itself, its parts, its index), and writes their
