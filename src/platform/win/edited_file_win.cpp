@@ -106,14 +106,15 @@ FolderLock::~FolderLock() = default;
 std::error_code FolderLock::TryLock(const Directory& folder, bool& taken) {
     taken = false;
     if (state_->mutex == nullptr) {
-        // A mutex name may not hold "\": the folder's full path, in one letter case as NTFS
-        // compares names, with the separators replaced.
-        std::wstring name = L"Local\\velmora-folder-";
-        for (wchar_t c : FullPathOf(folder)) {
-            name += c == L'\\' ? L'/'
-                               : static_cast<wchar_t>(::CharLowerW(
-                                     reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(c))));
+        // A mutex name may not hold "\\" nor be longer than MAX_PATH: a hash of the folder's
+        // full path, in one letter case as NTFS compares names (FNV-1a: the same in every run).
+        std::wstring folder_name = FullPathOf(folder);
+        ::CharLowerBuffW(folder_name.data(), static_cast<DWORD>(folder_name.size()));
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const wchar_t c : folder_name) {
+            hash = (hash ^ static_cast<std::uint64_t>(c)) * 1099511628211ull;
         }
+        const std::wstring name = L"Local\\velmora-folder-" + std::to_wstring(hash);
         state_->mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
         if (state_->mutex == nullptr) return LastError();
     }
