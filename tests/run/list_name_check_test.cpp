@@ -137,15 +137,21 @@ INSTANTIATE_TEST_SUITE_P(
 // Whatever the options, --indexable included, and whether the site has rules yet, the list
 // never takes robots.txt's place.
 TEST(ListNameProblem, RobotsTxtIsRefusedWithEveryOption) {
+    std::vector<std::string> names = {"robots.txt"};
+#if defined(_WIN32)  // one file for every letter case
+    names.emplace_back("Robots.TXT");
+#endif
     TempTree tree;
     for (const bool exists : {false, true}) {
         if (exists) tree.WriteFile("robots.txt", kRules);
-        for (const bool indexable : {false, true}) {
-            ListOptions options;
-            options.indexable = indexable;
-            EXPECT_THAT(ListNameProblem(tree.root(), "robots.txt", options),
-                        ::testing::HasSubstr("robots.txt сайта"))
-                << exists << indexable;
+        for (const std::string& name : names) {
+            for (const bool indexable : {false, true}) {
+                ListOptions options;
+                options.indexable = indexable;
+                EXPECT_THAT(ListNameProblem(tree.root(), name, options),
+                            ::testing::HasSubstr("robots.txt сайта"))
+                    << name << exists << indexable;
+            }
         }
     }
 }
