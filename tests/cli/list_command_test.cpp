@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <streambuf>
@@ -587,6 +588,29 @@ TEST_F(ListCommandTest, RobotsTxtNamesTheListOnce) {
     EXPECT_THAT(again.out, HasSubstr("robots.txt уже называет список"));
     EXPECT_EQ(site_.ReadFile("robots.txt"), edited);
 }
+
+#if !defined(_WIN32)  // POSIX only: links made by the test
+// What robots.txt stops is an error that writes nothing (1); what shows only after the list is
+// in place is a warning with the status of a list written with a problem (3).
+TEST_F(ListCommandTest, RobotsTxtProblemsGiveTheStatusOfWhatWasWritten) {
+    VELMORA_SKIP_WITHOUT_LINKS();
+    site_.WriteFile("sitemap.txt", "https://example.org/old.htm\r\n");
+    site_.MakeSymlink("robots.txt", "missing.txt");
+    const Printed refused = Call({"--robots-txt", dir(), kSite});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err, HasSubstr("Ошибка: не удалось прочитать файл «"));
+    EXPECT_EQ(site_.ReadFile("sitemap.txt"), "https://example.org/old.htm\r\n");
+
+    site_.WriteFile("rules.txt", "User-agent: *\n");
+    std::filesystem::remove(site_.Path("robots.txt"));
+    site_.MakeSymlink("robots.txt", "rules.txt");
+    const Printed left_alone = Call({"--robots-txt", dir(), kSite});
+    EXPECT_EQ(left_alone.status, 3);
+    EXPECT_THAT(left_alone.err, HasSubstr("Предупреждение: файл «"));
+    EXPECT_NE(site_.ReadFile("sitemap.txt"), "https://example.org/old.htm\r\n");
+    EXPECT_EQ(site_.ReadFile("rules.txt"), "User-agent: *\n");
+}
+#endif
 
 TEST_F(ListCommandTest, RobotsTxtNeedsAListFileAtTheHostsRoot) {
     const struct {
