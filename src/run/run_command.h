@@ -33,10 +33,11 @@ struct RunSummary {
 // then between WalkStarted and WalkEnded builds the list as `options` ask and logs the result
 // line, one information line naming the pages the exclusion patterns left out (how many, the
 // first ten), then warning lines: the folders that could not be read (the first ten named with the
-// system's reason, then how many more, then the count), what the list left out
-// (UrlListWarnings), a list file over the limits search engines read, and an earlier list left
-// as it was when no page was found. WriteError, RunInterrupted and other failures propagate to
-// the caller after WalkEnded.
+// system's reason, then how many more, then the count), a robots.txt left as it was
+// (RunSummary::robots_txt_left_alone), what the list left out (UrlListWarnings), a list file over
+// the limits search engines read, and an earlier list left as it was when no page was found.
+// WriteError, ReadError (robots.txt, before the list is written), RunInterrupted and other failures
+// propagate to the caller after WalkEnded.
 RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter,
                        const ListOptions& options = {});
 
