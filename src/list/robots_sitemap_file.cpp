@@ -120,6 +120,8 @@ bool EditRound(const platform::Directory& folder, const std::string& folder_path
         if (Read(folder, now) || !SameFile(old, now)) return false;
         writer.Commit();
     } catch (const WriteError& failure) {
+        // Nothing was added or dropped: no line may say it was.
+        result = RobotsTxtResult{};
         result.left_alone = failure.reason();
     }
     return true;

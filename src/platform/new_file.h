@@ -163,6 +163,11 @@ class FolderLock {
     std::unique_ptr<State> state_;
 };
 
+// Makes NewFile::CopyExtendedAttributesFrom fail with "operation not supported" (true), or
+// return to the default (false). For tests of a file whose attributes cannot be kept, which
+// root can always keep on the test's file systems.
+void FailExtendedAttributeCopies(bool fail) noexcept;
+
 // Makes NewFile use named temporary files even where unnamed ones work (true), or return to
 // the default (false). For tests of the fallback; a no-op where files always have a name.
 void UseNamedTemporaryFiles(bool named) noexcept;

@@ -29,6 +29,7 @@
 
 #include "list/atomic_file.h"
 #include "platform/directory.h"
+#include "platform/new_file.h"
 #include "support/temp_tree.h"
 
 namespace velmora {
@@ -253,6 +254,18 @@ TEST_F(RobotsTxtFileTest, LinesOfRemovedPartsGoInTheSameEdit) {
     const RobotsTxtResult result = Edit({.add = {kUrl}, .drop = {kPart3}});
     EXPECT_THAT(result.dropped, ElementsAre(kPart3));
     EXPECT_EQ(tree_.ReadFile("robots.txt"), "Sitemap: " + kPart2 + "\n" + kLine + "\n");
+}
+
+// Access is never widened: when what guards the old file cannot be copied, it stays as it was.
+TEST_F(RobotsTxtFileTest, FileWhoseAttributesCannotBeKeptIsLeftAsItWas) {
+    tree_.WriteFile("robots.txt", "User-agent: *\n");
+    platform::FailExtendedAttributeCopies(true);
+    const RobotsTxtResult result = Edit();
+    platform::FailExtendedAttributeCopies(false);
+    EXPECT_NE(result.left_alone, "");  // the system's reason
+    EXPECT_TRUE(result.added.empty());
+    EXPECT_EQ(tree_.ReadFile("robots.txt"), "User-agent: *\n");
+    EXPECT_THAT(tree_.Names(), ElementsAre("robots.txt"));
 }
 
 #if !defined(_WIN32)  // POSIX only: links, FIFOs, flags and attributes made by the tests

@@ -39,6 +39,7 @@ bool UnnamedFilesUnsupported(int error) {
 }
 
 std::atomic<bool> named_files_only{false};
+std::atomic<bool> attribute_copies_fail{false};
 
 std::string ProcPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
@@ -96,6 +97,8 @@ std::string TemporaryNamePrefix(std::string_view temporary_prefix, std::uint64_t
 std::uint64_t CurrentProcessId() { return static_cast<std::uint64_t>(::getpid()); }
 
 void UseNamedTemporaryFiles(bool named) noexcept { named_files_only.store(named); }
+
+void FailExtendedAttributeCopies(bool fail) noexcept { attribute_copies_fail.store(fail); }
 
 // ---- NewFile ----
 
@@ -237,6 +240,7 @@ bool Contains(const std::string& names, std::string_view name) {
 
 std::error_code NewFile::CopyExtendedAttributesFrom(const Directory& folder,
                                                     const std::string& name) {
+    if (attribute_copies_fail.load()) return {ENOTSUP, std::system_category()};
     const int source = ::openat(DescriptorOf(folder), name.c_str(),
                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (source < 0) return errno == ENOENT ? std::error_code() : LastError();
@@ -265,6 +269,7 @@ std::error_code NewFile::CopyExtendedAttributesFrom(const Directory& folder,
 }
 #else
 std::error_code NewFile::CopyExtendedAttributesFrom(const Directory&, const std::string&) {
+    if (attribute_copies_fail.load()) return {ENOTSUP, std::system_category()};
     return {};
 }
 #endif

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -110,6 +111,12 @@ std::string TemporaryNamePrefix(std::string_view temporary_prefix, std::uint64_t
 
 std::uint64_t CurrentProcessId() { return ::GetCurrentProcessId(); }
 
+namespace {
+std::atomic<bool> attribute_copies_fail{false};
+}  // namespace
+
+void FailExtendedAttributeCopies(bool fail) noexcept { attribute_copies_fail.store(fail); }
+
 // Every file has a name on Windows: nothing to switch.
 void UseNamedTemporaryFiles(bool /*named*/) noexcept {}
 
@@ -180,6 +187,7 @@ std::error_code NewFile::CopyPermissionsFrom(const Directory& folder, const std:
 // explicit or protected DACL) are copied, so a robots.txt shut to some users stays shut.
 std::error_code NewFile::CopyExtendedAttributesFrom(const Directory& folder,
                                                     const std::string& name) {
+    if (attribute_copies_fail.load()) return WindowsError(ERROR_NOT_SUPPORTED);
     const std::wstring model = SystemPath(FullPathOf(folder)) + ToWide(name);
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
