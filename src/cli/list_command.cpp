@@ -35,7 +35,8 @@ namespace {
 // How a call ended; ExitCode() is the one place that turns it into a status.
 enum class Outcome {
     kComplete,    // the list was made from every folder, or --help, --version, --list-profiles
-    kIncomplete,  // the list was made, but some folders (or pages' heads) could not be read
+    kIncomplete,  // the list was made, but some folders (or pages' heads) could not be read,
+                  // or robots.txt could not be edited
     kRefused,     // an error line printed: the input was refused
     kFailed,      // the list could not be written, or something unexpected broke
     kUsageError,  // the arguments do not parse
@@ -326,8 +327,10 @@ Outcome ListPages(Request& request, const Environment& environment, std::ostream
         reporter.AddLogLine(WarningLine(FillTemplate(
             "Предупреждение: разбить список на части можно так: %s --split.", {kProgramName})));
     }
-    return summary.folders_unreadable > 0 || summary.pages_unreadable > 0 ? Outcome::kIncomplete
-                                                                          : Outcome::kComplete;
+    return summary.folders_unreadable > 0 || summary.pages_unreadable > 0 ||
+                   summary.robots_txt_left_alone
+               ? Outcome::kIncomplete
+               : Outcome::kComplete;
 }
 
 // `published` tells whether the run ran to its end and a list file got its new content.

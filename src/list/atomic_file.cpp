@@ -29,7 +29,7 @@ WriteError::WriteError(const std::string& path, const std::string& reason)
 class AtomicFileWriter::Impl {
   public:
     Impl(const platform::Directory& folder, const std::string& folder_path,
-         const std::string& relative)
+         const std::string& relative, Keep keep)
         : path_(folder_path + relative) {
         Check(platform::FindReplaceTarget(folder, folder_path, relative, target_));
         RefuseOddLinks();
@@ -39,6 +39,9 @@ class AtomicFileWriter::Impl {
         // At once, not at the end: a private old list is never readable by others through
         // its half-written successor.
         Check(file_.CopyPermissionsFrom(target_.folder, target_.name));
+        if (keep == Keep::kEverything) {
+            Check(file_.CopyExtendedAttributesFrom(target_.folder, target_.name));
+        }
         buffer_.reserve(kBufferBytes);
     }
 
@@ -104,8 +107,9 @@ class AtomicFileWriter::Impl {
 };
 
 AtomicFileWriter::AtomicFileWriter(const platform::Directory& folder,
-                                   const std::string& folder_path, const std::string& relative)
-    : impl_(std::make_unique<Impl>(folder, folder_path, relative)) {}
+                                   const std::string& folder_path, const std::string& relative,
+                                   Keep keep)
+    : impl_(std::make_unique<Impl>(folder, folder_path, relative, keep)) {}
 
 AtomicFileWriter::~AtomicFileWriter() = default;
 

@@ -33,10 +33,18 @@ class WriteError : public std::runtime_error {
 // file; no folder is created.
 class AtomicFileWriter {
   public:
+    // What the new version keeps of the old one besides its permissions and owner.
+    enum class Keep {
+        kPermissions,
+        // also its ACL and extended attributes (NewFile::CopyExtendedAttributesFrom); when they
+        // cannot be copied, the constructor throws WriteError and the file stays as it was
+        kEverything,
+    };
+
     // The file `relative` (a name, possibly below existing subfolders) of the open folder
     // `folder`, whose path is `folder_path` (ends with a separator; used in messages).
     AtomicFileWriter(const platform::Directory& folder, const std::string& folder_path,
-                     const std::string& relative);
+                     const std::string& relative, Keep keep = Keep::kPermissions);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;

@@ -1,18 +1,13 @@
 #include "list/robots_sitemap.h"
 
-#include <system_error>
-
-#include "list/atomic_file.h"
-#include "platform/file_start.h"
+#include <algorithm>
 
 namespace velmora {
 namespace {
 
-constexpr std::string_view kFileName = "robots.txt";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // A robots.txt made only to name the list must not keep crawlers from anything.
 constexpr std::string_view kNewRobotsTxt = "User-agent: *\nDisallow:\n";
-constexpr std::size_t kReadChunkBytes = 64 * 1024;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -24,34 +19,42 @@ std::string_view TrimBlanks(std::string_view text) {
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualsAsciiCaseless(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (AsciiLower(text[i]) != lower[i]) return false;
-    }
-    return true;
+bool EqualsAsciiCaseless(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AsciiLower(x) == AsciiLower(y);
+           });
 }
 
-// Whether the line `line` (without its line end) is "Sitemap: <url>".
-bool IsSitemapLineFor(std::string_view line, std::string_view url) {
+// Where the scheme and host of `url` end: after "scheme://host[:port]".
+std::size_t AuthorityEnd(std::string_view url) {
+    const std::size_t scheme_end = url.find("://");
+    if (scheme_end == std::string_view::npos) return 0;
+    const std::size_t end = url.find_first_of("/?#", scheme_end + 3);
+    return end == std::string_view::npos ? url.size() : end;
+}
+
+// Scheme and host name one server in any letter case; the path is the server's to judge.
+bool SameUrl(std::string_view a, std::string_view b) {
+    const std::size_t a_end = AuthorityEnd(a);
+    const std::size_t b_end = AuthorityEnd(b);
+    return EqualsAsciiCaseless(a.substr(0, a_end), b.substr(0, b_end)) &&
+           a.substr(a_end) == b.substr(b_end);
+}
+
+// The value of the line `line` (without its line end) when it is "Sitemap: <url>".
+std::optional<std::string_view> SitemapValue(std::string_view line) {
     line = line.substr(0, line.find('#'));
     const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return false;
-    return EqualsAsciiCaseless(TrimBlanks(line.substr(0, colon)), "sitemap") &&
-           TrimBlanks(line.substr(colon + 1)) == url;
+    if (colon == std::string_view::npos ||
+        !EqualsAsciiCaseless(TrimBlanks(line.substr(0, colon)), "sitemap")) {
+        return std::nullopt;
+    }
+    return TrimBlanks(line.substr(colon + 1));
 }
 
-// Lines end at CR, LF or CR LF, as robots.txt readers take them.
-bool NamesSitemap(std::string_view text, std::string_view url) {
-    for (std::size_t pos = 0;;) {
-        const std::size_t end = text.find_first_of("\r\n", pos);
-        if (IsSitemapLineFor(text.substr(pos, end == std::string_view::npos ? end : end - pos),
-                             url)) {
-            return true;
-        }
-        if (end == std::string_view::npos) return false;
-        pos = end + 1;
-    }
+bool NamesAny(std::string_view value, const std::vector<std::string>& urls) {
+    return std::any_of(urls.begin(), urls.end(),
+                       [&](const std::string& url) { return SameUrl(value, url); });
 }
 
 std::string_view LineEndOf(std::string_view text) {
@@ -60,33 +63,26 @@ std::string_view LineEndOf(std::string_view text) {
     return crlf ? "\r\n" : "\n";
 }
 
-// The bytes of the file at `path`; nullopt when there is none.
-std::optional<std::string> ReadExisting(const std::string& path) {
-    platform::StartOfFile file;
-    if (const std::error_code error = file.Open(nullptr, nullptr, path)) {
-        if (error == std::errc::no_such_file_or_directory) return std::nullopt;
-        // What the system says of a folder or a FIFO opened for reading would puzzle: "Invalid
-        // argument".
-        if (error == std::errc::invalid_argument) throw ReadError(path, "это не обычный файл");
-        throw ReadError(path, error.message());
-    }
-    std::string text;
-    for (bool at_end = false; !at_end;) {
-        const std::size_t before = text.size();
-        text.resize(before + kReadChunkBytes);
-        std::size_t got = 0;
-        if (const std::error_code error =
-                file.Read(text.data() + before, kReadChunkBytes, got, at_end)) {
-            throw ReadError(path, error.message());
+// Copies `body` into `out` but the lines naming a URL to drop; collects the URLs named.
+// Lines end at CR, LF or CR LF, as robots.txt readers take them.
+void KeepLines(std::string_view body, const RobotsTxtEdit& edit, std::string& out,
+               std::vector<std::string_view>& values, std::vector<std::string>& dropped) {
+    for (std::size_t pos = 0; pos < body.size();) {
+        std::size_t end = body.find_first_of("\r\n", pos);
+        std::size_t next = end == std::string_view::npos ? body.size() : end + 1;
+        if (end != std::string_view::npos && body.substr(end, 2) == "\r\n") ++next;
+        const std::string_view line = body.substr(pos, std::min(end, body.size()) - pos);
+        const std::optional<std::string_view> value = SitemapValue(line);
+        if (value && NamesAny(*value, edit.drop) && !NamesAny(*value, edit.add)) {
+            if (std::find(dropped.begin(), dropped.end(), *value) == dropped.end()) {
+                dropped.emplace_back(*value);
+            }
+        } else {
+            if (value) values.push_back(*value);
+            out.append(body.substr(pos, next - pos));
         }
-        text.resize(before + got);
-        if (text.size() > kMostEditedRobotsTxtBytes) {
-            throw ReadError(path, "файл больше " +
-                                      std::to_string(kMostEditedRobotsTxtBytes / (1024 * 1024)) +
-                                      " МиБ, такой robots.txt программа не меняет");
-        }
+        pos = next;
     }
-    return text;
 }
 
 }  // namespace
@@ -96,36 +92,46 @@ ReadError::ReadError(const std::string& path, const std::string& reason)
       path_(path),
       reason_(reason) {}
 
-std::optional<std::string> RobotsTxtWithSitemap(std::optional<std::string_view> existing,
-                                                std::string_view list_url) {
-    std::string text(existing.value_or(kNewRobotsTxt));
-    std::string_view body = text;
-    if (body.starts_with(kByteOrderMark)) body.remove_prefix(kByteOrderMark.size());
-    if (NamesSitemap(body, list_url)) return std::nullopt;
+EditedRobotsTxt EditRobotsTxtText(std::optional<std::string_view> existing,
+                                  const RobotsTxtEdit& edit) {
+    EditedRobotsTxt result;
+    std::string_view body = existing.value_or(kNewRobotsTxt);
+    std::string text;
+    if (body.starts_with(kByteOrderMark)) {
+        text = kByteOrderMark;
+        body.remove_prefix(kByteOrderMark.size());
+    }
+    std::vector<std::string_view> values;
+    KeepLines(body, edit, text, values, result.dropped);
+    for (const std::string& url : edit.add) {
+        const bool named = std::any_of(values.begin(), values.end(),
+                                       [&](std::string_view value) { return SameUrl(value, url); });
+        (named ? result.named : result.added).push_back(url);
+        if (!named) values.push_back(url);
+    }
+    if (result.added.empty() && result.dropped.empty()) return result;
     const std::string_view line_end = LineEndOf(body);
-    if (body.ends_with('\r')) {
-        // A CR alone ends a line for robots.txt readers but not for every tool; with an LF
-        // after it the new line stands on its own for all of them.
-        text += '\n';
-    } else if (!body.empty() && !body.ends_with('\n')) {
+    if (!result.added.empty()) {
+        if (text.ends_with('\r')) {
+            // A CR alone ends a line for robots.txt readers but not for every tool; with an LF
+            // after it the new line stands on its own for all of them.
+            text += '\n';
+        } else if (!text.empty() && text != kByteOrderMark && !text.ends_with('\n')) {
+            text += line_end;
+        }
+    }
+    for (const std::string& url : result.added) {
+        text += "Sitemap: ";
+        text += url;
         text += line_end;
     }
-    text += "Sitemap: ";
-    text += list_url;
-    text += line_end;
-    return text;
+    result.text = std::move(text);
+    return result;
 }
 
-RobotsTxtChange AddSitemapToRobotsTxt(const platform::Directory& folder,
-                                      const std::string& folder_path, std::string_view list_url) {
-    const std::string name(kFileName);
-    const std::optional<std::string> existing = ReadExisting(folder_path + name);
-    const std::optional<std::string> text = RobotsTxtWithSitemap(existing, list_url);
-    if (!text) return RobotsTxtChange::kAlreadyNamed;
-    AtomicFileWriter writer(folder, folder_path, name);
-    writer.Write(*text);
-    writer.Commit();
-    return existing ? RobotsTxtChange::kAdded : RobotsTxtChange::kCreated;
+std::optional<std::string> RobotsTxtWithSitemap(std::optional<std::string_view> existing,
+                                                std::string_view list_url) {
+    return EditRobotsTxtText(existing, {.add = {std::string(list_url)}, .drop = {}}).text;
 }
 
 }  // namespace velmora

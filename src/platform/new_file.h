@@ -75,6 +75,13 @@ class NewFile {
     // Gives the file the permission bits (and, where allowed, the owner) of the regular file
     // `name` in `folder`; nothing happens when it is missing or not a regular file.
     std::error_code CopyPermissionsFrom(const Directory& folder, const std::string& name);
+    // Gives the file the extended attributes of the regular file `name` in `folder` (POSIX: all
+    // of them, the access ACL included, applied after CopyPermissionsFrom so the ACL's mask
+    // stays the mask) and drops those it got that the old one lacks (an inherited default
+    // ACL). Errors when any cannot be copied, so that a caller can leave the old file alone
+    // rather than widen access. Windows keeps them in Publish (ReplaceFileW) and does nothing
+    // here. Nothing happens when the file is missing.
+    std::error_code CopyExtendedAttributesFrom(const Directory& folder, const std::string& name);
     std::error_code Sync();
     // Closes the complete file and gives it the name `name` in its folder, replacing a file of
     // that name in one step. On failure the file is discarded.
@@ -105,6 +112,63 @@ std::optional<std::string> ReadRegularFile(const Directory& folder, const std::s
 // folder or anything else of that name stays. Returns the system's error; a missing name is
 // none.
 std::error_code RemoveRegularFile(const Directory& folder, const std::string& name);
+
+// What a file edited for the user (robots.txt) is, asked without following a link.
+enum class EditedKind {
+    kAbsent,
+    kRegular,
+    kLink,          // a symbolic link (or junction) that ends at a regular file
+    kLinkToOther,   // a link to a folder, a FIFO, a device...
+    kDanglingLink,  // a link to nothing
+    kFolder,
+    kOther,  // a FIFO, a device, a socket
+};
+
+// Identity and state of a file, to see whether someone changed it between two reads.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+struct EditedFile {
+    EditedKind kind = EditedKind::kAbsent;
+    std::uint64_t links = 0;  // hard links of a regular file
+    bool immutable = false;   // immutable or append-only (chattr)
+    bool too_large = false;   // more than the reader's `max_bytes`: `bytes` is empty
+    FileStamp stamp;
+    std::string bytes;  // a regular file's whole text
+};
+
+// Reads the file `name` (no separators) of `folder` without following a link and without ever
+// opening a FIFO or a device (their kind is told, nothing waits). Returns the system's error
+// when a regular file (or what the name is) cannot be read; a missing name is kAbsent.
+std::error_code ReadEditedFile(const Directory& folder, const std::string& name,
+                               std::size_t max_bytes, EditedFile& file);
+
+// An exclusive lock on a folder between processes that take it (POSIX: flock on the folder;
+// Windows: a named mutex of the folder's full path). Released by the destructor.
+class FolderLock {
+  public:
+    FolderLock();
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    // Takes the lock if nobody holds it: `taken` tells. Returns the system's error.
+    std::error_code TryLock(const Directory& folder, bool& taken);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Makes NewFile::CopyExtendedAttributesFrom fail with "operation not supported" (true), or
+// return to the default (false). For tests of a file whose attributes cannot be kept, which
+// root can always keep on the test's file systems.
+void FailExtendedAttributeCopies(bool fail) noexcept;
 
 // Makes NewFile use named temporary files even where unnamed ones work (true), or return to
 // the default (false). For tests of the fallback; a no-op where files always have a name.

@@ -10,6 +10,7 @@
 #include "platform/directory.h"
 #include "platform/paths.h"
 #include "platform/queries.h"
+#include "run/list_name_check.h"
 #include "run/url_list.h"
 #include "text/text.h"
 #include "url/site_url_check.h"
@@ -52,7 +53,7 @@ std::string NativeFolder(std::string folder) {
 
 // Why the folder's entries cannot be read; empty when they can. The walk would count such a
 // site folder as one unreadable folder among many and report a list made from nothing.
-std::error_code ReadError(const std::string& folder) {
+std::error_code FolderReadError(const std::string& folder) {
     platform::DirectoryReader reader;
     platform::DirectoryEntry entry;
     if (reader.Open(folder) && (reader.Next(entry) || !reader.failed())) return {};
@@ -243,7 +244,7 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
     if (folder.empty()) return refuse("Ошибка: не указана локальная папка.");
     folder = NativeFolder(std::move(folder));
     if (!platform::DirectoryExists(folder)) return refuse("Ошибка: локальная папка отсутствует.");
-    if (const std::error_code error = ReadError(folder)) {
+    if (const std::error_code error = FolderReadError(folder)) {
         return refuse(FillTemplate("Ошибка: не удалось прочитать локальную папку «%s»: %s.",
                                    {folder, error.message()}));
     }
@@ -260,6 +261,11 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
     if (file_name.empty()) return refuse("Ошибка: не указано имя файла.");
     if (options.stream == nullptr && LeavesTheFolder(file_name)) {
         return refuse("Ошибка: имя файла должно указывать на файл внутри локальной папки.");
+    }
+    if (options.stream == nullptr) {
+        if (std::string problem = ListNameProblem(folder, file_name, options); !problem.empty()) {
+            return refuse(std::move(problem));
+        }
     }
 
     const PageExtensions extensions(extension);
@@ -307,6 +313,16 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
             InformationLine(FillTemplate("robots.txt уже называет список: «Sitemap: %s».", {url})));
     }
     ReportRemovedParts(result.list, folder, reporter);
+    for (const std::string& url : result.robots_txt_dropped) {
+        reporter.AddLogLine(InformationLine(FillTemplate(
+            "Из robots.txt удалена строка «Sitemap: %s»: этой части списка больше нет.", {url})));
+    }
+    if (!result.robots_txt_left_alone.empty()) {
+        reporter.AddLogLine(WarningLine(FillTemplate(
+            "Предупреждение: файл «%s» не изменён: %s; список записан, но robots.txt его не "
+            "называет.",
+            {folder + "robots.txt", result.robots_txt_left_alone})));
+    }
     if (options.indexable) ReportIndexable(result.indexable, site_url, reporter);
     for (std::string& warning : UrlListWarnings(result)) {
         reporter.AddLogLine(WarningLine(std::move(warning)));
@@ -330,7 +346,8 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
                       .count = result.count,
                       .folders_unreadable = result.folders_unreadable,
                       .pages_unreadable = result.indexable.pages_unreadable,
-                      .over_limits = result.list.OverLimits()};
+                      .over_limits = result.list.OverLimits(),
+                      .robots_txt_left_alone = !result.robots_txt_left_alone.empty()};
 }
 
 }  // namespace velmora

@@ -21,22 +21,25 @@ struct RunSummary {
     long long folders_unreadable = 0;
     long long pages_unreadable = 0;  // pages whose heads could not be read (ListOptions::indexable)
     bool over_limits = false;  // a list file holds more than search engines read from one file
+    bool robots_txt_left_alone = false;  // the list was written, robots.txt could not be edited
 };
 
 // Checks the inputs in the fixed order, logging the first problem as an error line
 // ("Ошибка: ..."): a folder not given, missing or whose entries cannot be read (named with the
 // system's reason), no extension, no site URL or one that cannot give URLs (SiteUrlError), no
-// file name or one that leaves the folder (an
-// absolute name or a ".." component; not checked when the list goes to `options.stream`). Else
+// file name or one that leaves the folder (an absolute name or a ".." component; not checked
+// when the list goes to `options.stream`), a list that would replace robots.txt or a file that
+// is not a list (ListNameProblem). Else
 // logs what is wrong with the extension or the site URL (warning lines, the run goes on), "...",
 // then between WalkStarted and WalkEnded builds the list as `options` ask and logs the result
 // line, one information line naming the pages the exclusion patterns left out (how many, the
 // first ten), then warning lines: the folders that could not be read (the first ten named with the
-// system's reason, then how many more, then the count), what the list left out
-// (UrlListWarnings), the pages whose URLs are too long for an XML list's loc (one line: how
-// many, the first ten), a list file over the limits search engines read, and an earlier list left
-// as it was when no page was found. WriteError, RunInterrupted and other failures propagate to
-// the caller after WalkEnded.
+// system's reason, then how many more, then the count), a robots.txt left as it was
+// (RunSummary::robots_txt_left_alone), what the list left out (UrlListWarnings), the pages whose
+// URLs are too long for an XML list's loc (one line: how many, the first ten), a list file over
+// the limits search engines read, and an earlier list left as it was when no page was found.
+// WriteError, ReadError (robots.txt, before the list is written), RunInterrupted and other
+// failures propagate to the caller after WalkEnded.
 RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter,
                        const ListOptions& options = {});
 

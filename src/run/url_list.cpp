@@ -151,17 +151,17 @@ std::vector<std::string> ListFileUrls(std::string_view site_url, std::string_vie
     return urls;
 }
 
-// Names the list in the folder's robots.txt.
+// Names the list in the folder's robots.txt and drops the lines of the parts the run removed,
+// in one edit.
 void NameListInRobotsTxt(const platform::Directory& root, const std::string& folder,
                          std::string_view site_url, std::string_view file_name,
                          const ListOptions& options, UrlListResult& result) {
-    for (std::string& url : ListFileUrls(site_url, file_name, options, result.list)) {
-        if (AddSitemapToRobotsTxt(root, folder, url) == RobotsTxtChange::kAlreadyNamed) {
-            result.robots_txt_named.push_back(std::move(url));
-        } else {
-            result.robots_txt_added.push_back(std::move(url));
-        }
-    }
+    RobotsTxtResult edited =
+        EditRobotsTxt(root, folder, RobotsTxtEditFor(site_url, file_name, options, result.list));
+    result.robots_txt_added = std::move(edited.added);
+    result.robots_txt_named = std::move(edited.named);
+    result.robots_txt_dropped = std::move(edited.dropped);
+    result.robots_txt_left_alone = std::move(edited.left_alone);
 }
 
 // Hands each entry to the writer, on a second thread where compressing or asking times is
@@ -211,6 +211,19 @@ class EntrySink {
 
 }  // namespace
 
+RobotsTxtEdit RobotsTxtEditFor(std::string_view site_url, std::string_view file_name,
+                               const ListOptions& options, const ListSummary& summary) {
+    RobotsTxtEdit edit;
+    edit.add = ListFileUrls(site_url, file_name, options, summary);
+    const std::string site = EncodeSiteUrl(site_url, NonAscii::kEncode);
+    for (const std::string& name : summary.removed_part_names) {
+        std::string url = site;
+        AppendPathSegments(url, name, kSeparator, NonAscii::kEncode);
+        edit.drop.push_back(std::move(url));
+    }
+    return edit;
+}
+
 UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
                            std::string_view site_url, std::string_view file_name,
                            const ListOptions& options, const PendingEvents& pending_events,
@@ -222,6 +235,9 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
     // Opened once: the walk and the files stay in this folder even if it is renamed meanwhile.
     platform::Directory root;
     root.Open(folder);  // when it fails, the walk counts the folder as unreadable
+    // What robots.txt stops is known before the list replaces the old one.
+    const bool edits_robots_txt = options.robots_txt && options.stream == nullptr;
+    if (edits_robots_txt && root.is_open()) CheckRobotsTxt(root, folder);
     // Nothing is created before the first page, so a search that finds none leaves an old
     // list untouched.
     ListWriter writer(root, folder, std::string(file_name), list_site_url, kSeparator, options);
@@ -345,7 +361,7 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
         result.pages_beside_namesake_folder = namesakes->count();
         result.beside_namesake_folder = namesakes->TakeNamed();
     }
-    if (options.robots_txt && result.count > 0 && options.stream == nullptr) {
+    if (edits_robots_txt && result.count > 0) {
         NameListInRobotsTxt(root, folder, site_url, file_name, options, result);
     }
     return result;

@@ -6,6 +6,7 @@
 
 #include "list/list_options.h"
 #include "list/list_writer.h"
+#include "list/robots_sitemap.h"
 #include "run/indexable_pages.h"
 #include "run/listed_urls.h"
 #include "walk/page_search.h"
@@ -30,10 +31,19 @@ struct UrlListResult {
     // already.
     std::vector<std::string> robots_txt_added;
     std::vector<std::string> robots_txt_named;
+    std::vector<std::string> robots_txt_dropped;  // lines of removed parts that went
+    // Why robots.txt was left as it is though the list was written; empty when it was not.
+    std::string robots_txt_left_alone;
     // Why a lastmod source could not be asked (git missing, no repository...); empty if none.
     std::string lastmod_problem;
     long long pages_with_unparsed_dates = 0;  // --lastmod page: heads stating an unread date
 };
+
+// The edit of robots.txt after a list was written: a line for each file search engines read (the
+// list, a split XML list's index, each part of a split text list), and the lines of the parts
+// `summary` says the run removed dropped; all as ASCII URLs below `site_url`.
+RobotsTxtEdit RobotsTxtEditFor(std::string_view site_url, std::string_view file_name,
+                               const ListOptions& options, const ListSummary& summary);
 
 // Searches `folder` (ends with the path separator) for pages not excluded by options.patterns,
 // the list's own files left out (ListFileNames: itself, its parts, its index), and writes their
@@ -45,6 +55,8 @@ struct UrlListResult {
 // written. Control bytes and bytes that are not UTF-8 in `site_url` are percent-encoded. Each
 // URL is listed once: of two pages that would share one (index.htm and INDEX.htm of a folder
 // with --index), the first found keeps it, or with `sort` the first in that order.
+// With options.robots_txt, robots.txt is checked before anything is written (CheckRobotsTxt:
+// ReadError) and edited after the list is in place (EditRobotsTxt).
 // Throws WriteError when a file cannot be written and RunInterrupted when a stop is requested
 // before the files are named; either way the old files stay as they were.
 UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,

@@ -263,7 +263,7 @@ TEST_F(RunClickTest, ListWriterFailureReachesTheErrorReportAndRestoresTheCursor)
 }
 
 TEST_F(RunClickTest, StopRequestDuringARunIsALogLineNotABoxAndKeepsTheOldList) {
-    tree_.WriteFile("list.txt", "old list\r\n");
+    tree_.WriteFile("list.txt", "https://example.org/old.htm\r\n");
     TypeProfile({tree_.root(), "htm", "https://s.example", "list.txt"});
     view_.on_pending_events = [] { platform::RequestStop(platform::StopRequest::kTerminate); };
     RunHandler(view_, [this] { logic_.btRunClick(); });
@@ -272,7 +272,7 @@ TEST_F(RunClickTest, StopRequestDuringARunIsALogLineNotABoxAndKeepsTheOldList) {
     EXPECT_THAT(view_.log, ElementsAre(InformationLine("..."),
                                        WarningLine("Работа прервана: файл списка не изменён.")));
     EXPECT_THAT(view_.cursor_history, ElementsAre(true, false));
-    EXPECT_EQ(tree_.ReadFile("list.txt"), "old list\r\n");
+    EXPECT_EQ(tree_.ReadFile("list.txt"), "https://example.org/old.htm\r\n");
 }
 
 TEST_F(RunClickTest, ClickDuringARunRunsNestedAndFinishesFirst) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <streambuf>
@@ -281,9 +282,9 @@ TEST_F(ListCommandTest, ListFileOutsideTheFolderIsRefusedAndNothingIsWritten) {
 }
 
 TEST_F(ListCommandTest, NoPageLeavesAnEarlierListAsItWas) {
-    site_.WriteFile("sitemap.txt", "old list\r\n");
+    site_.WriteFile("sitemap.txt", "https://example.org/old.htm\r\n");
     ASSERT_EQ(Call({"--ext", "php", dir(), kSite}).status, 0);
-    EXPECT_EQ(site_.ReadFile("sitemap.txt").value(), "old list\r\n");
+    EXPECT_EQ(site_.ReadFile("sitemap.txt").value(), "https://example.org/old.htm\r\n");
 }
 
 // Every failure that ends a run is one line that begins "Ошибка: ", so that a script can find
@@ -615,7 +616,7 @@ TEST_F(ListCommandTest, OtherStandardOutputFailuresAreReportedWithTheSystemsReas
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.args));
-        site_.WriteFile("sitemap.txt", "old\r\n");
+        site_.WriteFile("sitemap.txt", "http://s.org/old.htm\r\n");
         FailingBuffer full(std::errc::no_space_on_device, 2);
         std::ostream out(&full);
         std::ostringstream err;
@@ -685,6 +686,29 @@ TEST_F(ListCommandTest, RobotsTxtNamesTheListOnce) {
     EXPECT_EQ(site_.ReadFile("robots.txt"), edited);
 }
 
+#if !defined(_WIN32)  // POSIX only: links made by the test
+// What robots.txt stops is an error that writes nothing (1); what shows only after the list is
+// in place is a warning with the status of a list written with a problem (3).
+TEST_F(ListCommandTest, RobotsTxtProblemsGiveTheStatusOfWhatWasWritten) {
+    VELMORA_SKIP_WITHOUT_LINKS();
+    site_.WriteFile("sitemap.txt", "https://example.org/old.htm\r\n");
+    site_.MakeSymlink("robots.txt", "missing.txt");
+    const Printed refused = Call({"--robots-txt", dir(), kSite});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err, HasSubstr("Ошибка: не удалось прочитать файл «"));
+    EXPECT_EQ(site_.ReadFile("sitemap.txt"), "https://example.org/old.htm\r\n");
+
+    site_.WriteFile("rules.txt", "User-agent: *\n");
+    std::filesystem::remove(site_.Path("robots.txt"));
+    site_.MakeSymlink("robots.txt", "rules.txt");
+    const Printed left_alone = Call({"--robots-txt", dir(), kSite});
+    EXPECT_EQ(left_alone.status, 3);
+    EXPECT_THAT(left_alone.err, HasSubstr("Предупреждение: файл «"));
+    EXPECT_NE(site_.ReadFile("sitemap.txt"), "https://example.org/old.htm\r\n");
+    EXPECT_EQ(site_.ReadFile("rules.txt"), "User-agent: *\n");
+}
+#endif
+
 TEST_F(ListCommandTest, RobotsTxtNeedsAListFileAtTheHostsRoot) {
     const struct {
         std::vector<std::string> args;
@@ -742,7 +766,7 @@ TEST_F(ListCommandTest, ExitStatusTellsACompleteListFromAnIncompleteOne) {
 }
 
 TEST_F(ListCommandTest, AnUnreadableSiteFolderIsAnError) {
-    site_.WriteFile("sitemap.txt", "old\r\n");
+    site_.WriteFile("sitemap.txt", "http://s.org/old.htm\r\n");
     site_.SetMode("", 0333);
     Printed printed;
     {
@@ -754,7 +778,7 @@ TEST_F(ListCommandTest, AnUnreadableSiteFolderIsAnError) {
     EXPECT_THAT(printed.out, IsEmpty());
     EXPECT_EQ(printed.err, "Ошибка: не удалось прочитать локальную папку «" + dir() +
                                "/»: Permission denied.\n");
-    EXPECT_EQ(site_.ReadFile("sitemap.txt"), "old\r\n");
+    EXPECT_EQ(site_.ReadFile("sitemap.txt"), "http://s.org/old.htm\r\n");
 }
 
 // A folder name that would retitle the terminal and clear its screen.

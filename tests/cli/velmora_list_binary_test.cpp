@@ -439,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, VelmoraListSignalTest,
 TEST_P(VelmoraListSignalTest, SignalEndsTheRunCleanlyWithTheShellsStatus) {
     const velmora::testing::TempTree site;
     for (int i = 0; i < 50; ++i) site.WriteFile("page" + std::to_string(i + 1) + ".htm");
-    site.WriteFile("sitemap.txt", "old list\r\n");
+    site.WriteFile("sitemap.txt", "https://example.org/old.htm\r\n");
     const std::vector<std::string> names_before = site.Names();
     // A full pipe on standard output holds the program in its "..." line, just before the
     // walk: the signal arrives at that moment every time.
@@ -472,7 +472,7 @@ TEST_P(VelmoraListSignalTest, SignalEndsTheRunCleanlyWithTheShellsStatus) {
     const std::string after_filler = out.substr(filled);
     EXPECT_TRUE(after_filler.empty() || after_filler == "...\n") << after_filler;
     EXPECT_EQ(finished.err, "Работа прервана: файл списка не изменён.\n");
-    EXPECT_EQ(site.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(site.ReadFile("sitemap.txt"), "https://example.org/old.htm\r\n");
     EXPECT_EQ(site.Names(), names_before);
 }
 
@@ -515,14 +515,14 @@ std::optional<Finished> TerminatedWhileBlockedOnAFullPipe(const std::vector<std:
 TEST(VelmoraListBinary, TerminationEndsARunBlockedOnAFullPipe) {
     const velmora::testing::TempTree site;
     for (int i = 0; i < 3000; ++i) site.WriteFile("p" + std::to_string(i) + ".htm");
-    site.WriteFile("sitemap.txt", "old list\r\n");
+    site.WriteFile("sitemap.txt", "https://example.org/old.htm\r\n");
     const std::vector<std::string> names_before = site.Names();
     const std::optional<Finished> finished = TerminatedWhileBlockedOnAFullPipe(
         {"--file", "-", site.root(), "https://example.org/" + std::string(200, 'x')});
     ASSERT_TRUE(finished) << "still running 2 s after SIGTERM";
     EXPECT_EQ(finished->status, 143);
     EXPECT_THAT(finished->err, EndsWith("Работа прервана: файл списка не изменён.\n"));
-    EXPECT_EQ(site.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(site.ReadFile("sitemap.txt"), "https://example.org/old.htm\r\n");
     EXPECT_EQ(site.Names(), names_before);
 }
 
@@ -586,7 +586,7 @@ TEST(VelmoraListBinary, TerminationOutsideARunEndsTheProgramAtOnce) {
 TEST(VelmoraListBinary, FileSizeLimitGivesAMessageAndKeepsTheOldList) {
     const velmora::testing::TempTree site;
     for (int i = 0; i < 200; ++i) site.WriteFile("page" + std::to_string(i + 1) + ".htm");
-    site.WriteFile("sitemap.txt", "old list\r\n");
+    site.WriteFile("sitemap.txt", "https://example.org/old.htm\r\n");
     const std::vector<std::string> names_before = site.Names();
     Finished finished;
     {
@@ -597,7 +597,7 @@ TEST(VelmoraListBinary, FileSizeLimitGivesAMessageAndKeepsTheOldList) {
     EXPECT_EQ(finished.status, 1);
     EXPECT_EQ(finished.err, "Ошибка: не удалось записать файл «" + site.Path("sitemap.txt") +
                                 "»: " + std::generic_category().message(EFBIG) + ".\n");
-    EXPECT_EQ(site.ReadFile("sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(site.ReadFile("sitemap.txt"), "https://example.org/old.htm\r\n");
     EXPECT_EQ(site.Names(), names_before);
 }
 
@@ -631,7 +631,7 @@ TEST(VelmoraListBinary, StandardOutputThatCannotTakeTheLogIsReportedAndTheListSt
         SCOPED_TRACE(row.reason);
         const velmora::testing::TempTree site;
         site.WriteFile("index.htm");
-        site.WriteFile("sitemap.txt", "old list\r\n");
+        site.WriteFile("sitemap.txt", "https://example.org/old.htm\r\n");
         const Finished finished = RunVelmoraList({site.root(), "https://example.org"}, row.out_fd);
         EXPECT_EQ(finished.status, 0);
         EXPECT_EQ(finished.err,

@@ -388,7 +388,7 @@ TEST(RunCommand, AnUnreadableSiteFolderIsAnErrorBeforeAnythingBegins) {
         SCOPED_TRACE(mode);
         TempTree tree;
         tree.WriteFile("site/a.htm");
-        tree.WriteFile("site/sitemap.txt", "old\r\n");
+        tree.WriteFile("site/sitemap.txt", "http://s.org/old.htm\r\n");
         tree.SetMode("site", mode);
         RecordingReporter reporter;
         RunSummary summary;
@@ -404,7 +404,7 @@ TEST(RunCommand, AnUnreadableSiteFolderIsAnErrorBeforeAnythingBegins) {
         EXPECT_THAT(reporter.events, ElementsAre("log:" + line));  // no walk
         EXPECT_FALSE(summary.listed);
         tree.SetMode("site", 0755);
-        EXPECT_EQ(tree.ReadFile("site/sitemap.txt"), "old\r\n");
+        EXPECT_EQ(tree.ReadFile("site/sitemap.txt"), "http://s.org/old.htm\r\n");
     }
 }
 #endif
@@ -547,7 +547,7 @@ TEST(RunCommand, EmptyFolderReportsZeroAndSaysTheOldListWasKept) {
     RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, without_list);
     EXPECT_THAT(without_list.log, ElementsAre(kWorkBegins, ResultLine(tree.root(), 0)));
 
-    tree.WriteFile("sitemap.txt", "old\r\n");
+    tree.WriteFile("sitemap.txt", "http://s.org/old.htm\r\n");
     RecordingReporter with_list;
     RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, with_list);
     EXPECT_THAT(with_list.log,
@@ -555,7 +555,7 @@ TEST(RunCommand, EmptyFolderReportsZeroAndSaysTheOldListWasKept) {
                             WarningLine("Предупреждение: страниц не найдено, файл списка «" +
                                         tree.Path("sitemap.txt") +
                                         "» от прошлого запуска оставлен как был.")));
-    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "old\r\n");
+    EXPECT_EQ(tree.ReadFile("sitemap.txt"), "http://s.org/old.htm\r\n");
 }
 
 TEST(RunCommand, FolderGivenThroughALinkIsSearched) {

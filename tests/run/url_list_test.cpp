@@ -3,10 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -19,6 +23,7 @@
 #include "list/atomic_file.h"
 #include "list/list_file.h"
 #include "list/part_names.h"
+#include "list/robots_sitemap.h"
 #include "platform/new_file.h"
 #include "platform/run_interrupted.h"
 #include "platform/stop_request.h"
@@ -874,6 +879,82 @@ TEST(UrlList, EachPageIsOneLineWhateverTheSiteUrlHolds) {
     EXPECT_THAT(lines, ::testing::UnorderedElementsAre("http://s.org/x%0D%0Ay%FF/a.htm",
                                                        "http://s.org/x%0D%0Ay%FF/b.htm"));
 }
+
+// The lines of the parts this run removed go in the edit that names the new ones.
+TEST(UrlList, RobotsTxtEditDropsTheLinesOfRemovedParts) {
+    ListOptions options;
+    options.split = true;
+    ListSummary summary;
+    summary.parts = 2;
+    summary.removed_part_names = {"list-3.txt", "карта-4.txt"};
+    const RobotsTxtEdit edit = RobotsTxtEditFor("http://s.org/", "list.txt", options, summary);
+    EXPECT_THAT(edit.add, ElementsAre("http://s.org/list-1.txt", "http://s.org/list-2.txt"));
+    EXPECT_THAT(edit.drop, ElementsAre("http://s.org/list-3.txt",
+                                       "http://s.org/%D0%BA%D0%B0%D1%80%D1%82%D0%B0-4.txt"));
+}
+
+#if !defined(_WIN32)  // POSIX only: FIFOs and links made by the tests
+// What robots.txt stops is known before the list: the old list stays, nothing is made.
+TEST(UrlList, RobotsTxtThatCannotBeEditedStopsTheRunBeforeTheList) {
+    VELMORA_SKIP_WITHOUT_LINKS();
+    const struct {
+        const char* label;
+        std::function<void(const TempTree&)> make;
+    } rows[] = {
+        {"fifo",
+         [](const TempTree& tree) {
+             ASSERT_EQ(::mkfifo(tree.Path("robots.txt").c_str(), 0600), 0);
+         }},
+        {"folder", [](const TempTree& tree) { tree.MakeDir("robots.txt"); }},
+        {"dangling link", [](const TempTree& tree) { tree.MakeSymlink("robots.txt", "gone"); }},
+        {"device", [](const TempTree& tree) { tree.MakeSymlink("robots.txt", "/dev/null"); }},
+        {"over 4 MiB",
+         [](const TempTree& tree) {
+             tree.WriteFile("robots.txt", std::string(kMostEditedRobotsTxtBytes + 1, '#'));
+         }},
+    };
+    for (const auto& row : rows) {
+        TempTree site;
+        site.WriteFile("a.htm");
+        site.WriteFile("sitemap.txt", "http://s.org/old.htm\r\n");
+        row.make(site);
+        ListOptions options;
+        options.robots_txt = true;
+        EXPECT_THROW(BuildUrlList(site.root(), "htm", "http://s.org/", "sitemap.txt", options),
+                     ReadError)
+            << row.label;
+        EXPECT_EQ(site.ReadFile("sitemap.txt"), "http://s.org/old.htm\r\n") << row.label;
+        EXPECT_THAT(site.Names(), ElementsAre("a.htm", "robots.txt", "sitemap.txt")) << row.label;
+    }
+}
+
+// A link may lead anywhere (/etc/passwd as root): the list is written, the link's target not.
+TEST(UrlList, RobotsTxtLinkedOutsideIsLeftAloneWithAWarning) {
+    VELMORA_SKIP_WITHOUT_LINKS();
+    TempTree tree;
+    tree.WriteFile("notes", "mine\n");
+    tree.WriteFile("site/a.htm");
+    tree.MakeSymlink("site/robots.txt", "../notes");
+    ListOptions options;
+    options.robots_txt = true;
+    const UrlListResult result =
+        BuildUrlList(tree.Path("site/"), "htm", "http://s.org/", "sitemap.txt", options);
+    EXPECT_EQ(tree.ReadFile("site/sitemap.txt"), "http://s.org/a.htm\r\n");
+    EXPECT_EQ(tree.ReadFile("notes"), "mine\n");
+    EXPECT_THAT(result.robots_txt_left_alone, ::testing::HasSubstr("это ссылка"));
+    EXPECT_TRUE(result.robots_txt_added.empty());
+
+    WarningRecorder reporter;
+    const RunSummary summary =
+        RunSiteList({tree.Path("site"), "htm", "http://s.org/", "sitemap.txt"}, reporter, options);
+    EXPECT_TRUE(summary.robots_txt_left_alone);
+    EXPECT_THAT(reporter.warnings,
+                ElementsAre("Предупреждение: файл «" + tree.Path("site/robots.txt") +
+                            "» не изменён: это ссылка, а программа меняет только обычный файл в "
+                            "папке сайта; список записан, но robots.txt его не называет."));
+    EXPECT_EQ(tree.ReadFile("notes"), "mine\n");
+}
+#endif
 
 }  // namespace
 }  // namespace velmora

@@ -8,6 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <sys/xattr.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -36,6 +40,7 @@ bool UnnamedFilesUnsupported(int error) {
 }
 
 std::atomic<bool> named_files_only{false};
+std::atomic<bool> attribute_copies_fail{false};
 
 std::string ProcPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
@@ -119,6 +124,8 @@ std::string TemporaryNamePrefix(std::string_view temporary_prefix, std::uint64_t
 std::uint64_t CurrentProcessId() { return static_cast<std::uint64_t>(::getpid()); }
 
 void UseNamedTemporaryFiles(bool named) noexcept { named_files_only.store(named); }
+
+void FailExtendedAttributeCopies(bool fail) noexcept { attribute_copies_fail.store(fail); }
 
 // ---- NewFile ----
 
@@ -226,6 +233,99 @@ std::error_code NewFile::CopyPermissionsFrom(const Directory& folder, const std:
     if (::fchmod(state_->fd, info.st_mode & 07777) != 0) return LastError();
     return {};
 }
+
+#if defined(__linux__)
+namespace {
+
+// The attribute names of `fd`, each ending with a NUL; nullopt with `error` set on failure.
+std::optional<std::string> AttributeNames(int fd, std::error_code& error) {
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0) {
+            // A file system without attributes has none to lose.
+            if (errno == ENOTSUP) return std::string();
+            error = LastError();
+            return std::nullopt;
+        }
+        std::string names(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::flistxattr(fd, names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            return names;
+        }
+        if (errno != ERANGE) {  // ERANGE: one was added meanwhile
+            error = LastError();
+            return std::nullopt;
+        }
+    }
+}
+
+std::error_code AttributeValue(int fd, const char* name, std::string& value) {
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+        if (size < 0) return LastError();
+        value.assign(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::fgetxattr(fd, name, value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return {};
+        }
+        if (errno != ERANGE) return LastError();
+    }
+}
+
+template <typename Visit>
+void ForEachName(const std::string& names, Visit visit) {
+    for (std::size_t pos = 0; pos < names.size();) {
+        const std::size_t end = names.find('\0', pos);
+        visit(names.c_str() + pos);
+        pos = end == std::string::npos ? names.size() : end + 1;
+    }
+}
+
+bool Contains(const std::string& names, std::string_view name) {
+    bool found = false;
+    ForEachName(names, [&](const char* each) { found = found || name == each; });
+    return found;
+}
+
+}  // namespace
+
+std::error_code NewFile::CopyExtendedAttributesFrom(const Directory& folder,
+                                                    const std::string& name) {
+    if (attribute_copies_fail.load()) return {ENOTSUP, std::system_category()};
+    const int source = ::openat(DescriptorOf(folder), name.c_str(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (source < 0) return errno == ENOENT ? std::error_code() : LastError();
+    const OwnedDescriptor owned(source);
+    std::error_code error;
+    const std::optional<std::string> old_names = AttributeNames(source, error);
+    if (!old_names) return error;
+    const std::optional<std::string> new_names = AttributeNames(state_->fd, error);
+    if (!new_names) return error;
+    // What the new file inherited (a folder's default ACL) would differ from the old file.
+    ForEachName(*new_names, [&](const char* each) {
+        if (!error && !Contains(*old_names, each) && ::fremovexattr(state_->fd, each) != 0 &&
+            errno != ENODATA) {
+            error = LastError();
+        }
+    });
+    std::string value;
+    ForEachName(*old_names, [&](const char* each) {
+        if (error) return;
+        error = AttributeValue(source, each, value);
+        if (!error && ::fsetxattr(state_->fd, each, value.data(), value.size(), 0) != 0) {
+            error = LastError();
+        }
+    });
+    return error;
+}
+#else
+std::error_code NewFile::CopyExtendedAttributesFrom(const Directory&, const std::string&) {
+    if (attribute_copies_fail.load()) return {ENOTSUP, std::system_category()};
+    return {};
+}
+#endif
 
 std::error_code NewFile::Sync() {
     return ::fsync(state_->fd) == 0 ? std::error_code{} : LastError();

@@ -1,8 +1,11 @@
 // Windows side of new_file.h: a new file that replaces its target in one step (MoveFileExW),
 // and the lookup of that target through links.
 
+#include <aclapi.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -108,6 +111,12 @@ std::string TemporaryNamePrefix(std::string_view temporary_prefix, std::uint64_t
 
 std::uint64_t CurrentProcessId() { return ::GetCurrentProcessId(); }
 
+namespace {
+std::atomic<bool> attribute_copies_fail{false};
+}  // namespace
+
+void FailExtendedAttributeCopies(bool fail) noexcept { attribute_copies_fail.store(fail); }
+
 // Every file has a name on Windows: nothing to switch.
 void UseNamedTemporaryFiles(bool /*named*/) noexcept {}
 
@@ -172,6 +181,34 @@ std::error_code NewFile::CopyPermissionsFrom(const Directory& folder, const std:
         return LastError();
     }
     return {};
+}
+
+// The new file takes the access rights the folder gives new files; the old file's own (an
+// explicit or protected DACL) are copied, so a robots.txt shut to some users stays shut.
+std::error_code NewFile::CopyExtendedAttributesFrom(const Directory& folder,
+                                                    const std::string& name) {
+    if (attribute_copies_fail.load()) return WindowsError(ERROR_NOT_SUPPORTED);
+    const std::wstring model = SystemPath(FullPathOf(folder)) + ToWide(name);
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    DWORD error = ::GetNamedSecurityInfoW(model.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                          nullptr, nullptr, &dacl, nullptr, &descriptor);
+    if (error == ERROR_FILE_NOT_FOUND) return {};
+    if (error != ERROR_SUCCESS) return WindowsError(error);
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+    const SECURITY_INFORMATION what =
+        DACL_SECURITY_INFORMATION |
+        ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                            : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    const std::wstring path = state_->PathOf(state_->name);
+    std::wstring writable = path;
+    error = state_->name.empty() ? ERROR_INVALID_HANDLE
+                                 : ::SetNamedSecurityInfoW(writable.data(), SE_FILE_OBJECT, what,
+                                                           nullptr, nullptr, dacl, nullptr);
+    ::LocalFree(descriptor);
+    return error == ERROR_SUCCESS ? std::error_code() : WindowsError(error);
 }
 
 // NTFS promises no order between a file's data and a rename that replaces another file.

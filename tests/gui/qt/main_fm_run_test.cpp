@@ -153,13 +153,13 @@ TEST_F(RunTest, CloseDuringARunWaitsForTheRunToFinish) {
 }
 
 TEST_F(RunTest, StopRequestEndsTheRunKeepsTheOldListAndClosesTheWindow) {
-    tree_.WriteFile("site/sitemap.txt", "old list\r\n");
+    tree_.WriteFile("site/sitemap.txt", "https://example.org/old.htm\r\n");
     const StopWatcher watcher(*window_, std::chrono::milliseconds(1));
     platform::RequestStop(platform::StopRequest::kTerminate);  // as SIGTERM or a session end
     ClickRun();
     EXPECT_EQ(RunLines(),
               (std::vector<std::string>{"...", "Работа прервана: файл списка не изменён."}));
-    EXPECT_EQ(tree_.ReadFile("site/sitemap.txt"), "old list\r\n");
+    EXPECT_EQ(tree_.ReadFile("site/sitemap.txt"), "https://example.org/old.htm\r\n");
     EXPECT_TRUE(MessageBoxes::TakeAnswered().empty());  // no box waits for an answer
 
     for (int i = 0; i < 100 && window_->isVisible(); ++i) QTest::qWait(5);
