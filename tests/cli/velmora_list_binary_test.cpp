@@ -56,6 +56,11 @@ namespace {
 using ::testing::EndsWith;
 using ::testing::IsEmpty;
 
+// An earlier XML list, as the program would replace it.
+constexpr const char* kOldXmlList =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n</urlset>\n";
+
 // Line end of the program's output into a file or pipe: what a text-mode stream writes there.
 #if defined(_WIN32)
 constexpr const char* kEol = "\r\n";
@@ -543,7 +548,7 @@ TEST(VelmoraListBinary, TerminationAfterTheListIsPublishedKeepsTheStatusAndSaysS
     site.WriteFile("a.htm");
     site.WriteFile("future.htm");
     site.SetModificationTime("future.htm", 4102444800);  // 2100-01-01
-    site.WriteFile("sitemap.xml", "old list");
+    site.WriteFile("sitemap.xml", kOldXmlList);
     site.WriteFile("robots.txt", "User-agent: *\n");
     FullPipe full;
     Started started(
@@ -777,7 +782,7 @@ TEST(VelmoraListBinary, UnreadableSettingsAreAnErrorNotAWait) {
 TEST(VelmoraListBinary, TerminationWhileGitWorksEndsGitAndKeepsTheOldList) {
     const velmora::testing::TempTree site;
     site.WriteFile("index.htm");
-    site.WriteFile("sitemap.xml", "old list\n");
+    site.WriteFile("sitemap.xml", kOldXmlList);
     const std::vector<std::string> names_before = site.Names();
     const velmora::testing::TempTree tools;
     const std::string pid_file = tools.Path("filter.pid");
@@ -805,7 +810,7 @@ TEST(VelmoraListBinary, TerminationWhileGitWorksEndsGitAndKeepsTheOldList) {
     ASSERT_TRUE(finished) << "still running 5 s after SIGTERM";
     EXPECT_EQ(finished->status, 143);
     EXPECT_THAT(finished->err, EndsWith("Работа прервана: файл списка не изменён.\n"));
-    EXPECT_EQ(site.ReadFile("sitemap.xml"), "old list\n");
+    EXPECT_EQ(site.ReadFile("sitemap.xml"), kOldXmlList);
     EXPECT_EQ(site.Names(), names_before);
     const pid_t sleeper = static_cast<pid_t>(std::stol(*filter));
     bool gone = false;
