@@ -9,6 +9,7 @@
 #include "list/atomic_file.h"
 #include "list/robots_sitemap.h"
 #include "platform/new_file.h"
+#include "platform/stop_request.h"
 
 namespace velmora {
 namespace {
@@ -81,6 +82,10 @@ std::string TakeLock(const platform::Directory& folder, platform::FolderLock& lo
             return "не удалось заблокировать папку: " + error.message();
         }
         if (taken) return {};
+        // The list is in place already: a stop may not wait for another run's edit.
+        if (platform::PendingStopRequest() != platform::StopRequest::kNone) {
+            return "запрошена остановка, а его меняет другой запуск программы";
+        }
         if (std::chrono::steady_clock::now() >= give_up) {
             return "его дольше 10 секунд меняет другой запуск программы";
         }

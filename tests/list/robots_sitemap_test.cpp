@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -30,6 +31,7 @@
 #include "list/atomic_file.h"
 #include "platform/directory.h"
 #include "platform/new_file.h"
+#include "platform/stop_request.h"
 #include "support/temp_tree.h"
 
 namespace velmora {
@@ -247,6 +249,26 @@ TEST_F(RobotsTxtFileTest, TwoEditsAtOnceKeepBothLines) {
         EXPECT_THAT(*text, ::testing::HasSubstr("Sitemap: " + one + "\n")) << "round " << round;
         EXPECT_THAT(*text, ::testing::HasSubstr("Sitemap: " + two + "\n")) << "round " << round;
     }
+}
+
+// A stop does not wait out another run's lock: the list is in place, robots.txt stays as it was.
+TEST_F(RobotsTxtFileTest, StopWhileAnotherRunHoldsTheLockLeavesTheFileAsItWas) {
+    tree_.WriteFile("robots.txt", "User-agent: *\n");
+    const platform::Directory held_folder = Open();
+    platform::FolderLock other_run;
+    bool taken = false;
+    ASSERT_EQ(other_run.TryLock(held_folder, taken), std::error_code());
+    ASSERT_TRUE(taken);
+    platform::RequestStop(platform::StopRequest::kTerminate);
+    const auto start = std::chrono::steady_clock::now();
+    const RobotsTxtResult result = Edit();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    platform::ClearStopRequest();
+    EXPECT_THAT(result.left_alone, ::testing::HasSubstr("остановка"));
+    EXPECT_TRUE(result.added.empty());
+    // The lock's own bound is 10 s: far below it, however slow the machine.
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_EQ(tree_.ReadFile("robots.txt"), "User-agent: *\n");
 }
 
 TEST_F(RobotsTxtFileTest, LinesOfRemovedPartsGoInTheSameEdit) {
