@@ -22,7 +22,14 @@ set(ZLIB_USE_STATIC_LIBS ON)
 
 # Tests run as Windows programs under Wine (64-bit only: 32-bit Wine needs i386 packages).
 # scripts/test-windows gives Wine a prefix of its own.
+#
+# Debian's 64-bit Wine has no preloader to reserve the fixed addresses Windows programs expect
+# before the loader's own heap is placed; with the heap start randomized over a gigabyte after
+# the loader, about one start in 3,000 finds it over the shared user data page at 0x7ffe0000 and
+# exits 1 with no output ("failed to map the shared user data"). Without address randomization
+# (setarch -R, inherited by the processes Wine starts) the heap starts right after the loader.
 if(VELMORA_MINGW_RUN_WITH_WINE)
     find_program(VELMORA_WINE NAMES wine REQUIRED)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${VELMORA_WINE})
+    find_program(VELMORA_SETARCH NAMES setarch REQUIRED)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${VELMORA_SETARCH} -R ${VELMORA_WINE})
 endif()

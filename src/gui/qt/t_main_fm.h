@@ -82,7 +82,8 @@ class TMainFM : public QWidget, public MainView {
     void Dispatch(void (MainFormLogic::*handler)());
     void ApplyBounds(const WindowBounds& bounds);
     void KeepNormalBounds();
-    void RememberNormalBounds(const QRect& bounds);
+    void RememberNormalBounds(const QRect& bounds, const std::optional<QMargins>& frame);
+    void ForgetBoundsOfAMaximizeSteps();
     void ForgetBoundsOfAMaximize();
     void RestoreNormalPlace();
     // The frame's margins once the window manager has framed the window; none before.
@@ -109,8 +110,14 @@ class TMainFM : public QWidget, public MainView {
     // The frame's place and the client size in the normal state, kept here because Qt's own
     // normal geometry is wrong for a window that was maximized before it was first framed.
     QRect normal_bounds_;
-    // The last few normal bounds, newest last, to look back past the steps of a maximize.
-    std::deque<QRect> recent_normal_bounds_;
+    // The last few normal bounds, newest last, to look back past the steps of a maximize, each
+    // with the frame known when the window first had them: a window manager may give the
+    // window its maximized frame before it says that the window is maximized.
+    struct NormalPlace {
+        QRect bounds;
+        std::optional<QMargins> frame;
+    };
+    std::deque<NormalPlace> recent_normal_bounds_;
     // Where the frame goes back to after un-maximizing, and how often it may still be put
     // there: the frame's size changes with the state, and the first move may use the old one.
     QPoint restoring_to_;

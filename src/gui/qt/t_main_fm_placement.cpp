@@ -95,8 +95,8 @@ void TMainFM::RestoreNormalPlace() {
 
 void TMainFM::KeepNormalBounds() {
     if (!isVisible() || (windowState() & (kSized | Qt::WindowFullScreen))) return;
-    RememberNormalBounds(QRect(pos(), size()));
     const std::optional<QMargins> frame = KnownFrame();
+    RememberNormalBounds(QRect(pos(), size()), frame);
     if (estimated_frame_ && !restore_timer_.isActive() && size() != estimated_client_) {
         // Sized by someone else before the frame was made right: that size stays, with the
         // frame as it is known now, or else the estimate.
@@ -107,10 +107,10 @@ void TMainFM::KeepNormalBounds() {
     if (frame) normal_frame_ = *frame;
 }
 
-void TMainFM::RememberNormalBounds(const QRect& bounds) {
+void TMainFM::RememberNormalBounds(const QRect& bounds, const std::optional<QMargins>& frame) {
     if (bounds == normal_bounds_) return;
     normal_bounds_ = bounds;
-    recent_normal_bounds_.push_back(bounds);
+    recent_normal_bounds_.push_back({bounds, frame});
     if (recent_normal_bounds_.size() > kRecentBoundsKept) recent_normal_bounds_.pop_front();
 }
 
@@ -118,16 +118,29 @@ void TMainFM::ForgetBoundsOfAMaximize() {
     // A window manager may move and resize the window onto the whole screen before it says
     // that the window is maximized; until then they looked like normal bounds. The normal
     // bounds are the last ones before those steps, which changed both the place and the size.
+    // Its frame may already be the maximized one too: the normal frame is the one known when
+    // the window first had the normal bounds.
+    ForgetBoundsOfAMaximizeSteps();
+    for (auto place = recent_normal_bounds_.rbegin(); place != recent_normal_bounds_.rend();
+         ++place) {
+        if (place->bounds == normal_bounds_) {
+            if (place->frame) normal_frame_ = *place->frame;
+            return;
+        }
+    }
+}
+
+void TMainFM::ForgetBoundsOfAMaximizeSteps() {
     const QRect now(pos(), size());
     const QScreen* where = screen();
     if (normal_bounds_ != now || where == nullptr) return;
     const QSize area = where->availableGeometry().size();
     const QSize frame = frameGeometry().size();
     if (frame.width() < area.width() || frame.height() < area.height()) return;
-    for (auto bounds = recent_normal_bounds_.rbegin(); bounds != recent_normal_bounds_.rend();
-         ++bounds) {
-        if (bounds->topLeft() != now.topLeft() && bounds->size() != now.size()) {
-            normal_bounds_ = *bounds;
+    for (auto place = recent_normal_bounds_.rbegin(); place != recent_normal_bounds_.rend();
+         ++place) {
+        if (place->bounds.topLeft() != now.topLeft() && place->bounds.size() != now.size()) {
+            normal_bounds_ = place->bounds;
             return;
         }
     }
@@ -222,7 +235,7 @@ void TMainFM::ApplyBounds(const WindowBounds& bounds) {
     resize(fitted.width, fitted.height);
     // Placed on purpose: no earlier bounds are the normal ones any more.
     normal_bounds_ = QRect(fitted.left, fitted.top, fitted.width, fitted.height);
-    recent_normal_bounds_.assign(1, normal_bounds_);
+    recent_normal_bounds_.assign(1, {normal_bounds_, known});
     // An outer size met with a guessed frame is made right once the real frame is known.
     estimated_frame_ =
         bounds.frame_included && !known ? std::optional<QMargins>(frame) : std::nullopt;
