@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <initializer_list>
 #include <optional>
 #include <ostream>
@@ -254,16 +255,26 @@ TEST_F(RobotsTxtFileTest, TwoEditsAtOnceKeepBothLines) {
 // A stop does not wait out another run's lock: the list is in place, robots.txt stays as it was.
 TEST_F(RobotsTxtFileTest, StopWhileAnotherRunHoldsTheLockLeavesTheFileAsItWas) {
     tree_.WriteFile("robots.txt", "User-agent: *\n");
-    const platform::Directory held_folder = Open();
-    platform::FolderLock other_run;
-    bool taken = false;
-    ASSERT_EQ(other_run.TryLock(held_folder, taken), std::error_code());
-    ASSERT_TRUE(taken);
+    // The other run holds the lock on a thread of its own: on Windows a mutex is its owning
+    // thread's to take again.
+    std::promise<bool> held;
+    std::promise<void> release;
+    std::thread other_run([&] {
+        platform::FolderLock lock;
+        bool taken = false;
+        const std::error_code error = lock.TryLock(Open(), taken);
+        held.set_value(!error && taken);
+        release.get_future().wait();
+    });
+    const bool taken = held.get_future().get();
     platform::RequestStop(platform::StopRequest::kTerminate);
     const auto start = std::chrono::steady_clock::now();
-    const RobotsTxtResult result = Edit();
+    const RobotsTxtResult result = taken ? Edit() : RobotsTxtResult{};
     const auto waited = std::chrono::steady_clock::now() - start;
     platform::ClearStopRequest();
+    release.set_value();
+    other_run.join();
+    ASSERT_TRUE(taken);
     EXPECT_THAT(result.left_alone, ::testing::HasSubstr("остановка"));
     EXPECT_TRUE(result.added.empty());
     // The lock's own bound is 10 s: far below it, however slow the machine.
