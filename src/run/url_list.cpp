@@ -19,7 +19,7 @@
 #include "run/lastmod_sources.h"
 #include "run/listed_urls.h"
 #include "text/text.h"
-#include "url/path_to_url.h"
+#include "url/page_url.h"
 #include "url/url_encoding.h"
 #include "walk/page_extensions.h"
 
@@ -36,16 +36,22 @@ struct KeptPage {
     std::string url_path;  // when sorted by URL: the URL written, after the site URL
 };
 
-// Turns relative paths into URLs and hands them to the writer.
+// What the list writes for a page's URL: the letters outside ASCII kept only in text lists.
+NonAscii NonAsciiIn(const ListOptions& options) {
+    return options.ascii || options.format == ListFormat::kXml ? NonAscii::kEncode
+                                                               : NonAscii::kKeep;
+}
+
+// Gives pages their URLs by the URL rule, each URL to one page only.
 class UrlMaker {
   public:
     UrlMaker(std::string site_url, std::string_view extension, const ListOptions& options,
              ListedUrls& listed)
-        : site_url_(std::move(site_url)),
+        : rule_(std::move(site_url), {.index_name = options.index_name,
+                                      .clean_urls = options.clean_urls,
+                                      .slash = options.slash,
+                                      .non_ascii = NonAsciiIn(options)}),
           extensions_(extension),
-          options_(options),
-          non_ascii_(options.ascii || options.format == ListFormat::kXml ? NonAscii::kEncode
-                                                                         : NonAscii::kKeep),
           listed_(listed) {}
 
     // True when the name (no folder) has one of the page extensions.
@@ -54,77 +60,39 @@ class UrlMaker {
     // Every URL the page may be written with, none claimed yet (see Claim).
     PageUrlSet Compose(std::string_view relative_path) const {
         PageUrlSet urls;
-        urls.file = site_url_;
-        AppendPage(urls.file, relative_path);
-        urls.listed_as_folder = WithoutIndexName(relative_path).size() != relative_path.size();
-        if (options_.clean_urls) {
-            urls.full_file = site_url_;
-            AppendPathSegments(urls.full_file, relative_path, kSeparator, non_ascii_);
-        }
+        urls.file = rule_.OwnUrl(relative_path, ExtensionSize(relative_path));
+        urls.listed_as_folder = rule_.IsIndexPage(relative_path);
+        if (rule_.style().clean_urls) urls.full_file = rule_.FileUrl(relative_path);
         return urls;
     }
 
     // The page's URL; nullptr when an earlier page has it (the page is left out).
     const std::string* Make(std::string_view relative_path) {
-        url_ = site_url_;
-        const bool folder_url = AppendWritten(url_, relative_path);
-        // A page's own path gives a URL no other path gives; its folder's does not, nor does a
-        // clean URL ("a.htm" and "a.html" are both "a").
-        if ((folder_url || options_.clean_urls) &&
-            !listed_.Claim(url_, relative_path, folder_url ? UrlKind::kFolder : UrlKind::kPage)) {
-            return nullptr;
-        }
-        return &url_;
+        const bool folder_url = rule_.Write(url_, relative_path, ExtensionSize(relative_path));
+        return Claim(url_, relative_path, folder_url) ? &url_ : nullptr;
     }
 
-    // The length of the page's name without its extension when Make gives it its clean URL;
-    // 0 when it gives another (no clean URLs, or an index page listed as its folder).
+    // False when `url` may be another page's too and an earlier page has it.
+    bool Claim(std::string_view url, std::string_view relative_path, bool folder_url) {
+        return !rule_.MayBeShared(folder_url) ||
+               listed_.Claim(url, relative_path, folder_url ? UrlKind::kFolder : UrlKind::kPage);
+    }
+
     std::size_t CleanStemSize(std::string_view relative_path) const {
-        if (!options_.clean_urls ||
-            WithoutIndexName(relative_path).size() != relative_path.size()) {
-            return 0;
-        }
-        const std::string_view name = platform::SplitLastName(relative_path).name;
-        return name.size() - extensions_.MatchedLength(name);
+        return rule_.CleanStemSize(relative_path, ExtensionSize(relative_path));
     }
 
-    // Appends what Make writes after the site URL: the folder's URL path for an index page
-    // (returns true then), else the page's own.
     bool AppendWritten(std::string& url, std::string_view relative_path) const {
-        const std::string_view path = WithoutIndexName(relative_path);
-        if (path.size() == relative_path.size()) {
-            AppendPage(url, path);
-            return false;
-        }
-        AppendPathSegments(url, path, kSeparator, non_ascii_);
-        return true;
+        return rule_.AppendWritten(url, relative_path, ExtensionSize(relative_path));
     }
 
   private:
-    // "docs/index.htm" -> "docs/" and "index.htm" -> "" when index.htm is the index name.
-    std::string_view WithoutIndexName(std::string_view relative_path) const {
-        if (options_.index_name.empty()) return relative_path;
-        const platform::PathParts parts = platform::SplitLastName(relative_path);
-        return EqualsIgnoreAsciiCase(parts.name, options_.index_name) ? parts.folder
-                                                                      : relative_path;
+    std::size_t ExtensionSize(std::string_view relative_path) const {
+        return extensions_.MatchedLength(platform::SplitLastName(relative_path).name);
     }
 
-    // The page's own URL: its path, or its clean URL.
-    void AppendPage(std::string& url, std::string_view relative_path) const {
-        if (!options_.clean_urls) {
-            AppendPathSegments(url, relative_path, kSeparator, non_ascii_);
-            return;
-        }
-        const std::string_view name = platform::SplitLastName(relative_path).name;
-        relative_path.remove_suffix(extensions_.MatchedLength(name));
-        AppendPathSegments(url, relative_path, kSeparator, non_ascii_);
-        if (options_.slash) url += '/';
-    }
-
-    std::string site_url_;
+    PageUrlRule rule_;
     PageExtensions extensions_;
-    const ListOptions& options_;
-    NonAscii non_ascii_;
     ListedUrls& listed_;
     std::string url_;
 };
@@ -229,9 +197,7 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
                            const ListOptions& options, const PendingEvents& pending_events,
                            WalkProgress* progress) {
     UrlListResult result;
-    const NonAscii non_ascii =
-        options.ascii || options.format == ListFormat::kXml ? NonAscii::kEncode : NonAscii::kKeep;
-    const std::string list_site_url = EncodeSiteUrl(site_url, non_ascii);
+    const std::string list_site_url = EncodeSiteUrl(site_url, NonAsciiIn(options));
     // Opened once: the walk and the files stay in this folder even if it is renamed meanwhile.
     platform::Directory root;
     root.Open(folder);  // when it fails, the walk counts the folder as unreadable
@@ -270,10 +236,7 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
             [&](std::string_view url, std::optional<UnixTime> modified,
                 std::optional<UnixTime> stated, std::vector<AlternateUrl> alternates,
                 std::string_view relative, bool shared) {
-                if ((shared || options.clean_urls) &&
-                    !listed.Claim(url, relative, shared ? UrlKind::kFolder : UrlKind::kPage)) {
-                    return;
-                }
+                if (!urls.Claim(url, relative, shared)) return;
                 // The canonical may have named the file's own URL, extension and all.
                 note_listed(relative, !shared && !urls.IsPageName(url.substr(url.rfind('/') + 1)));
                 entries.Add(url, lastmod.Resolve(relative, modified, stated),

@@ -33,7 +33,7 @@
 #include "support/sitemap_files.h"
 #include "support/temp_tree.h"
 #include "support/text_list.h"
-#include "url/path_to_url.h"
+#include "url/page_url.h"
 
 namespace velmora {
 namespace {
@@ -81,7 +81,8 @@ TEST(UrlList, WritesOneUrlPerLineEachEndingWithCrLf) {
     EXPECT_EQ(bytes->find("\n\r"), std::string::npos);  // no blank lines
     std::vector<std::string> expected =
         testing::FindPagePaths(tree.root(), "htm", ExclusionPatterns).paths;
-    for (std::string& path : expected) path = PathToUrl(tree.root(), "http://s.org/", path);
+    const PageUrlRule rule("http://s.org/", {});
+    for (std::string& path : expected) path = rule.FileUrl(BelowFolder(tree.root(), path));
     EXPECT_EQ(SplitCrLf(*bytes), expected);
     EXPECT_THAT(expected, ::testing::Contains("http://s.org/Папка/страница.htm"));
     EXPECT_THAT(expected, ::testing::Contains("http://s.org/docs/deep/c.htm"));
