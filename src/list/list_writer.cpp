@@ -144,12 +144,6 @@ struct Part {
 
 }  // namespace
 
-std::string W3cDateTime(UnixTime time) {
-    std::string text;
-    AppendW3cDateTime(text, time);
-    return text;
-}
-
 void AppendW3cDateTime(std::string& out, UnixTime time) {
     using namespace std::chrono;
     const sys_seconds when{seconds{time}};

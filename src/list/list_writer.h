@@ -26,7 +26,6 @@ inline constexpr std::size_t kNamedTooLongUrls = 10;
 
 // W3C Datetime with its zone, in UTC: "2026-12-15T08:01:18+00:00".
 // Times outside the years 0000-9999 are written as 1970-01-01T00:00:00+00:00.
-std::string W3cDateTime(UnixTime time);
 void AppendW3cDateTime(std::string& out, UnixTime time);
 
 // A language version of a page: <xhtml:link rel="alternate" hreflang="LANGUAGE" href="URL"/>.

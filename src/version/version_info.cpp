@@ -41,24 +41,18 @@ std::optional<BuildDateTime> BuildDate(const VersionRecord& record, const std::s
 
 }  // namespace
 
-std::string GetFileVersionText(const std::string& file_name) {
-    return VersionText(ReadRecord(ResolveFileName(file_name)));
-}
-
-std::optional<BuildDateTime> GetBuildDate(const std::string& file_name) {
+FileVersionInfo ReadFileVersionInfo(const std::string& file_name) {
     const std::string path = ResolveFileName(file_name);
-    return BuildDate(ReadRecord(path), path);
+    const VersionRecord record = ReadRecord(path);
+    return {.text = VersionText(record), .build_date = BuildDate(record, path)};
 }
 
 std::string MakeVersionLine(const std::string& prefix, const std::string& file_name) {
-    const std::string path = ResolveFileName(file_name);
-    const VersionRecord record = ReadRecord(path);
-    const std::string version = VersionText(record);
+    const FileVersionInfo info = ReadFileVersionInfo(file_name);
     // Major version 0 (or no record at all) marks a build that names no version.
-    if (version.empty() || version.front() == '0') return prefix;
-    const auto date = BuildDate(record, path);
-    if (!date) return prefix + version;
-    return prefix + version + " от " + FormatBuildDate(*date);
+    if (info.text.empty() || info.text.front() == '0') return prefix;
+    if (!info.build_date) return prefix + info.text;
+    return prefix + info.text + " от " + FormatBuildDate(*info.build_date);
 }
 
 std::string MakeVersionLine(const std::string& prefix) {

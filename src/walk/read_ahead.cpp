@@ -5,6 +5,7 @@
 
 #include "platform/paths.h"
 #include "walk/name_filter.h"
+#include "walk/read_ahead_test_seam.h"
 
 namespace velmora {
 namespace {

@@ -26,9 +26,6 @@ using WalkKey = std::vector<std::uint32_t>;
 // only read, never follow links, skip what the walk skips by name, and hold one folder open at
 // a time each. They start when the walk's own folder reads are slow and are all joined by the
 // destructor (also when the walk ends by an exception).
-// For tests: read-ahead starts at the first folder and never pauses (true), or follows the
-// measured read times (false, the default).
-void AlwaysReadAhead(bool always) noexcept;
 
 class ReadAhead {
   public:

@@ -23,6 +23,8 @@
 namespace velmora {
 namespace {
 
+using testing::W3cDateTime;
+
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using testing::kUrlsetHead;

@@ -17,6 +17,8 @@
 namespace velmora {
 namespace {
 
+using testing::W3cDateTime;
+
 using ::testing::ElementsAre;
 using testing::TempTree;
 using testing::XmlOptions;

@@ -19,6 +19,8 @@
 namespace velmora {
 namespace {
 
+using testing::W3cDateTime;
+
 using ::testing::AllOf;
 using ::testing::HasSubstr;
 using ::testing::Not;

@@ -38,6 +38,8 @@
 namespace velmora {
 namespace {
 
+using testing::W3cDateTime;
+
 using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "list/list_options.h"
+#include "list/list_writer.h"
 
 namespace velmora::testing {
 
@@ -16,6 +17,13 @@ namespace velmora::testing {
 inline constexpr const char* kUrlsetHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
+
+// The time as a list's lastmod writes it.
+inline std::string W3cDateTime(UnixTime time) {
+    std::string text;
+    AppendW3cDateTime(text, time);
+    return text;
+}
 
 // The default options with the XML format.
 inline ListOptions XmlOptions() {

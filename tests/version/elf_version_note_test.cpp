@@ -121,10 +121,10 @@ TEST(VersionNote, BuiltProgramCarriesProjectVersionAndValidStamp) {
     const Bytes bytes = LoadFile(VELMORA_NOTE_PROBE);
     const auto note = ReadElfVersionNote(bytes);
     ASSERT_TRUE(note);
-    EXPECT_EQ(GetFileVersionText(VELMORA_NOTE_PROBE), ProjectVersionText());
+    EXPECT_EQ(ReadFileVersionInfo(VELMORA_NOTE_PROBE).text, ProjectVersionText());
     const auto stamp_date = DecodeDosDateTime(note->stamp);
     ASSERT_TRUE(stamp_date) << "stamp " << note->stamp;
-    EXPECT_EQ(GetBuildDate(VELMORA_NOTE_PROBE), stamp_date);
+    EXPECT_EQ(ReadFileVersionInfo(VELMORA_NOTE_PROBE).build_date, stamp_date);
 }
 #endif
 
@@ -156,7 +156,7 @@ TEST(VersionNote, TruncatedProgramGivesNothingOrTheNote) {
 
 #if !defined(_WIN32)  // ELF programs only; Windows programs carry the resource (pe_resource_test)
 TEST(VersionNote, ProgramPrintsItsOwnVersionLine) {
-    const auto date = GetBuildDate(VELMORA_NOTE_PROBE);
+    const auto date = ReadFileVersionInfo(VELMORA_NOTE_PROBE).build_date;
     ASSERT_TRUE(date);
     const std::string expected =
         "Версия " + ProjectVersionText() + " от " + FormatBuildDate(*date) + "\n";
@@ -172,13 +172,13 @@ TEST(VersionNote, ProgramPrintsItsOwnVersionLine) {
 
 #ifdef VELMORA_LIST_PATH
 TEST(VersionNote, CommandLineToolCarriesProjectVersion) {
-    EXPECT_EQ(GetFileVersionText(VELMORA_LIST_PATH), ProjectVersionText());
+    EXPECT_EQ(ReadFileVersionInfo(VELMORA_LIST_PATH).text, ProjectVersionText());
 }
 #endif
 
 TEST(VersionNote, ProgramWithoutNoteGivesPrefixAlone) {
     // This test program is built without the note.
-    EXPECT_EQ(GetFileVersionText(kOwnExecutable), "0.0.0000000");
+    EXPECT_EQ(ReadFileVersionInfo(kOwnExecutable).text, "0.0.0000000");
     EXPECT_EQ(MakeVersionLine("Версия "), "Версия ");
 }
 

@@ -22,14 +22,14 @@ TEST(VersionResource, BuiltProgramCarriesProjectVersionAndItsLinkStamp) {
     const auto version = ReadPeFileVersion(bytes->bytes);
     ASSERT_TRUE(version);
     EXPECT_EQ(FormatFileVersion(*version), ProjectVersionText());
-    EXPECT_EQ(GetFileVersionText(VELMORA_NOTE_PROBE), ProjectVersionText());
+    EXPECT_EQ(ReadFileVersionInfo(VELMORA_NOTE_PROBE).text, ProjectVersionText());
 
     // The post-link step wrote a valid DOS stamp where windres leaves 0.
     const auto stamp = ReadPeResourceStamp(bytes->bytes);
     ASSERT_TRUE(stamp);
     const auto stamp_date = DecodeDosDateTime(*stamp);
     ASSERT_TRUE(stamp_date) << "stamp " << *stamp;
-    EXPECT_EQ(GetBuildDate(VELMORA_NOTE_PROBE), stamp_date);
+    EXPECT_EQ(ReadFileVersionInfo(VELMORA_NOTE_PROBE).build_date, stamp_date);
     EXPECT_EQ(MakeVersionLine("Версия ", VELMORA_NOTE_PROBE),
               "Версия " + ProjectVersionText() + " от " + FormatBuildDate(*stamp_date));
 }

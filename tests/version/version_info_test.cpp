@@ -53,24 +53,24 @@ class VersionInfoFiles : public ::testing::Test {
     fs::path dir_;
 };
 
-TEST(GetFileVersionText, ReadsFixedFileVersionOfPeFiles) {
-    EXPECT_EQ(GetFileVersionText(PeFixturePath("version32.exe")), "3.5.00200017");
-    EXPECT_EQ(GetFileVersionText(PeFixturePath("version64.exe")), "3.5.00200017");
-    EXPECT_EQ(GetFileVersionText(PeFixturePath("zero_stamp.exe")), "12.1.00000003");
+TEST(FileVersionText, ReadsFixedFileVersionOfPeFiles) {
+    EXPECT_EQ(ReadFileVersionInfo(PeFixturePath("version32.exe")).text, "3.5.00200017");
+    EXPECT_EQ(ReadFileVersionInfo(PeFixturePath("version64.exe")).text, "3.5.00200017");
+    EXPECT_EQ(ReadFileVersionInfo(PeFixturePath("zero_stamp.exe")).text, "12.1.00000003");
 }
 
-TEST(GetFileVersionText, GivesDefaultForFilesWithoutVersion) {
-    EXPECT_EQ(GetFileVersionText(PeFixturePath("no_version.exe")), "0.0.0000000");
-    EXPECT_EQ(GetFileVersionText(PeFixturePath("make_fixtures.sh")), "0.0.0000000");
-    EXPECT_EQ(GetFileVersionText(PeFixturePath("missing.exe")), "0.0.0000000");
-    EXPECT_EQ(GetFileVersionText(VELMORA_PE_FIXTURES), "0.0.0000000");  // a folder
+TEST(FileVersionText, GivesDefaultForFilesWithoutVersion) {
+    EXPECT_EQ(ReadFileVersionInfo(PeFixturePath("no_version.exe")).text, "0.0.0000000");
+    EXPECT_EQ(ReadFileVersionInfo(PeFixturePath("make_fixtures.sh")).text, "0.0.0000000");
+    EXPECT_EQ(ReadFileVersionInfo(PeFixturePath("missing.exe")).text, "0.0.0000000");
+    EXPECT_EQ(ReadFileVersionInfo(VELMORA_PE_FIXTURES).text, "0.0.0000000");  // a folder
 }
 
-TEST(GetBuildDate, DecodesResourceDirectoryStamp) {
+TEST(BuildDate, DecodesResourceDirectoryStamp) {
     const BuildDateTime expected{2020, 1, 7, 14, 3, 10};
-    EXPECT_EQ(GetBuildDate(PeFixturePath("version32.exe")), expected);
-    EXPECT_EQ(GetBuildDate(PeFixturePath("version64.exe")), expected);
-    EXPECT_EQ(GetBuildDate(PeFixturePath("no_version.exe")), expected);
+    EXPECT_EQ(ReadFileVersionInfo(PeFixturePath("version32.exe")).build_date, expected);
+    EXPECT_EQ(ReadFileVersionInfo(PeFixturePath("version64.exe")).build_date, expected);
+    EXPECT_EQ(ReadFileVersionInfo(PeFixturePath("no_version.exe")).build_date, expected);
 }
 
 TEST_F(VersionInfoFiles, ZeroOrInvalidStampGivesModificationTime) {
@@ -82,12 +82,12 @@ TEST_F(VersionInfoFiles, ZeroOrInvalidStampGivesModificationTime) {
     const BuildDateTime modified{2021, 3, 4, 5, 6, 8};
     for (const std::string& file : files) {
         SetModificationTime(file, modified);
-        EXPECT_EQ(GetBuildDate(file), modified) << file;
+        EXPECT_EQ(ReadFileVersionInfo(file).build_date, modified) << file;
     }
 }
 
-TEST(GetBuildDate, GivesNothingForMissingFile) {
-    EXPECT_EQ(GetBuildDate(PeFixturePath("missing.exe")), std::nullopt);
+TEST(BuildDate, GivesNothingForMissingFile) {
+    EXPECT_EQ(ReadFileVersionInfo(PeFixturePath("missing.exe")).build_date, std::nullopt);
 }
 
 TEST(MakeVersionLine, WritesVersionAndBuildDate) {

@@ -38,6 +38,7 @@
 #include "walk/name_filter.h"
 #include "walk/page_extensions.h"
 #include "walk/read_ahead.h"
+#include "walk/read_ahead_test_seam.h"
 
 namespace velmora {
 namespace {

@@ -18,6 +18,7 @@
 #include "support/page_paths.h"
 #include "support/temp_tree.h"
 #include "walk/page_search.h"
+#include "walk/read_ahead_test_seam.h"
 
 namespace velmora {
 namespace {
