@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/ascii.h"
+
 namespace velmora {
 
 std::string ProfileNameFromFolder(std::string_view folder_text) {
@@ -10,7 +12,7 @@ std::string ProfileNameFromFolder(std::string_view folder_text) {
     name.reserve(folder_text.size());
     for (char c : folder_text) {
         if (c >= 'A' && c <= 'Z') {
-            name += static_cast<char>(c - 'A' + 'a');
+            name += LowerAsciiChar(c);
         } else if (c == ':') {
             continue;
         } else if (c == '\\' || c == '/' || c == '.') {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/text.h"
+
 namespace velmora {
 namespace {
 
@@ -17,14 +19,6 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsAsciiCaseless(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return AsciiLower(x) == AsciiLower(y);
-           });
-}
-
 // Where the scheme and host of `url` end: after "scheme://host[:port]".
 std::size_t AuthorityEnd(std::string_view url) {
     const std::size_t scheme_end = url.find("://");
@@ -37,7 +31,7 @@ std::size_t AuthorityEnd(std::string_view url) {
 bool SameUrl(std::string_view a, std::string_view b) {
     const std::size_t a_end = AuthorityEnd(a);
     const std::size_t b_end = AuthorityEnd(b);
-    return EqualsAsciiCaseless(a.substr(0, a_end), b.substr(0, b_end)) &&
+    return EqualsIgnoreAsciiCase(a.substr(0, a_end), b.substr(0, b_end)) &&
            a.substr(a_end) == b.substr(b_end);
 }
 
@@ -46,7 +40,7 @@ std::optional<std::string_view> SitemapValue(std::string_view line) {
     line = line.substr(0, line.find('#'));
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos ||
-        !EqualsAsciiCaseless(TrimBlanks(line.substr(0, colon)), "sitemap")) {
+        !EqualsIgnoreAsciiCase(TrimBlanks(line.substr(0, colon)), "sitemap")) {
         return std::nullopt;
     }
     return TrimBlanks(line.substr(colon + 1));

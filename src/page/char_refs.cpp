@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "page/inline_text.h"
+#include "text/ascii.h"
 
 namespace velmora::page {
 namespace {
@@ -22,17 +23,6 @@ struct NamedRef {
 constexpr NamedRef kNamedRefs[] = {
 #include "page/named_char_refs.inc"
 };
-
-constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsAsciiAlnum(char c) {
-    return IsAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-constexpr int HexValue(char c) {
-    if (IsAsciiDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // What the numbers 0x80-0x9F mean: windows-1252 (0 where the number stays as it is).
 constexpr std::array<std::uint16_t, 32> kC1Replacements = {

@@ -11,6 +11,7 @@
 #include "page/html_tokenizer.h"
 #include "page/page_head.h"
 #include "platform/utf16.h"
+#include "text/ascii.h"
 #include "text/text.h"
 
 namespace velmora::page {
@@ -72,9 +73,7 @@ bool NameIs(std::string_view name, std::string_view lower) {
     if (name.size() != lower.size()) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c) != lower[i]) {
-            return false;
-        }
+        if (LowerAsciiChar(c) != lower[i]) return false;
     }
     return true;
 }
@@ -94,8 +93,7 @@ Tag TagOf(std::string_view name) {
     if (name.size() > kLongest) return Tag::kOther;
     char folded[kLongest];
     for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+        folded[i] = LowerAsciiChar(name[i]);
     }
     for (const TagName& known : kTagNamesByLength[name.size()]) {
         if (SameLetters(known.name, folded)) return known.tag;

@@ -6,6 +6,7 @@
 
 #include "page/char_refs.h"
 #include "page/html_space.h"
+#include "text/ascii.h"
 #include "text/text.h"
 
 namespace velmora::page {
@@ -15,7 +16,6 @@ namespace {
 // tree builder's blanks: the same five characters.
 constexpr bool IsTagSpace(char c) { return IsHtmlSpace(c); }
 constexpr bool IsBlank(char c) { return IsHtmlSpace(c); }
-constexpr bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // The characters that end a tag's name, an attribute's name and an unquoted value, one table
 // lookup each: most bytes of a head go through these loops.

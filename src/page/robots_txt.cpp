@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "text/ascii.h"
 #include "text/text.h"
 
 namespace velmora::page {
@@ -141,22 +142,8 @@ constexpr std::array<bool, 256> MakeKeptTable() {
 constexpr std::array<bool, 256> kKeptByte = MakeKeptTable();
 
 bool IsUnreserved(unsigned char byte) {
-    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-           (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-void AppendEscaped(std::string& out, unsigned char byte) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    out.push_back('%');
-    out.push_back(kHex[byte >> 4]);
-    out.push_back(kHex[byte & 0x0F]);
+    return IsAsciiAlnum(static_cast<char>(byte)) || byte == '-' || byte == '.' || byte == '_' ||
+           byte == '~';
 }
 
 // RFC 9309's comparison form: bytes outside ASCII and outside the path characters escaped (a
@@ -174,13 +161,13 @@ std::string ComparisonForm(std::string_view text) {
             if (IsUnreserved(decoded)) {
                 out.push_back(static_cast<char>(decoded));
             } else {
-                AppendEscaped(out, decoded);
+                AppendPercentEscape(out, decoded);
             }
             pos += 2;
         } else if (byte != '%' && kKeptByte[byte]) {
             out.push_back(static_cast<char>(byte));
         } else {
-            AppendEscaped(out, byte);
+            AppendPercentEscape(out, byte);
         }
     }
     return out;

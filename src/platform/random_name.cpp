@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/ascii.h"
+
 namespace velmora::platform {
 namespace {
 
@@ -53,8 +55,7 @@ std::string HostTag(std::string_view host_name) {
     // FNV-1a: stable across runs, builds and platforms, unlike std::hash.
     std::uint64_t hash = 0xCBF29CE484222325ULL;
     for (const char c : host_name) {
-        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        hash = (hash ^ static_cast<unsigned char>(lower)) * 0x100000001B3ULL;
+        hash = (hash ^ static_cast<unsigned char>(LowerAsciiChar(c))) * 0x100000001B3ULL;
     }
     std::string tag(4, 'x');
     for (char& c : tag) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/paths.h"
+#include "text/ascii.h"
 #include "text/text.h"
 
 namespace velmora::windows_path {
@@ -12,8 +13,6 @@ using platform::IsWindowsPathSeparator;
 
 constexpr std::string_view kExtendedPrefix = "\\\\?\\";
 constexpr std::string_view kDevicePrefix = "\\\\.\\";
-
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 std::string WithBackslashes(std::string_view path) {
     std::string out(path);
@@ -61,8 +60,8 @@ std::string ExtendedLengthPath(std::string_view full_path) {
     if (full_path.starts_with(kExtendedPrefix) || full_path.starts_with(kDevicePrefix)) {
         return std::string(full_path);
     }
-    const bool drive = full_path.size() >= 3 && IsAsciiLetter(full_path[0]) &&
-                       full_path[1] == ':' && IsWindowsPathSeparator(full_path[2]);
+    const bool drive = full_path.size() >= 3 && IsAsciiAlpha(full_path[0]) && full_path[1] == ':' &&
+                       IsWindowsPathSeparator(full_path[2]);
     if (drive) return std::string(kExtendedPrefix) + WithBackslashes(full_path);
     const bool unc = full_path.size() >= 3 && IsWindowsPathSeparator(full_path[0]) &&
                      IsWindowsPathSeparator(full_path[1]) && !IsWindowsPathSeparator(full_path[2]);

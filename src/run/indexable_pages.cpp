@@ -4,6 +4,7 @@
 
 #include "platform/file_start.h"
 #include "platform/paths.h"
+#include "text/ascii.h"
 #include "text/text.h"
 #include "url/site_url_check.h"
 
@@ -25,15 +26,12 @@ std::optional<std::string> ReadRobotsTxt(const std::string& folder) {
 
 // Text lists keep letters as they are; robots.txt rules compare percent-encoded paths.
 std::string PercentEncodedPath(std::string_view path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string encoded;
     encoded.reserve(path.size());
     for (const char c : path) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x80) {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0xF];
+            AppendPercentEscape(encoded, byte);
         } else {
             encoded += c;
         }

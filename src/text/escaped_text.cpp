@@ -2,17 +2,11 @@
 
 #include <cstddef>
 
+#include "text/ascii.h"
 #include "text/text.h"
 
 namespace velmora {
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-void AppendHex(std::string& shown, unsigned char byte) {
-    shown.push_back(kHexDigits[byte >> 4]);
-    shown.push_back(kHexDigits[byte & 0x0F]);
-}
 
 // A C0 control or DEL, in the forms a shell's $'...' reads back.
 void AppendEscapedControl(std::string& shown, unsigned char byte) {
@@ -34,7 +28,7 @@ void AppendEscapedControl(std::string& shown, unsigned char byte) {
             return;
         default:
             shown += "\\x";
-            AppendHex(shown, byte);
+            AppendHexByte(shown, byte);
     }
 }
 
@@ -58,14 +52,14 @@ std::string EscapeControlCharacters(std::string_view text) {
         if (length == 0) {
             // A lone byte such as 0x9B is a control (CSI) to a terminal that reads Latin-1.
             shown += "\\x";
-            AppendHex(shown, byte);
+            AppendHexByte(shown, byte);
             ++at;
             continue;
         }
         const auto second = static_cast<unsigned char>(text[at + 1]);
         if (byte == 0xC2 && second < 0xA0) {  // U+0080-U+009F
             shown += "\\u00";
-            AppendHex(shown, second);  // the code point is the second byte itself
+            AppendHexByte(shown, second);  // the code point is the second byte itself
         } else {
             shown.append(text, at, length);
         }

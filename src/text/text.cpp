@@ -3,14 +3,12 @@
 #include <cstddef>
 #include <string>
 
+#include "text/ascii.h"
+
 namespace velmora {
 namespace {
 
 constexpr bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
-constexpr char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-constexpr char ToLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 // Reads the digits of "%.Nd" starting at `pos` (just after "%."); returns the width and moves
 // `pos` past the digits, or returns -1 when the placeholder does not have that form.
@@ -50,7 +48,7 @@ std::string Trim(std::string_view text) {
 
 std::string LowerAscii(std::string_view text) {
     std::string result(text);
-    for (char& c : result) c = ToLower(c);
+    for (char& c : result) c = LowerAsciiChar(c);
     return result;
 }
 
@@ -85,7 +83,7 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
 bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ToUpper(a[i]) != ToUpper(b[i])) return false;
+        if (LowerAsciiChar(a[i]) != LowerAsciiChar(b[i])) return false;
     }
     return true;
 }

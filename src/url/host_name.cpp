@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "platform/idna.h"
+#include "text/ascii.h"
 #include "text/text.h"
 
 namespace velmora {
@@ -12,10 +13,7 @@ namespace {
 constexpr std::size_t kMaxLabel = 63;
 constexpr std::size_t kMaxName = 253;  // without the trailing dot of a fully qualified name
 
-constexpr bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool IsLetterDigitHyphen(char c) {
-    return IsAlpha(c) || (c >= '0' && c <= '9') || c == '-';
-}
+constexpr bool IsLetterDigitHyphen(char c) { return IsAsciiAlnum(c) || c == '-'; }
 constexpr bool IsSchemeChar(char c) { return IsLetterDigitHyphen(c) || c == '+' || c == '.'; }
 
 // Bytes of the label separator at text[pos]: "." or one of the full stops UTS #46 maps to it
@@ -78,7 +76,7 @@ bool IsDnsName(std::string_view name) {
 HostSpan FindUrlHost(std::string_view url) {
     // Bytes of UTF-8 sequences are all above 0x7F, so the ASCII delimiters are found bytewise.
     std::size_t pos = 0;
-    if (!url.empty() && IsAlpha(url[0])) {
+    if (!url.empty() && IsAsciiAlpha(url[0])) {
         const auto scheme_end = std::find_if_not(url.begin() + 1, url.end(), IsSchemeChar);
         if (scheme_end != url.end() && *scheme_end == ':') {
             pos = static_cast<std::size_t>(scheme_end - url.begin()) + 1;

@@ -2,23 +2,20 @@
 
 #include <algorithm>
 
+#include "text/ascii.h"
+
 namespace velmora {
 namespace {
 
-constexpr bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsHex(char c) {
-    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 constexpr bool IsUnreserved(char c) {
-    return IsAlpha(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+    return IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 constexpr bool IsSubDelim(char c) {
     return c == '!' || c == '$' || c == '&' || c == '\'' || c == '(' || c == ')' || c == '*' ||
            c == '+' || c == ',' || c == ';' || c == '=';
 }
 constexpr bool IsSchemeChar(char c) {
-    return IsAlpha(c) || IsDigit(c) || c == '+' || c == '-' || c == '.';
+    return IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '+' || c == '-' || c == '.';
 }
 
 // The characters a part may hold besides "%XX": each part of the grammar names its own.
@@ -43,7 +40,8 @@ bool Allowed(Part part, char c) {
 std::size_t FirstBad(std::string_view text, std::size_t begin, std::size_t end, Part part) {
     for (std::size_t pos = begin; pos < end; ++pos) {
         if (text[pos] == '%') {
-            if (end - pos < 3 || !IsHex(text[pos + 1]) || !IsHex(text[pos + 2])) return pos;
+            if (end - pos < 3 || !IsAsciiHexDigit(text[pos + 1]) || !IsAsciiHexDigit(text[pos + 2]))
+                return pos;
             pos += 2;
         } else if (!Allowed(part, text[pos])) {
             return pos;
@@ -53,7 +51,7 @@ std::size_t FirstBad(std::string_view text, std::size_t begin, std::size_t end, 
 }
 
 bool IsDecOctet(std::string_view s) {
-    if (s.empty() || s.size() > 3 || !std::all_of(s.begin(), s.end(), IsDigit)) return false;
+    if (s.empty() || s.size() > 3 || !std::all_of(s.begin(), s.end(), IsAsciiDigit)) return false;
     if (s.size() > 1 && s[0] == '0') return false;
     int value = 0;
     for (const char c : s) value = value * 10 + (c - '0');
@@ -78,7 +76,8 @@ int Pieces(std::string_view s, bool ipv4_ending) {
         const std::size_t colon = s.find(':');
         const std::string_view piece = s.substr(0, colon);
         if (colon == std::string_view::npos && ipv4_ending && IsIpv4(piece)) return pieces + 2;
-        if (piece.empty() || piece.size() > 4 || !std::all_of(piece.begin(), piece.end(), IsHex)) {
+        if (piece.empty() || piece.size() > 4 ||
+            !std::all_of(piece.begin(), piece.end(), IsAsciiHexDigit)) {
             return -1;
         }
         ++pieces;
@@ -100,7 +99,8 @@ bool IsIpvFuture(std::string_view s) {
     if (s.size() < 4 || (s[0] != 'v' && s[0] != 'V')) return false;
     const std::size_t dot = s.find('.');
     if (dot == std::string_view::npos || dot == 1 || dot + 1 == s.size()) return false;
-    return std::all_of(s.begin() + 1, s.begin() + static_cast<std::ptrdiff_t>(dot), IsHex) &&
+    return std::all_of(s.begin() + 1, s.begin() + static_cast<std::ptrdiff_t>(dot),
+                       IsAsciiHexDigit) &&
            std::all_of(s.begin() + static_cast<std::ptrdiff_t>(dot) + 1, s.end(),
                        [](char c) { return IsUnreserved(c) || IsSubDelim(c) || c == ':'; });
 }
@@ -129,7 +129,7 @@ std::size_t ReadAuthority(std::string_view text, std::size_t begin, std::size_t 
     if (host_end == end) return end;
     if (text[host_end] != ':') return host_end;
     for (std::size_t pos = host_end + 1; pos < end; ++pos) {
-        if (!IsDigit(text[pos])) return pos;
+        if (!IsAsciiDigit(text[pos])) return pos;
     }
     uri.port = text.substr(host_end + 1, end - host_end - 1);
     return end;
@@ -144,7 +144,7 @@ UriReference ReadUriReference(std::string_view text) {
         return uri;
     };
     std::size_t pos = 0;
-    if (!text.empty() && IsAlpha(text[0])) {
+    if (!text.empty() && IsAsciiAlpha(text[0])) {
         const auto end = std::find_if_not(text.begin() + 1, text.end(), IsSchemeChar);
         if (end != text.end() && *end == ':') {
             pos = static_cast<std::size_t>(end - text.begin());

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "text/ascii.h"
 #include "text/text.h"
 #include "url/host_name.h"
 
@@ -39,34 +40,20 @@ constexpr std::array<bool, 256> MakePathRunTable() {
 
 constexpr std::array<bool, 256> kPathRunByte = MakePathRunTable();
 
-void AppendEscaped(std::string& out, unsigned char byte) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    out.push_back('%');
-    out.push_back(kHex[byte >> 4]);
-    out.push_back(kHex[byte & 0x0F]);
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // Appends the non-ASCII character at `pos`: a valid UTF-8 sequence as it stands or as %XX
 // bytes, a byte that starts none as %XX. Returns the bytes used.
 std::size_t AppendNonAscii(std::string& out, std::string_view text, std::size_t pos,
                            NonAscii non_ascii) {
     const std::size_t length = Utf8SequenceLength(text, pos);
     if (length == 0) {
-        AppendEscaped(out, static_cast<unsigned char>(text[pos]));
+        AppendPercentEscape(out, static_cast<unsigned char>(text[pos]));
         return 1;
     }
     if (non_ascii == NonAscii::kKeep) {
         out.append(text.substr(pos, length));
     } else {
         for (std::size_t i = 0; i < length; ++i) {
-            AppendEscaped(out, static_cast<unsigned char>(text[pos + i]));
+            AppendPercentEscape(out, static_cast<unsigned char>(text[pos + i]));
         }
     }
     return length;
@@ -148,7 +135,7 @@ void AppendPathSegments(std::string& out, std::string_view relative_path, char s
         } else if (byte >= 0x80) {
             pos += AppendNonAscii(out, relative_path, pos, non_ascii);
         } else {
-            AppendEscaped(out, byte);
+            AppendPercentEscape(out, byte);
             ++pos;
         }
     }
@@ -165,7 +152,7 @@ void AppendSiteUrlText(std::string& out, std::string_view text, NonAscii non_asc
         const bool control = byte < 0x20 || byte == 0x7F;
         const bool space = byte == ' ' && non_ascii == NonAscii::kEncode;
         if (control || space) {
-            AppendEscaped(out, byte);
+            AppendPercentEscape(out, byte);
         } else {
             out.push_back(static_cast<char>(byte));
         }

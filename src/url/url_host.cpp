@@ -5,21 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "text/ascii.h"
 #include "text/text.h"
 #include "url/host_name.h"
 #include "url/url_encoding.h"
 
 namespace velmora {
 namespace {
-
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexValue(char c) {
-    if (IsDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // One IPv4 part: decimal, octal after "0", hex after "0x"; nullopt when it is none of these.
 std::optional<std::uint64_t> ParseIpv4Number(std::string_view part) {
@@ -57,7 +49,7 @@ bool EndsInNumber(std::string_view host) {
     std::vector<std::string_view> parts = SplitOnDots(host);
     if (parts.back().empty() && parts.size() > 1) parts.pop_back();
     const std::string_view last = parts.back();
-    if (!last.empty() && std::all_of(last.begin(), last.end(), IsDigit)) return true;
+    if (!last.empty() && std::all_of(last.begin(), last.end(), IsAsciiDigit)) return true;
     return ParseIpv4Number(last).has_value();
 }
 
@@ -93,7 +85,7 @@ bool ParseIpv6Ipv4Tail(std::string_view text, Ipv6Pieces& pieces, std::size_t in
     for (std::size_t i = 0; i < 4; ++i) {
         const std::string_view number = numbers[i];
         if (number.empty() || number.size() > 3 || (number.size() > 1 && number[0] == '0') ||
-            !std::all_of(number.begin(), number.end(), IsDigit)) {
+            !std::all_of(number.begin(), number.end(), IsAsciiDigit)) {
             return false;
         }
         const int value = std::stoi(std::string(number));
@@ -169,7 +161,6 @@ std::string SerializeIpv6(const Ipv6Pieces& pieces) {
         }
         i = end == i ? i + 1 : end;
     }
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string out = "[";
     for (std::size_t i = 0; i < 8; ++i) {
         if (i == best_begin) {
@@ -181,7 +172,7 @@ std::string SerializeIpv6(const Ipv6Pieces& pieces) {
         for (int shift = 12; shift >= 0; shift -= 4) {
             const int digit = (pieces[i] >> shift) & 0xF;
             if (digit != 0 || started || shift == 0) {
-                out += kHex[digit];
+                out += kLowerHexDigits[digit];
                 started = true;
             }
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "text/ascii.h"
 #include "text/text.h"
 #include "url/url_host.h"
 
@@ -19,16 +20,7 @@ struct Url {
     std::optional<std::string> query;
 };
 
-constexpr bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsSlash(char c) { return c == '/' || c == '\\'; }
-
-int HexValue(char c) {
-    if (IsDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // The URL Standard's percent-encode sets for http and https, beyond the C0 controls and bytes
 // above 0x7E that every set holds. The query's is the one for special schemes, with "'".
@@ -53,13 +45,10 @@ bool NeedsEncoding(unsigned char c, EncodeSet set) {
 }
 
 void AppendEncoded(std::string& out, std::string_view text, EncodeSet set) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (NeedsEncoding(byte, set)) {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
+            AppendPercentEscape(out, byte);
         } else {
             out += c;
         }
@@ -94,7 +83,7 @@ std::optional<std::string> ReadScheme(std::string_view& input) {
             input.remove_prefix(i + 1);
             return scheme;
         }
-        if (!IsAsciiAlpha(c) && !IsDigit(c) && c != '+' && c != '-' && c != '.') break;
+        if (!IsAsciiAlpha(c) && !IsAsciiDigit(c) && c != '+' && c != '-' && c != '.') break;
     }
     return std::nullopt;
 }
@@ -165,7 +154,7 @@ bool ParseAuthority(std::string_view authority, Url& url) {
     url.host = *host;
     if (colon == std::string_view::npos) return true;
     const std::string_view port = authority.substr(colon + 1);
-    if (!std::all_of(port.begin(), port.end(), IsDigit)) return false;
+    if (!std::all_of(port.begin(), port.end(), IsAsciiDigit)) return false;
     const std::size_t digits = port.find_first_not_of('0');
     if (digits == std::string_view::npos) {
         // Built, not assigned from a literal: GCC 12 at -O3 warns wrongly about that copy.
@@ -242,7 +231,7 @@ std::string Serialize(const Url& url) {
 }
 
 bool IsUnreserved(char c) {
-    return IsAsciiAlpha(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+    return IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
 // Escapes written one way each: unreserved characters decoded, the others in upper-case hex.
@@ -260,10 +249,7 @@ std::string NormalizeEscapes(std::string_view url) {
         if (IsUnreserved(decoded)) {
             out += decoded;
         } else {
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            out += '%';
-            out += kHex[high];
-            out += kHex[low];
+            AppendPercentEscape(out, static_cast<unsigned char>(decoded));
         }
         i += 2;
     }
