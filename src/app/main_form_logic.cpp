@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,8 @@
 #include "app/form_storages.h"
 #include "app/profile_commands.h"
 #include "app/view_run_reporter.h"
-#include "list/list_file.h"
 #include "platform/run_interrupted.h"
+#include "run/list_format_choice.h"
 #include "run/log_line.h"
 #include "run/run_command.h"
 #include "settings/profile_layout.h"
@@ -174,9 +175,8 @@ void MainFormLogic::btRunClick() {
     const RunInputs inputs{d.view.FieldText(Field::kPath), d.view.FieldText(Field::kExt),
                            d.view.FieldText(Field::kSite), d.view.FieldText(Field::kFile)};
     ViewRunReporter reporter(d.view);
-    // A list named *.xml is read by search engines as XML: it is written as one.
     ListOptions options;
-    options.format = FormatForListName(Trim(inputs.file_name));
+    options.format = ChooseListFormat(std::nullopt, inputs.file_name, false);
     RunSiteList(inputs, reporter, options);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/run_interrupted.h"
 #include "platform/stop_request.h"
 #include "run/lastmod_sources.h"
+#include "run/list_format_choice.h"
 #include "run/run_command.h"
 #include "settings/saved_profiles.h"
 #include "text/escaped_text.h"
@@ -295,12 +296,11 @@ Outcome ListPages(Request& request, const Environment& environment, std::ostream
         return UsageError(err, problem);
     }
     const bool to_stdout = request.inputs.file_name == "-";
-    if (request.format.empty()) {
-        request.options.format =
-            to_stdout ? ListFormat::kText : FormatForListName(Trim(request.inputs.file_name));
-    } else {
-        request.options.format = request.format == "xml" ? ListFormat::kXml : ListFormat::kText;
+    std::optional<ListFormat> asked;
+    if (!request.format.empty()) {
+        asked = request.format == "xml" ? ListFormat::kXml : ListFormat::kText;
     }
+    request.options.format = ChooseListFormat(asked, request.inputs.file_name, to_stdout);
     if (to_stdout) {
         request.options.stream = &out;
         // A text list on standard output goes to grep, sort or `while read`: lines as they
