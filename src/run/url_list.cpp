@@ -87,7 +87,9 @@ class UrlMaker {
     }
 
   private:
+    // Only clean URLs leave the extension out; without them no name is matched a second time.
     std::size_t ExtensionSize(std::string_view relative_path) const {
+        if (!rule_.style().clean_urls) return 0;
         return extensions_.MatchedLength(platform::SplitLastName(relative_path).name);
     }
 

@@ -25,6 +25,7 @@ struct PageUrlStyle {
 
 // The functions taking `extension_size` need the length of the page extension of the path's
 // last name, its dot included (0 without one): which extensions are pages is the run's to say.
+// Only clean URLs use it, so without them 0 will do.
 class PageUrlRule {
   public:
     // `site_url` is used as given; EncodeSiteUrl makes it safe for a list first.
