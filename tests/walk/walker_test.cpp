@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -20,7 +22,6 @@ namespace velmora {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::TempTree;
 using ::testing::UnorderedElementsAre;
 
@@ -221,7 +222,7 @@ TEST(Walker, FolderWalkedApartStaysOpenToTheRealWalkAndFollowsNoLink) {
     EXPECT_THAT(seen, ::testing::Contains("b-link/y.htm file 2"));
 }
 
-TEST(Walker, DeviceFifoOrDanglingLinkIsOtherAndNeverOpened) {
+TEST(Walker, DanglingLinkIsOther) {
     TempTree tree;
     if (!testing::SystemMakesLinks()) GTEST_SKIP() << "the system makes no links";
     tree.MakeSymlink("dangling", tree.Path("nowhere"));
