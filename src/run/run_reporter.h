@@ -1,7 +1,7 @@
 #pragma once
 
 #include "run/log_line.h"
-#include "walk/page_search.h"
+#include "run/page_search.h"
 
 namespace velmora {
 

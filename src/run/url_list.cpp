@@ -284,8 +284,9 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
         entries.Add(*url,
                     lastmod.Resolve(relative, with_time ? page.ModificationTime() : std::nullopt));
     };
-    SearchStats stats = FindPageFiles(root, folder, extension, options.patterns, take_page,
-                                      pending_events, progress);
+    SearchStats stats =
+        FindPageFiles(root, folder, PageExtensions(extension), ExclusionList(options.patterns),
+                      take_page, pending_events, progress);
     result.folders_unreadable = stats.folders_unreadable;
     result.unreadable = std::move(stats.unreadable);
     result.pages_excluded = stats.pages_excluded;

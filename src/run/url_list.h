@@ -9,7 +9,7 @@
 #include "list/robots_sitemap.h"
 #include "run/indexable_pages.h"
 #include "run/listed_urls.h"
-#include "walk/page_search.h"
+#include "run/page_search.h"
 
 namespace velmora {
 

@@ -4,7 +4,6 @@
 #include <bit>
 
 #include "platform/paths.h"
-#include "walk/name_filter.h"
 #include "walk/read_ahead_test_seam.h"
 
 namespace velmora {
@@ -34,6 +33,8 @@ std::uint8_t Remember(std::uint8_t history, bool slow) {
 
 int SlowCount(std::uint8_t history) { return std::popcount(history); }
 
+bool IsDotOrDotDot(std::string_view name) { return name == "." || name == ".."; }
+
 // True when `ancestor` names a folder on the path to `key` (or the same folder).
 bool IsOnPathTo(const WalkKey& ancestor, const WalkKey& key) {
     return ancestor.size() <= key.size() &&
@@ -46,8 +47,8 @@ std::atomic<bool> always_read_ahead{false};
 
 void AlwaysReadAhead(bool always) noexcept { always_read_ahead.store(always); }
 
-ReadAhead::ReadAhead(const platform::Directory& root, std::string_view patterns)
-    : patterns_(patterns) {
+ReadAhead::ReadAhead(const platform::Directory& root, const WalkVisitor& visitor)
+    : visitor_(visitor) {
     root_.OpenBelow(root, ".");  // our own handle: the helpers may outlive the caller's use
 }
 
@@ -145,7 +146,7 @@ void ReadAhead::ReadOne(platform::DirectoryReader& reader, const std::string& re
         // Only plain folders: a link is left to the walk, which decides where links may lead,
         // and nothing else is ever opened (a FIFO would block the helper).
         if (entry.type != platform::EntryType::kDirectory) continue;
-        if (SkippedByName(entry.name, patterns_)) continue;
+        if (IsDotOrDotDot(entry.name) || !visitor_.MayReadAhead(entry.name)) continue;
         WalkKey child = key;
         child.push_back(index);
         found.emplace_back(relative + std::string(entry.name) + platform::kPathSeparator,

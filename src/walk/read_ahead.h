@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/directory.h"
+#include "walk/walker.h"
 
 namespace velmora {
 
@@ -23,9 +24,9 @@ using WalkKey = std::vector<std::uint32_t>;
 
 // Reads folders just ahead of a depth-first walk on helper threads, so that on a cold disk the
 // walk finds them in the system's cache. The walk keeps its own order and output; the helpers
-// only read, never follow links, skip what the walk skips by name, and hold one folder open at
-// a time each. They start when the walk's own folder reads are slow and are all joined by the
-// destructor (also when the walk ends by an exception).
+// only read, never follow links, skip the names the visitor keeps them out of, and hold one folder
+// open at a time each. They start when the walk's own folder reads are slow and are all joined by
+// the destructor (also when the walk ends by an exception).
 
 class ReadAhead {
   public:
@@ -33,8 +34,9 @@ class ReadAhead {
     // open folders by their path below the root, and the system refuses longer ones.
     static constexpr std::size_t kLongestPath = 4096;
 
-    // `root` is the walk's open root folder; `patterns` its exclusion list.
-    ReadAhead(const platform::Directory& root, std::string_view patterns);
+    // `root` is the walk's open root folder; `visitor` tells which folders are worth reading
+    // (WalkVisitor::MayReadAhead, asked on the helper threads).
+    ReadAhead(const platform::Directory& root, const WalkVisitor& visitor);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -57,7 +59,7 @@ class ReadAhead {
                  const WalkKey& key);
     void Add(std::string relative, WalkKey key);
 
-    std::string patterns_;
+    const WalkVisitor& visitor_;
     platform::Directory root_;
     std::atomic<bool> active_{false};
     std::uint8_t opens_ = 0;    // the walk's last folder opens, a bit set for a slow one

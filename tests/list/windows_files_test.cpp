@@ -19,7 +19,7 @@
 #include "support/page_paths.h"
 #include "support/temp_tree.h"
 #include "support/text_list.h"
-#include "walk/page_search.h"
+#include "run/page_search.h"
 
 namespace velmora {
 namespace {

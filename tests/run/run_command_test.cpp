@@ -537,8 +537,8 @@ TEST(RunCommand, ReportsProgressAfterEveryEntry) {
     tree.WriteFile("sub/c.htm");
     RecordingReporter reporter;
     RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter);
-    // Root: ".", "..", a.htm, b.txt, sub; sub: ".", "..", c.htm.
-    EXPECT_EQ(reporter.seen.size(), 8U);
+    // Root: a.htm, b.txt, sub; sub: c.htm ("." and ".." are no entries of the walk).
+    EXPECT_EQ(reporter.seen.size(), 4U);
 }
 
 TEST(RunCommand, EmptyFolderReportsZeroAndSaysTheOldListWasKept) {

@@ -318,10 +318,10 @@ INSTANTIATE_TEST_SUITE_P(
         // last entry, with every URL written and only the naming left.
         StopCase{SIGINT, platform::StopRequest::kInterrupt, 1, false},
         StopCase{SIGTERM, platform::StopRequest::kTerminate, 500, false},
-        StopCase{SIGHUP, platform::StopRequest::kHangUp, 603, false},
+        StopCase{SIGHUP, platform::StopRequest::kHangUp, 601, false},
         StopCase{SIGINT, platform::StopRequest::kInterrupt, 1, true},
         StopCase{SIGTERM, platform::StopRequest::kTerminate, 500, true},
-        StopCase{SIGHUP, platform::StopRequest::kHangUp, 603, true}));
+        StopCase{SIGHUP, platform::StopRequest::kHangUp, 601, true}));
 
 TEST_P(UrlListStopTest, StopLeavesTheOldListByteForByteAndNothingElse) {
     const StopCase& row = GetParam();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/directory.h"
-#include "walk/page_search.h"
+#include "run/page_search.h"
 
 namespace velmora::testing {
 
@@ -20,8 +20,8 @@ inline SearchStats ForEachPagePath(const std::string& folder, std::string_view e
     platform::Directory root;
     root.Open(folder);
     return FindPageFiles(
-        root, folder, extension, patterns, [&sink](const FoundPage& page) { sink(page.path()); },
-        pending_events);
+        root, folder, PageExtensions(extension), ExclusionList(patterns),
+        [&sink](const FoundPage& page) { sink(page.path()); }, pending_events);
 }
 
 struct FoundPaths {

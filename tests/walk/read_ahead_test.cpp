@@ -12,12 +12,12 @@
 
 #include "platform/run_interrupted.h"
 #include "platform/stop_request.h"
+#include "run/page_search.h"
 #include "run/run_command.h"
 #include "support/folder_chain.h"
 #include "support/os_limits.h"
 #include "support/page_paths.h"
 #include "support/temp_tree.h"
-#include "walk/page_search.h"
 #include "walk/read_ahead_test_seam.h"
 
 namespace velmora {

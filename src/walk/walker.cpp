@@ -1,4 +1,4 @@
-#include "walk/page_search.h"
+#include "walk/walker.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,18 +13,43 @@
 
 #include "platform/paths.h"
 #include "platform/queries.h"
-#include "platform/run_interrupted.h"
-#include "text/text.h"
 #include "walk/folder_ids.h"
 #include "walk/held_entries.h"
-#include "walk/name_filter.h"
-#include "walk/page_extensions.h"
 #include "walk/read_ahead.h"
 
 namespace velmora {
+
+EntryKind WalkEntry::kind() const {
+    if (type_ == platform::EntryType::kUnresolved && reader_ != nullptr) {
+        // Only links and file systems that do not give the type pay for a stat.
+        type_ = reader_->Resolve(name_.data());
+    }
+    switch (type_) {
+        case platform::EntryType::kFile:
+            return maybe_link_ ? EntryKind::kLinkToFile : EntryKind::kFile;
+        case platform::EntryType::kDirectory:
+            return maybe_link_ ? EntryKind::kLinkToFolder : EntryKind::kFolder;
+        default:
+            return EntryKind::kOther;
+    }
+}
+
+std::optional<std::int64_t> WalkEntry::ModificationTime() const {
+    if (reader_ == nullptr) return std::nullopt;
+    return reader_->ModificationTime(name_.data());
+}
+
+std::shared_ptr<const platform::KeptFolder> WalkEntry::Folder() const {
+    if (reader_ == nullptr) return nullptr;
+    if (!*kept_) *kept_ = reader_->Keep();
+    return *kept_;
+}
+
 namespace {
 
 constexpr std::size_t kNoLevel = std::numeric_limits<std::size_t>::max();
+
+bool IsDotOrDotDot(std::string_view name) { return name == "." || name == ".."; }
 
 // One folder on the current path.
 struct Level {
@@ -35,43 +60,37 @@ struct Level {
     std::optional<platform::DirectoryId> id;  // known once the folder was closed early
     std::size_t path_length = 0;              // of path_ with this folder's trailing separator
     std::uint32_t next_index = 0;             // entries read so far, the skipped ones included
-    std::shared_ptr<const platform::KeptFolder> kept;  // once a page asked for it
-    bool excluded = false;  // the exclusion patterns skip it or a folder above it
+    std::shared_ptr<const platform::KeptFolder> kept;  // once an entry asked for it
+    bool apart = false;  // entered with kContinueApart, or below such a folder
 };
+
+}  // namespace
 
 // The walk keeps one reader per folder on the current path instead of recursing, so a deep
 // tree costs no stack. Readers and the path buffer are reused from folder to folder: nothing
 // is allocated per entry. When open folders run short, the shallowest open ancestor's remaining
 // entries are read into memory and the folder is closed (and opened again when the walk comes
 // back to it), so any depth the file system allows is walked, in the same order.
-class PageWalk {
+class TreeWalk {
   public:
-    PageWalk(const std::string& folder, std::string_view extension, std::string_view patterns,
-             const FoundPageSink& sink, const PendingEvents& pending_events, WalkProgress* progress)
-        : extensions_(extension),
-          patterns_(patterns),
-          sink_(sink),
-          pending_events_(pending_events),
-          path_(folder),
-          max_open_(platform::MaxOpenDirectories()),
-          progress_(progress != nullptr ? *progress : own_progress_) {}
+    TreeWalk(const std::string& folder, WalkVisitor& visitor)
+        : visitor_(visitor), path_(folder), max_open_(platform::MaxOpenDirectories()) {}
 
     // `root` is the open folder `folder`: the walk reads it, never its path.
-    SearchStats Run(const platform::Directory& root) {
+    bool Run(const platform::Directory& root) {
         levels_.emplace_back();
         if (!levels_[0].reader.Open(root)) {
-            Unreadable(path_, levels_[0].reader.error());
-            return stats_;
+            ReportError(path_, {}, 0, false, levels_[0].reader.error());
+            return !stopped_;
         }
-        ++progress_.folders_read;
+        visitor_.FolderEntered();
         FirstVisit(levels_[0].reader, false, false);
-        read_ahead_.emplace(root, patterns_);
+        read_ahead_.emplace(root, visitor_);
         levels_[0].path_length = path_.size();
         depth_ = 1;
         open_count_ = 1;
         platform::DirectoryEntry entry;
-        while (depth_ > 0) {
-            ThrowIfStopRequested();
+        while (depth_ > 0 && !stopped_) {
             Level& level = levels_[depth_ - 1];
             bool got = false;
             if (level.held.active()) {
@@ -84,44 +103,41 @@ class PageWalk {
             }
             if (!got) {
                 LeaveFolder();
-            } else if (!Visit(entry)) {
-                EntryDone();
+            } else if (!IsDotOrDotDot(entry.name)) {
+                Visit(entry);
             }
         }
-        return stats_;
+        return !stopped_;
     }
 
   private:
-    // Returns true when the entry is a folder that was entered (it is then the deepest level).
-    bool Visit(const platform::DirectoryEntry& entry) {
-        // The name decides first: most entries are settled without asking the file system.
-        const NameVerdict verdict = JudgeName(entry.name, patterns_);
-        if (verdict == NameVerdict::kHidden) return false;
-        const bool excluded = verdict == NameVerdict::kExcluded || levels_[depth_ - 1].excluded;
-        platform::EntryType type = entry.type;
-        const bool maybe_link = type == platform::EntryType::kUnresolved;
-        if (maybe_link) {
-            // Only links and file systems that do not give the type pay for a stat.
-            type = levels_[depth_ - 1].reader.Resolve(entry.name.data());
+    void Visit(const platform::DirectoryEntry& read) {
+        Level& level = levels_[depth_ - 1];
+        WalkEntry entry;
+        entry.path_ = &path_;
+        entry.name_ = read.name;
+        entry.depth_ = depth_;
+        entry.type_ = read.type;
+        entry.maybe_link_ = read.type == platform::EntryType::kUnresolved;
+        entry.apart_ = level.apart;
+        entry.reader_ = &level.reader;
+        entry.kept_ = &level.kept;
+        const WalkAction action = visitor_.Visit(entry);
+        path_.resize(level.path_length);
+        if (action == WalkAction::kStop) {
+            stopped_ = true;
+            return;
         }
-        // Only regular files are pages; devices, FIFOs and sockets (kOther) are passed over
-        // without ever being opened.
-        if (type == platform::EntryType::kFile) {
-            if (!extensions_.Matches(entry.name)) return false;
-            if (excluded) {
-                Excluded(entry.name);
-            } else {
-                Report(entry.name);
-            }
-            return false;
-        }
-        // Links out of an excluded folder are not followed: excluding a link is how a site
-        // keeps a large tree it links to out of the walk.
-        return type == platform::EntryType::kDirectory && !(excluded && maybe_link) &&
-               Enter(entry.name, maybe_link, excluded);
+        if (action == WalkAction::kPrune) return;
+        const EntryKind kind = entry.kind();
+        if (kind != EntryKind::kFolder && kind != EntryKind::kLinkToFolder) return;
+        const bool apart = action == WalkAction::kContinueApart || level.apart;
+        // A walk apart never follows links.
+        if (apart && entry.maybe_link_) return;
+        Enter(read.name, entry.maybe_link_, apart);
     }
 
-    bool Enter(std::string_view name, bool maybe_link, bool excluded) {
+    void Enter(std::string_view name, bool maybe_link, bool apart) {
         const std::size_t depth = depth_;
         if (levels_.size() == depth) levels_.emplace_back();
         while (open_count_ >= max_open_ && CloseAnAncestor()) {
@@ -133,21 +149,19 @@ class PageWalk {
             status = OpenChild(depth, name);
         }
         if (status != platform::OpenStatus::kOpened) {
-            if (!excluded) {
-                Unreadable(path_ + std::string(name) + platform::kPathSeparator,
-                           levels_[depth].reader.error());
-            }
-            return false;
+            ReportError(path_ + std::string(name) + platform::kPathSeparator, name, depth, apart,
+                        levels_[depth].reader.error());
+            return;
         }
         ++open_count_;
         const bool below_link = link_level_ < depth;
-        if (!FirstVisit(levels_[depth].reader, maybe_link || below_link, excluded)) {
+        if (!FirstVisit(levels_[depth].reader, maybe_link || below_link, apart)) {
             CloseLevel(levels_[depth]);
-            return false;
+            return;
         }
         if (maybe_link && !below_link) link_level_ = depth;
         Level& child = levels_[depth];
-        child.excluded = excluded;
+        child.apart = apart;
         child.held.Stop();
         child.read_failed = false;
         child.id.reset();
@@ -157,9 +171,8 @@ class PageWalk {
         path_.push_back(platform::kPathSeparator);
         child.path_length = path_.size();
         ++depth_;
-        ++progress_.folders_read;
+        visitor_.FolderEntered();
         FollowReadAhead(open_time);
-        return true;
     }
 
     // Tells the read-ahead where the walk is, once it is on (reads were slow).
@@ -189,14 +202,14 @@ class PageWalk {
     // loops and lattices (folders linking to each other give every order of them as a path), so
     // each folder is walked once: a folder reached through a link, or below one, is entered only
     // when no folder with its identity was entered before; a plain folder only when no link led
-    // into it before. So a plain tree lists exactly what it holds, also where the system gives
-    // two plain folders one identity (bind mounts). An excluded folder (a plain one) is entered
-    // once, only to count its pages, and never when it was walked for pages: the ids of excluded
-    // folders are kept apart, so the walk for pages never misses a folder met excluded first.
-    bool FirstVisit(platform::DirectoryReader& reader, bool through_link, bool excluded) {
+    // into it before. So a plain tree is walked exactly as it is, also where the system gives
+    // two plain folders one identity (bind mounts). A folder walked apart (a plain one) is
+    // entered once, and never when it was walked for real: the ids of folders walked apart are
+    // kept apart, so the real walk never misses a folder met apart first.
+    bool FirstVisit(platform::DirectoryReader& reader, bool through_link, bool apart) {
         const std::optional<platform::DirectoryId> id = reader.Id();
         if (!id || !FolderIds::Usable(*id)) return true;  // the system cannot tell: as a plain one
-        if (excluded) return !walked_.Contains(*id) && excluded_walked_.Insert(*id);
+        if (apart) return !walked_.Contains(*id) && walked_apart_.Insert(*id);
         const bool first = walked_.Insert(*id);
         if (through_link) {
             if (!first) return false;
@@ -219,12 +232,7 @@ class PageWalk {
                 platform::DirectoryEntry entry;
                 while (level.reader.Next(entry)) {
                     const std::uint32_t index = level.next_index++;
-                    const bool never_page = entry.type == platform::EntryType::kOther ||
-                                            (entry.type == platform::EntryType::kFile &&
-                                             !extensions_.Matches(entry.name));
-                    if (!never_page && JudgeName(entry.name, patterns_) != NameVerdict::kHidden) {
-                        level.held.Add(entry.name, entry.type, index);
-                    }
+                    if (!IsDotOrDotDot(entry.name)) level.held.Add(entry.name, entry.type, index);
                 }
                 level.read_failed = level.reader.failed();
                 level.read_error = level.reader.error();
@@ -247,8 +255,9 @@ class PageWalk {
     void LeaveFolder() {
         const std::size_t index = depth_ - 1;
         Level& level = levels_[index];
-        if (!level.excluded && (level.held.active() ? level.read_failed : level.reader.failed())) {
-            Unreadable(path_, level.held.active() ? level.read_error : level.reader.error());
+        if (level.held.active() ? level.read_failed : level.reader.failed()) {
+            ReportError(path_, NameOf(index), index, level.apart,
+                        level.held.active() ? level.read_error : level.reader.error());
         }
         const bool parent_closed = index > 0 && !levels_[index - 1].reader.is_open();
         // Through "..", while this folder is still open: cheap, and right unless a link led here.
@@ -263,14 +272,19 @@ class PageWalk {
         if (parent_closed && !parent_back && !ReopenFromOpenAncestor(depth_ - 1)) {
             // The folder went away or was replaced meanwhile: what it still held is lost.
             Level& parent = levels_[depth_ - 1];
-            if (!parent.excluded) {
-                Unreadable(path_, std::make_error_code(std::errc::no_such_file_or_directory));
-            }
+            ReportError(path_, NameOf(depth_ - 1), depth_ - 1, parent.apart,
+                        std::make_error_code(std::errc::no_such_file_or_directory));
             parent.held.Start();
             parent.read_failed = false;
         }
         close_hint_ = std::min(close_hint_, depth_ - 1);
-        EntryDone();  // the subfolder's own entry in its parent ends here
+    }
+
+    // The name of the folder at level `index` on the current path ("" for the root).
+    std::string_view NameOf(std::size_t index) const {
+        if (index == 0) return {};
+        const std::size_t start = levels_[index - 1].path_length;
+        return std::string_view(path_).substr(start, levels_[index].path_length - start - 1);
     }
 
     bool ReopenThroughParent(std::size_t child_index) {
@@ -309,83 +323,41 @@ class PageWalk {
         return true;
     }
 
-    // The page as the sink sees it: its path, and its folder for anything more.
-    class Page final : public FoundPage {
-      public:
-        Page(const std::string& path, Level& folder, const char* name)
-            : path_(path), folder_(folder), name_(name) {}
-        const std::string& path() const override { return path_; }
-        std::optional<std::int64_t> ModificationTime() const override {
-            return folder_.reader.ModificationTime(name_);
-        }
-        std::shared_ptr<const platform::KeptFolder> Folder() const override {
-            if (!folder_.kept) folder_.kept = folder_.reader.Keep();
-            return folder_.kept;
-        }
-
-      private:
-        const std::string& path_;
-        Level& folder_;
-        const char* name_;
-    };
-
-    // A page is always an entry of the deepest folder, which is open while its entries are
-    // visited (a folder closed early is opened again before the walk comes back to it).
-    void Report(std::string_view name) {
-        const std::size_t length = path_.size();
-        path_.append(name);
-        ++progress_.pages_found;
-        sink_(Page(path_, levels_[depth_ - 1], name.data()));
-        path_.resize(length);
+    // Hands a folder that could not be opened or read to the visitor, as `path` (ends with the
+    // separator).
+    void ReportError(std::string path, std::string_view name, std::size_t depth, bool apart,
+                     const std::error_code& error) {
+        error_path_ = std::move(path);
+        WalkEntry entry;
+        entry.path_ = &error_path_;
+        entry.path_complete_ = true;
+        entry.name_ = name;
+        entry.depth_ = depth;
+        entry.type_ = platform::EntryType::kDirectory;
+        entry.error_ = error;
+        entry.apart_ = apart;
+        if (visitor_.Visit(entry) == WalkAction::kStop) stopped_ = true;
     }
 
-    // A page the exclusion patterns leave out, an entry of the deepest folder.
-    void Excluded(std::string_view name) {
-        ++stats_.pages_excluded;
-        if (stats_.excluded.size() < kNamedExcludedPages) {
-            stats_.excluded.push_back(path_ + std::string(name));
-        }
-    }
-
-    void Unreadable(const std::string& path, const std::error_code& reason) {
-        ++stats_.folders_unreadable;
-        if (stats_.unreadable.size() < kNamedUnreadableFolders) {
-            stats_.unreadable.push_back({path, reason.message()});
-        }
-    }
-
-    void EntryDone() {
-        if (pending_events_) pending_events_();
-    }
-
-    PageExtensions extensions_;
-    std::string_view patterns_;
-    const FoundPageSink& sink_;
-    const PendingEvents& pending_events_;
+    WalkVisitor& visitor_;
     std::string path_;
+    std::string error_path_;
     std::deque<Level> levels_;    // a deque: entries keep their place as it grows
     std::size_t depth_ = 0;       // levels on the current path, the root's included
     std::size_t open_count_ = 0;  // of them, the open ones
     std::size_t max_open_;
-    std::size_t close_hint_ = 1;         // no open level lies between the root and this one
-    std::size_t link_level_ = kNoLevel;  // the shallowest level entered through a link
-    FolderIds walked_;                   // every folder entered
-    FolderIds linked_;                   // those entered through a link or below one
-    FolderIds excluded_walked_;          // excluded folders entered to count their pages
-    WalkProgress own_progress_;
-    WalkProgress& progress_;
-    SearchStats stats_;
+    std::size_t close_hint_ = 1;           // no open level lies between the root and this one
+    std::size_t link_level_ = kNoLevel;    // the shallowest level entered through a link
+    bool stopped_ = false;                 // by the visitor
+    FolderIds walked_;                     // every folder entered
+    FolderIds linked_;                     // those entered through a link or below one
+    FolderIds walked_apart_;               // folders entered with kContinueApart or below one
     std::optional<ReadAhead> read_ahead_;  // last: its helpers stop before anything else goes
     WalkKey key_;                          // the current folder's place, for the read-ahead
 };
 
-}  // namespace
-
-SearchStats FindPageFiles(const platform::Directory& root, const std::string& folder,
-                          std::string_view extension, std::string_view patterns,
-                          const FoundPageSink& sink, const PendingEvents& pending_events,
-                          WalkProgress* progress) {
-    return PageWalk(folder, extension, patterns, sink, pending_events, progress).Run(root);
+bool Walk(const platform::Directory& root, const std::string& folder, WalkVisitor& visitor) {
+    return TreeWalk(folder, visitor).Run(root);
 }
 
 }  // namespace velmora

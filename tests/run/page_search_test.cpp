@@ -1,4 +1,4 @@
-#include "walk/page_search.h"
+#include "run/page_search.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -30,12 +30,13 @@
 #include "platform/paths.h"
 #include "platform/run_interrupted.h"
 #include "platform/stop_request.h"
+#include "run/page_filter.h"
 #include "run/run_command.h"
 #include "support/folder_chain.h"
 #include "support/os_limits.h"
 #include "support/page_paths.h"
 #include "support/temp_tree.h"
-#include "walk/name_filter.h"
+#include "text/pattern_list.h"
 #include "walk/page_extensions.h"
 #include "walk/read_ahead.h"
 #include "walk/read_ahead_test_seam.h"
@@ -91,6 +92,39 @@ TEST(PageExtensions, EmptyItemsAreNoExtensionButCounted) {
     EXPECT_EQ(extensions.empty_items(), 2u);
     EXPECT_EQ(extensions.MatchedLength("a.HTML"), 5u);
     EXPECT_EQ(extensions.MatchedLength("a.txt"), 0u);
+}
+
+// The list is read once; each name must still match exactly where the text would.
+TEST(ExclusionList, MatchesExactlyWhereThePatternTextDoes) {
+    struct Case {
+        const char* name;
+        const char* patterns;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"_vti_cnf", "|_vti_|00|", true},
+        {"page100.htm", "|_vti_|00|", true},
+        {"page10.htm", "|_vti_|00|", false},
+        {"_VTI_CNF", "|_vti_|00|", false},
+        {"xa", "|a|b", true},
+        {"xb", "|a|b", false},  // an unterminated tail is no item
+        {"a", "||a|", false},
+        {"b", "|a||b|", false},  // nor what follows an empty one
+        {"xabcx", "abc", true},
+        {"a|b", "a|b", true},  // no leading bar: one pattern
+        {"a", "a|b", false},
+        {"anything", "", false},
+        {"", "", false},
+        {"anything", "|", false},
+        {"Пример", "|имер|", true},
+        {"ПРИМЕР", "|имер|", false},
+    };
+    for (const Case& row : cases) {
+        EXPECT_EQ(ExclusionList(row.patterns).Matches(row.name), row.expected)
+            << row.name << " in " << row.patterns;
+        EXPECT_EQ(MatchesPatternList(row.name, row.patterns), row.expected)
+            << row.name << " in " << row.patterns;
+    }
 }
 
 // Runs the search on the tree's root and returns the found paths below it.
@@ -648,8 +682,8 @@ TEST(PageSearch, PagesTellTheirOwnTimeAlsoWhenTheirFolderWasClosedEarly) {
 #if !defined(_WIN32)                               // the descriptor limit is POSIX only
     const testing::ScopedOpenFileLimit limit(64);  // the walk keeps 16 folders open
 #endif
-    const SearchStats stats =
-        FindPageFiles(root, tree.root(), "htm", "", [&](const FoundPage& page) {
+    const SearchStats stats = FindPageFiles(
+        root, tree.root(), PageExtensions("htm"), ExclusionList(""), [&](const FoundPage& page) {
             std::string below = page.path().substr(tree.root().size());
             std::replace(below.begin(), below.end(), platform::kPathSeparator, '/');
             found[below] = page.ModificationTime();
@@ -692,8 +726,8 @@ TEST(PageSearch, LetsPendingEventsRunAfterEveryEntrySkippedOnesIncluded) {
         [&](const std::string& path) { events.push_back(path.substr(tree.root().size())); },
         [&] { events.emplace_back("tick"); });
     EXPECT_EQ(stats.folders_unreadable, 0);
-    // Root: ".", "..", a.htm, .hidden, _vti_cnf, sub; sub: ".", "..", b.htm, c.txt.
-    EXPECT_EQ(std::count(events.begin(), events.end(), "tick"), 10);
+    // Root: a.htm, .hidden, _vti_cnf, sub; sub: b.htm, c.txt.
+    EXPECT_EQ(std::count(events.begin(), events.end(), "tick"), 6);
     // Each page is reported while its entry is handled, before that entry's tick.
     for (const std::string page : {"a.htm", "sub/b.htm"}) {
         const auto at =

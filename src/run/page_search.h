@@ -6,10 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/directory.h"
+#include "run/page_filter.h"
+#include "walk/page_extensions.h"
 
 namespace velmora {
 
@@ -58,29 +59,21 @@ struct WalkProgress {
     long long pages_found = 0;
 };
 
-// Walks the open folder `root`, whose path `folder` (ends with the path separator) starts every
-// reported path, depth-first in the order the file system gives, to any depth; the folder is
-// walked even when it is renamed or moved meanwhile. Hands each regular file, or link to one,
-// whose extension is one of `extension` (PageExtensions: one, or a "|" or "," list; ASCII case
-// ignored) to `sink` as folder + relative path, with what more can be asked of it, unless its
-// name or a folder's on its path is skipped (JudgeName with `patterns`). Hidden names are never
-// entered. Pages that the exclusion patterns leave out (kExcluded), those below an excluded
-// folder included, are counted and the first named in the result instead: the walk enters
-// excluded folders for it, plain ones only (never through a link), each once and never one it
-// walked for pages; a folder in them that cannot be read is not counted as unreadable. Devices,
-// FIFOs and sockets are never pages and never opened, whatever their names. Directory links are
-// followed, but each folder is walked once: a link into a folder already walked or being walked is
-// not entered (its pages stay under the path that reached them first); dangling links are ignored.
-// A folder that cannot be read (the root included, also when `root` is not open) is counted and the
-// first of them named with the system's reason, never fatal. Memory grows only with the folders
-// walked (an identity of 16 bytes each) and the entries of folders that had to be closed early for
-// lack of descriptors. When folder reads are slow (a cold disk), helper threads read the folders
-// the walk reaches next (see ReadAhead); all results still come from this thread, in this order.
-// `progress`, when given, is kept up to date while the walk runs. Throws RunInterrupted (before
-// the next entry) once a stop is requested; exceptions from `sink` or `pending_events` end the
-// walk and propagate.
+// Walks the open folder `root` (Walk), whose path `folder` (ends with the path separator)
+// starts every reported path. Hands each regular file, or link to one, whose extension is one of
+// `extensions` to `sink` as folder + relative path, with what more can be asked of it, unless
+// its name or a folder's on its path is skipped (JudgeName with `patterns`). Hidden names are
+// never entered. Pages that the exclusion patterns leave out (kExcluded), those below an
+// excluded folder included, are counted and the first named in the result instead: the walk
+// enters excluded folders for it apart (kContinueApart: plain ones only, each once, never one
+// walked for pages); a folder in them that cannot be read is not counted as unreadable. Devices,
+// FIFOs and sockets are never pages; dangling links are ignored. A folder that cannot be read
+// (the root included, also when `root` is not open) is counted and the first of them named with
+// the system's reason, never fatal. `progress`, when given, is kept up to date while the walk
+// runs. Throws RunInterrupted (before the next entry) once a stop is requested; exceptions from
+// `sink` or `pending_events` end the walk and propagate.
 SearchStats FindPageFiles(const platform::Directory& root, const std::string& folder,
-                          std::string_view extension, std::string_view patterns,
+                          const PageExtensions& extensions, const ExclusionList& patterns,
                           const FoundPageSink& sink, const PendingEvents& pending_events = {},
                           WalkProgress* progress = nullptr);
 
