@@ -7,7 +7,7 @@ if(VELMORA_SANITIZE)
                         -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
-# For the threaded parts (scripts/test-tsan).
+# For the threaded code (scripts/test-tsan).
 if(VELMORA_SANITIZE_THREAD)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
