@@ -95,8 +95,12 @@ EditedRobotsTxt EditRobotsTxtText(std::optional<std::string_view> existing,
         text = kByteOrderMark;
         body.remove_prefix(kByteOrderMark.size());
     }
+    const bool had_mark = !text.empty();
     std::vector<std::string_view> values;
     KeepLines(body, edit, text, values, result.dropped);
+    // A mark that began a later line made that line no rule; with the lines before it dropped
+    // it would become the file's own and the line a rule (dropped on the next edit).
+    if (!had_mark && text.starts_with(kByteOrderMark)) text.insert(0, LineEndOf(body));
     for (const std::string& url : edit.add) {
         const bool named = std::any_of(values.begin(), values.end(),
                                        [&](std::string_view value) { return SameUrl(value, url); });

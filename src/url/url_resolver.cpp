@@ -234,7 +234,16 @@ bool IsUnreserved(char c) {
     return IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
-// Escapes written one way each: unreserved characters decoded, the others in upper-case hex.
+// A hex digit put after a stray "%" or "%" and a digit would make an escape the URL did not
+// hold ("%%44c" would read "%Dc"): the comparable form would then change when made again.
+bool CompletesEscape(std::string_view out, char decoded) {
+    if (HexValue(decoded) < 0 || out.empty()) return false;
+    if (out.back() == '%') return true;
+    return out.size() >= 2 && out[out.size() - 2] == '%' && HexValue(out.back()) >= 0;
+}
+
+// Escapes written one way each: unreserved characters decoded (unless that would make a new
+// escape), the others in upper-case hex.
 std::string NormalizeEscapes(std::string_view url) {
     std::string out;
     out.reserve(url.size());
@@ -246,7 +255,7 @@ std::string NormalizeEscapes(std::string_view url) {
             continue;
         }
         const auto decoded = static_cast<char>(high << 4 | low);
-        if (IsUnreserved(decoded)) {
+        if (IsUnreserved(decoded) && !CompletesEscape(out, decoded)) {
             out += decoded;
         } else {
             AppendPercentEscape(out, static_cast<unsigned char>(decoded));

@@ -152,7 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
                                kLine + "\nSitemap: " + kPart2 + "\nx: y\nSitemap: " + kPart3,
                                {kPart2, kPart3},
                                kLine + "\nx: y\n"},
-                      DropCase{"AddedUrlIsNeverDropped", kLine + "\n", {kUrl}, std::nullopt}),
+                      DropCase{"AddedUrlIsNeverDropped", kLine + "\n", {kUrl}, std::nullopt},
+                      DropCase{"LaterLinesMarkDoesNotBecomeTheFiles",
+                               "Sitemap: " + kPart2 + "\n\xEF\xBB\xBFSitemap: " + kPart3 + "\n",
+                               {kPart2, kPart3},
+                               "\n\xEF\xBB\xBFSitemap: " + kPart3 + "\n" + kLine + "\n"}),
     [](const auto& param_info) { return param_info.param.label; });
 
 // A robots.txt in a fresh tree, changed through the open folder as a run changes it.

@@ -221,6 +221,10 @@ TEST(UrlResolver, ComparableUrlsKeepReservedEscapesApart) {
     EXPECT_NE(ComparableUrl("http://site.ru/A"), ComparableUrl("http://site.ru/a"));
     EXPECT_EQ(ComparableUrl("http://site.ru/100%"), "http://site.ru/100%");
     EXPECT_EQ(ComparableUrl("http://site.ru/%4"), "http://site.ru/%4");
+    // A decoded digit after a stray "%" stays escaped: it would make an escape of its own.
+    EXPECT_EQ(ComparableUrl("http://site.ru/%%44c"), "http://site.ru/%%44c");
+    EXPECT_EQ(ComparableUrl("http://site.ru/%4%44"), "http://site.ru/%4%44");
+    EXPECT_EQ(ComparableUrl("http://site.ru/%%7e"), "http://site.ru/%~");
 }
 
 TEST(UrlResolver, ComparableUrlRefusesWhatIsNotAnHttpUrl) {

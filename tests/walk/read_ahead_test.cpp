@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -117,6 +118,9 @@ TEST_F(ReadAheadTest, TreeDeeperThanAnyPathIsWalkedWhole) {
 
 TEST_F(ReadAheadTest, InterruptedWalkLeavesNoHelperRunning) {
     MakeSite();
+    // ThreadSanitizer starts a thread of its own with the program's first one: let it start
+    // before counting, so that only the walk's helpers make a difference.
+    std::thread([] {}).join();
     const int threads_before = ThreadCount();
     ASSERT_GT(threads_before, 0);
     int entries = 0;
