@@ -14,12 +14,12 @@
 #include "platform/directory.h"
 #include "platform/utf16.h"
 #include "platform/windows_path.h"
+#include "run/page_search.h"
 #include "run/run_command.h"
 #include "run/url_list.h"
 #include "support/page_paths.h"
 #include "support/temp_tree.h"
 #include "support/text_list.h"
-#include "run/page_search.h"
 
 namespace velmora {
 namespace {
