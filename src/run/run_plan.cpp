@@ -155,7 +155,7 @@ PlanOrProblem MakeRunPlan(const RunInputs& inputs, const ListOptions& options) {
                 InputProblemKind::kFileLeavesFolder,
                 "Ошибка: имя файла должно указывать на файл внутри локальной папки."};
         }
-        std::string problem = ListNameProblem(plan.folder, plan.file_name, plan.options);
+        std::string problem = ListNameProblem(plan.root, plan.folder, plan.file_name, plan.options);
         if (!problem.empty()) return InputProblem{InputProblemKind::kListName, std::move(problem)};
     }
     plan.extensions = PageExtensions(extension);
