@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/paths.h"
 #include "run/url_list.h"
 #include "support/os_limits.h"
 #include "support/temp_tree.h"
@@ -98,7 +99,8 @@ TEST(MakeRunPlan, AListOnAStreamHasItsNameUnchecked) {
     std::ostringstream out;
     ListOptions options;
     options.stream = &out;
-    for (const char* name : {"-", "../x.txt", "robots.txt"}) {
+    const std::string climbing = std::string("..") + platform::kPathSeparator + "x.txt";
+    for (const std::string& name : {std::string("-"), climbing, std::string("robots.txt")}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(PlanOf({tree.root(), "htm", "http://s.org", name}, options).file_name, name);
     }
@@ -200,6 +202,7 @@ TEST(MakeRunPlan, WarningsComeWithTheirKindsInTheOrderTheyAreLogged) {
     EXPECT_THAT(plan.warnings[2].line, ::testing::HasSubstr("«tar.gz||*.htm»"));
 }
 
+#if !defined(_WIN32)  // POSIX only: the run works in the open folder; Windows opens by path
 // The walk and the list go through the folder the plan opened, not through its path again.
 TEST(MakeRunPlan, TheRunKeepsToTheFolderOpenedForThePlan) {
     TempTree tree;
@@ -212,6 +215,7 @@ TEST(MakeRunPlan, TheRunKeepsToTheFolderOpenedForThePlan) {
     EXPECT_EQ(tree.ReadFile("moved/sitemap.txt"), "http://s.org/index.htm\r\n");
     EXPECT_THAT(tree.Names("site"), ElementsAre("other.htm"));
 }
+#endif
 
 }  // namespace
 }  // namespace velmora
