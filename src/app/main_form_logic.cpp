@@ -5,7 +5,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@
 #include "app/profile_commands.h"
 #include "app/view_run_reporter.h"
 #include "platform/run_interrupted.h"
-#include "run/list_format_choice.h"
 #include "run/log_line.h"
 #include "run/run_command.h"
 #include "settings/profile_layout.h"
@@ -175,9 +173,7 @@ void MainFormLogic::btRunClick() {
     const RunInputs inputs{d.view.FieldText(Field::kPath), d.view.FieldText(Field::kExt),
                            d.view.FieldText(Field::kSite), d.view.FieldText(Field::kFile)};
     ViewRunReporter reporter(d.view);
-    ListOptions options;
-    options.format = ChooseListFormat(std::nullopt, inputs.file_name, false);
-    RunSiteList(inputs, reporter, options);
+    RunSiteList(inputs, reporter);
 }
 
 void MainFormLogic::btSaveClick() { SaveProfile(impl_->view, impl_->psProp); }

@@ -22,7 +22,6 @@
 #include "platform/run_interrupted.h"
 #include "platform/stop_request.h"
 #include "run/lastmod_sources.h"
-#include "run/list_format_choice.h"
 #include "run/run_command.h"
 #include "settings/saved_profiles.h"
 #include "text/escaped_text.h"
@@ -99,10 +98,7 @@ std::vector<std::string> ReversedForParser(const std::vector<std::string>& args)
 
 // What the command line asks.
 struct Request {
-    RunInputs inputs{.folder = {},
-                     .extension = kDefaultExtension,
-                     .site_url = {},
-                     .file_name = kDefaultFileName};
+    RunInputs inputs{"", std::string(kDefaultExtension), "", std::string(kDefaultFileName)};
     ListOptions options;
     std::string format;                  // empty: as the list file's name asks
     std::optional<std::string> lastmod;  // --lastmod SOURCES
@@ -296,11 +292,9 @@ Outcome ListPages(Request& request, const Environment& environment, std::ostream
         return UsageError(err, problem);
     }
     const bool to_stdout = request.inputs.file_name == "-";
-    std::optional<ListFormat> asked;
     if (!request.format.empty()) {
-        asked = request.format == "xml" ? ListFormat::kXml : ListFormat::kText;
+        request.inputs.format = request.format == "xml" ? ListFormat::kXml : ListFormat::kText;
     }
-    request.options.format = ChooseListFormat(asked, request.inputs.file_name, to_stdout);
     if (to_stdout) {
         request.options.stream = &out;
         // A text list on standard output goes to grep, sort or `while read`: lines as they

@@ -97,10 +97,8 @@ std::string FileProblem(const platform::Directory& root, const std::string& fold
 
 }  // namespace
 
-std::string ListNameProblem(const std::string& folder, const std::string& file_name,
-                            const ListOptions& options) {
-    platform::Directory root;
-    if (root.Open(folder)) return {};  // the walk says why
+std::string ListNameProblem(const platform::Directory& root, const std::string& folder,
+                            const std::string& file_name, const ListOptions& options) {
     const std::optional<platform::FileStamp> robots_txt =
         IdentityOf(root, folder, std::string(kRobotsTxtName));
     if (std::string problem = FileProblem(root, folder, file_name, robots_txt); !problem.empty()) {

@@ -5,16 +5,12 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <variant>
 #include <vector>
 
-#include "platform/directory.h"
-#include "platform/paths.h"
 #include "platform/queries.h"
-#include "run/list_name_check.h"
 #include "run/url_list.h"
 #include "text/text.h"
-#include "url/site_url_check.h"
-#include "walk/page_extensions.h"
 
 namespace velmora {
 namespace {
@@ -31,75 +27,6 @@ class WalkScope {
   private:
     RunReporter& reporter_;
 };
-
-std::string WithTrailing(std::string text, char last) {
-    if (text.back() != last) text.push_back(last);
-    return text;
-}
-
-// The path with the platform's separators only: "/" typed on Windows is accepted and shown as
-// "\\".
-std::string NativeSeparators(std::string path) {
-    for (char& c : path) {
-        if (platform::IsPathSeparator(c)) c = platform::kPathSeparator;
-    }
-    return path;
-}
-
-// The folder ends with a separator, as the result line shows it.
-std::string NativeFolder(std::string folder) {
-    return WithTrailing(NativeSeparators(std::move(folder)), platform::kPathSeparator);
-}
-
-// Why the folder's entries cannot be read; empty when they can. The walk would count such a
-// site folder as one unreadable folder among many and report a list made from nothing.
-std::error_code FolderReadError(const std::string& folder) {
-    platform::DirectoryReader reader;
-    platform::DirectoryEntry entry;
-    if (reader.Open(folder) && (reader.Next(entry) || !reader.failed())) return {};
-    return reader.error() ? reader.error() : std::make_error_code(std::errc::io_error);
-}
-
-// True when the list file name (native separators) would put the list outside the folder: an
-// absolute name ("/x"; on Windows also "\\x", "\\server\x", "C:\x" and the drive-relative
-// "C:x") or one that climbs out through "..". With --split the index would also publish URLs
-// above the site.
-bool LeavesTheFolder(std::string_view file_name) {
-    if (platform::IsPathSeparator(file_name.front())) return true;
-#if defined(_WIN32)
-    if (file_name.size() >= 2 && file_name[1] == ':') return true;
-#endif
-    for (std::size_t start = 0; start <= file_name.size();) {
-        std::size_t end = start;
-        while (end < file_name.size() && !platform::IsPathSeparator(file_name[end])) ++end;
-        if (file_name.substr(start, end - start) == "..") return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// An extension typed as a file pattern (".htm", "*.htm") matches nothing: say so.
-bool LooksLikeAPattern(std::string_view extension) {
-    return extension.front() == '.' || extension.find_first_of("*?") != std::string_view::npos;
-}
-
-// The warning for an extension that no file name can have; empty when it may match.
-std::string ExtensionWarning(std::string_view extension) {
-    if (LooksLikeAPattern(extension)) {
-        return FillTemplate(
-            "Предупреждение: расширение страниц «%s» пишется без точки и без знаков * и ? "
-            "(например, htm): с ним не совпадёт ни один файл.",
-            {extension});
-    }
-    // A file's extension is what follows the last dot of its name: "tar.gz" is never one.
-    if (extension.find('.') != std::string_view::npos) {
-        return FillTemplate(
-            "Предупреждение: расширение страниц «%s» содержит точку, а расширением файла "
-            "считается часть имени после последней точки: с ним не совпадёт ни один файл.",
-            {extension});
-    }
-    return {};
-}
 
 // A count whose first items are named: a line for each named one, then how many more, then how
 // many in all ("%d" in `more` and `total`); nothing when the count is 0.
@@ -236,59 +163,22 @@ void ReportIndexable(const IndexableSummary& summary, std::string_view site_url,
 }  // namespace
 
 RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const ListOptions& options) {
-    const auto refuse = [&reporter](std::string line) {
-        reporter.AddLogLine(ErrorLine(std::move(line)));
+    PlanOrProblem made = MakeRunPlan(inputs, options);
+    if (const auto* problem = std::get_if<InputProblem>(&made)) {
+        reporter.AddLogLine(ErrorLine(problem->line));
         return RunSummary{};
-    };
-    std::string folder = Trim(inputs.folder);
-    if (folder.empty()) return refuse("Ошибка: не указана локальная папка.");
-    folder = NativeFolder(std::move(folder));
-    if (!platform::DirectoryExists(folder)) return refuse("Ошибка: локальная папка отсутствует.");
-    if (const std::error_code error = FolderReadError(folder)) {
-        return refuse(FillTemplate("Ошибка: не удалось прочитать локальную папку «%s»: %s.",
-                                   {folder, error.message()}));
     }
-    const std::string extension = Trim(inputs.extension);
-    if (extension.empty()) return refuse("Ошибка: не указано расширение страниц.");
-    std::string site_url = Trim(inputs.site_url);
-    if (site_url.empty()) return refuse("Ошибка: не указан URL сайта.");
-    site_url = WithTrailing(std::move(site_url), '/');
-    // Pages of a site URL with no scheme or host would be listed as URLs that are none.
-    if (std::string error = SiteUrlError(site_url); !error.empty()) {
-        return refuse(std::move(error));
+    const RunPlan& plan = std::get<RunPlan>(made);
+    for (const InputWarning& warning : plan.warnings) {
+        reporter.AddLogLine(WarningLine(warning.line));
     }
-    const std::string file_name = NativeSeparators(Trim(inputs.file_name));
-    if (file_name.empty()) return refuse("Ошибка: не указано имя файла.");
-    if (options.stream == nullptr && LeavesTheFolder(file_name)) {
-        return refuse("Ошибка: имя файла должно указывать на файл внутри локальной папки.");
-    }
-    if (options.stream == nullptr) {
-        if (std::string problem = ListNameProblem(folder, file_name, options); !problem.empty()) {
-            return refuse(std::move(problem));
-        }
-    }
-
-    const PageExtensions extensions(extension);
-    for (const std::string& item : extensions.items()) {
-        if (std::string warning = ExtensionWarning(item); !warning.empty()) {
-            reporter.AddLogLine(WarningLine(std::move(warning)));
-        }
-    }
-    if (extensions.empty_items() > 0) {
-        reporter.AddLogLine(WarningLine(FillTemplate(
-            "Предупреждение: в списке расширений страниц «%s» между разделителями | или , "
-            "есть пустое место: оно пропущено.",
-            {extension})));
-    }
-    for (std::string& warning : SiteUrlWarnings(site_url)) {
-        reporter.AddLogLine(WarningLine(std::move(warning)));
-    }
+    const std::string& folder = plan.folder;
+    const std::string& file_name = plan.file_name;
     reporter.AddLogLine(InformationLine("..."));
     const WalkScope walk(reporter);
     WalkProgress progress;
     const UrlListResult result = BuildUrlList(
-        folder, extension, site_url, file_name, options,
-        [&reporter, &progress] { reporter.Progress(progress); }, &progress);
+        plan, [&reporter, &progress] { reporter.Progress(progress); }, &progress);
     reporter.AddLogLine(InformationLine(
         FillTemplate("Папка «%s», обработано файлов: %d.", {folder, result.count})));
     ReportExcluded(result, reporter);
@@ -323,7 +213,7 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
             "называет.",
             {folder + "robots.txt", result.robots_txt_left_alone})));
     }
-    if (options.indexable) ReportIndexable(result.indexable, site_url, reporter);
+    if (plan.options.indexable) ReportIndexable(result.indexable, plan.site_url, reporter);
     for (std::string& warning : UrlListWarnings(result)) {
         reporter.AddLogLine(WarningLine(std::move(warning)));
     }
@@ -335,7 +225,7 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
             "одного файла не больше 50000 адресов и 50 МБ (52428800 байт).",
             {result.list.largest_urls, result.list.largest_bytes})));
     }
-    if (result.count == 0 && options.stream == nullptr &&
+    if (result.count == 0 && plan.options.stream == nullptr &&
         platform::FileModificationTime(folder + file_name).has_value()) {
         reporter.AddLogLine(WarningLine(FillTemplate(
             "Предупреждение: страниц не найдено, файл списка «%s» от прошлого запуска оставлен "

@@ -3,16 +3,10 @@
 #include <string>
 
 #include "list/list_options.h"
+#include "run/run_plan.h"
 #include "run/run_reporter.h"
 
 namespace velmora {
-
-struct RunInputs {
-    std::string folder;     // edPath
-    std::string extension;  // edExt
-    std::string site_url;   // edSite
-    std::string file_name;  // edFile
-};
 
 // How a run ended.
 struct RunSummary {
@@ -24,13 +18,9 @@ struct RunSummary {
     bool robots_txt_left_alone = false;  // the list was written, robots.txt could not be edited
 };
 
-// Checks the inputs in the fixed order, logging the first problem as an error line
-// ("Ошибка: ..."): a folder not given, missing or whose entries cannot be read (named with the
-// system's reason), no extension, no site URL or one that cannot give URLs (SiteUrlError), no
-// file name or one that leaves the folder (an absolute name or a ".." component; not checked
-// when the list goes to `options.stream`), a list that would replace robots.txt or a file that
-// is not a list (ListNameProblem). Else
-// logs what is wrong with the extension or the site URL (warning lines, the run goes on), "...",
+// Makes the run's plan (MakeRunPlan), logging the first problem of the inputs as its error line
+// ("Ошибка: ..."). Else
+// logs what is wrong with the extension or the site URL (the plan's warnings), "...",
 // then between WalkStarted and WalkEnded builds the list as `options` ask and logs the result
 // line, one information line naming the pages the exclusion patterns left out (how many, the
 // first ten), then warning lines: the folders that could not be read (the first ten named with the

@@ -36,22 +36,15 @@ struct KeptPage {
     std::string url_path;  // when sorted by URL: the URL written, after the site URL
 };
 
-// What the list writes for a page's URL: the letters outside ASCII kept only in text lists.
-NonAscii NonAsciiIn(const ListOptions& options) {
-    return options.ascii || options.format == ListFormat::kXml ? NonAscii::kEncode
-                                                               : NonAscii::kKeep;
-}
-
 // Gives pages their URLs by the URL rule, each URL to one page only.
 class UrlMaker {
   public:
-    UrlMaker(std::string site_url, std::string_view extension, const ListOptions& options,
-             ListedUrls& listed)
-        : rule_(std::move(site_url), {.index_name = options.index_name,
-                                      .clean_urls = options.clean_urls,
-                                      .slash = options.slash,
-                                      .non_ascii = NonAsciiIn(options)}),
-          extensions_(extension),
+    UrlMaker(const RunPlan& plan, ListedUrls& listed)
+        : rule_(plan.list_site_url, {.index_name = plan.options.index_name,
+                                     .clean_urls = plan.options.clean_urls,
+                                     .slash = plan.options.slash,
+                                     .non_ascii = plan.non_ascii}),
+          extensions_(plan.extensions),
           listed_(listed) {}
 
     // True when the name (no folder) has one of the page extensions.
@@ -94,7 +87,7 @@ class UrlMaker {
     }
 
     PageUrlRule rule_;
-    PageExtensions extensions_;
+    const PageExtensions& extensions_;
     ListedUrls& listed_;
     std::string url_;
 };
@@ -194,25 +187,23 @@ RobotsTxtEdit RobotsTxtEditFor(std::string_view site_url, std::string_view file_
     return edit;
 }
 
-UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
-                           std::string_view site_url, std::string_view file_name,
-                           const ListOptions& options, const PendingEvents& pending_events,
+UrlListResult BuildUrlList(const RunPlan& plan, const PendingEvents& pending_events,
                            WalkProgress* progress) {
     UrlListResult result;
-    const std::string list_site_url = EncodeSiteUrl(site_url, NonAsciiIn(options));
-    // Opened once: the walk and the files stay in this folder even if it is renamed meanwhile.
-    platform::Directory root;
-    root.Open(folder);  // when it fails, the walk counts the folder as unreadable
+    const std::string& folder = plan.folder;
+    const std::string& file_name = plan.file_name;
+    const ListOptions& options = plan.options;
+    const platform::Directory& root = plan.root;
     // What robots.txt stops is known before the list replaces the old one.
     const bool edits_robots_txt = options.robots_txt && options.stream == nullptr;
-    if (edits_robots_txt && root.is_open()) CheckRobotsTxt(root, folder);
+    if (edits_robots_txt) CheckRobotsTxt(root, folder);
     // Nothing is created before the first page, so a search that finds none leaves an old
     // list untouched.
-    ListWriter writer(root, folder, std::string(file_name), list_site_url, kSeparator, options);
+    ListWriter writer(root, folder, file_name, plan.list_site_url, kSeparator, options);
     const LastmodChain lastmod(options, folder);
     EntrySink entries(writer, file_name, options, lastmod);
     ListedUrls listed(folder);
-    UrlMaker urls(list_site_url, extension, options, listed);
+    UrlMaker urls(plan, listed);
     std::optional<FolderNamesakes> namesakes;
     if (options.clean_urls) namesakes.emplace(folder);
     // Only a page given its clean URL has the URL of a folder beside it.
@@ -234,7 +225,7 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
                           .alternates = options.format == ListFormat::kXml,
                           .dates = lastmod.wants_stated_date()};
         indexable.emplace(
-            folder, list_site_url, use, FolderIndexNames(options.index_name),
+            folder, plan.list_site_url, use, FolderIndexNames(options.index_name),
             [&](std::string_view url, std::optional<UnixTime> modified,
                 std::optional<UnixTime> stated, std::vector<AlternateUrl> alternates,
                 std::string_view relative, bool shared) {
@@ -284,9 +275,8 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
         entries.Add(*url,
                     lastmod.Resolve(relative, with_time ? page.ModificationTime() : std::nullopt));
     };
-    SearchStats stats =
-        FindPageFiles(root, folder, PageExtensions(extension), ExclusionList(options.patterns),
-                      take_page, pending_events, progress);
+    SearchStats stats = FindPageFiles(root, folder, plan.extensions, plan.exclusions, take_page,
+                                      pending_events, progress);
     result.folders_unreadable = stats.folders_unreadable;
     result.unreadable = std::move(stats.unreadable);
     result.pages_excluded = stats.pages_excluded;
@@ -328,7 +318,7 @@ UrlListResult BuildUrlList(const std::string& folder, std::string_view extension
         result.beside_namesake_folder = namesakes->TakeNamed();
     }
     if (edits_robots_txt && result.count > 0) {
-        NameListInRobotsTxt(root, folder, site_url, file_name, options, result);
+        NameListInRobotsTxt(root, folder, plan.site_url, file_name, options, result);
     }
     return result;
 }

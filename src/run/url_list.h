@@ -10,6 +10,7 @@
 #include "run/indexable_pages.h"
 #include "run/listed_urls.h"
 #include "run/page_search.h"
+#include "run/run_plan.h"
 
 namespace velmora {
 
@@ -45,13 +46,13 @@ struct UrlListResult {
 RobotsTxtEdit RobotsTxtEditFor(std::string_view site_url, std::string_view file_name,
                                const ListOptions& options, const ListSummary& summary);
 
-// Searches `folder` (ends with the path separator) for pages not excluded by options.patterns,
+// Searches the plan's open folder for its pages not excluded by its exclusion list,
 // the list's own files left out (ListFileNames: itself, its parts, its index), and writes their
-// URLs to folder + file_name as `options` asks (default: one URL a line, each
+// URLs to folder + file_name as the plan's options ask (default: one URL a line, each
 // ending with CR LF, UTF-8 without a byte-order mark, in the order found). Every file, each
 // part and the index included, goes through AtomicFileWriter: it gets its name only when the
-// whole list is complete, and a link's target is replaced. The folder is opened once: the walk
-// and the files stay in it even if it is renamed meanwhile. With no page found nothing is
+// whole list is complete, and a link's target is replaced. The walk and the files stay in the
+// plan's open folder even if it is renamed meanwhile. With no page found nothing is
 // written. Control bytes and bytes that are not UTF-8 in `site_url` are percent-encoded. Each
 // URL is listed once: of two pages that would share one (index.htm and INDEX.htm of a folder
 // with --index), the first found keeps it, or with `sort` the first in that order.
@@ -59,9 +60,7 @@ RobotsTxtEdit RobotsTxtEditFor(std::string_view site_url, std::string_view file_
 // ReadError) and edited after the list is in place (EditRobotsTxt).
 // Throws WriteError when a file cannot be written and RunInterrupted when a stop is requested
 // before the files are named; either way the old files stay as they were.
-UrlListResult BuildUrlList(const std::string& folder, std::string_view extension,
-                           std::string_view site_url, std::string_view file_name,
-                           const ListOptions& options, const PendingEvents& pending_events = {},
+UrlListResult BuildUrlList(const RunPlan& plan, const PendingEvents& pending_events = {},
                            WalkProgress* progress = nullptr);
 
 // The warning lines ("Предупреждение: ...") about what the list left out: the pages whose URL

@@ -13,6 +13,7 @@
 #include "run/lastmod_sources.h"
 #include "run/url_list.h"
 #include "support/temp_tree.h"
+#include "support/text_list.h"
 
 #if !defined(_WIN32)
 #include <signal.h>
@@ -540,7 +541,7 @@ TEST_F(GitDatesTest, ListLastmodComesFromTheFirstSourceThatKnows) {
         options.sort = true;
         options.lastmod_sources = row.sources;
         const UrlListResult result =
-            BuildUrlList(tree_.root(), "htm", "http://s.org/", "map.xml", options);
+            testing::BuildUrlListOf(tree_.root(), "htm", "http://s.org/", "map.xml", options);
         EXPECT_EQ(result.lastmod_problem, "");
         const std::string xml = tree_.ReadFile("map.xml").value();
         const auto entry = [](const char* page, const char* time) {
@@ -562,7 +563,7 @@ TEST(GitLastmod, OutsideARepositoryTheNextSourceAnswers) {
     options.format = ListFormat::kXml;
     options.lastmod_sources = {LastmodSource::kGit, LastmodSource::kMtime};
     const UrlListResult result =
-        BuildUrlList(tree.root(), "htm", "http://s.org/", "map.xml", options);
+        testing::BuildUrlListOf(tree.root(), "htm", "http://s.org/", "map.xml", options);
     EXPECT_NE(result.lastmod_problem, "");
     EXPECT_NE(tree.ReadFile("map.xml").value().find("<lastmod>2021-03-04T05:06:07+00:00"),
               std::string::npos);

@@ -15,6 +15,7 @@
 #include "run/url_list.h"
 #include "support/sitemap_files.h"
 #include "support/temp_tree.h"
+#include "support/text_list.h"
 
 namespace velmora {
 namespace {
@@ -101,8 +102,8 @@ ListOptions IndexableOptions() {
 TEST(IndexableList, LeavesOutWhatHeadsAndRobotsTxtSayAndKeepsTheRest) {
     TempTree tree;
     WriteFixtureSite(tree);
-    const UrlListResult result =
-        BuildUrlList(tree.root(), "htm", "https://site.ru/", "sitemap.txt", IndexableOptions());
+    const UrlListResult result = testing::BuildUrlListOf(tree.root(), "htm", "https://site.ru/",
+                                                         "sitemap.txt", IndexableOptions());
     EXPECT_EQ(tree.ReadFile("sitemap.txt"),
               "https://site.ru/binary.htm\r\n"
               "https://site.ru/canonical-self.htm\r\n"
@@ -135,8 +136,8 @@ TEST(IndexableList, LeavesOutWhatHeadsAndRobotsTxtSayAndKeepsTheRest) {
 TEST(IndexableList, RobotsTxtOfAFolderBelowTheHostsRootIsNotApplied) {
     TempTree tree;
     WriteFixtureSite(tree);
-    const UrlListResult result = BuildUrlList(tree.root(), "htm", "https://site.ru/mirror/",
-                                              "sitemap.txt", IndexableOptions());
+    const UrlListResult result = testing::BuildUrlListOf(
+        tree.root(), "htm", "https://site.ru/mirror/", "sitemap.txt", IndexableOptions());
     EXPECT_EQ(result.indexable.robots_txt, RobotsTxtUse::kNotRoot);
     EXPECT_EQ(result.indexable.robots.count, 0);
     EXPECT_NE(tree.ReadFile("sitemap.txt")->find("https://site.ru/mirror/private/secret.htm\r\n"),
@@ -149,7 +150,7 @@ TEST(IndexableList, WithoutTheOptionEveryPageIsListed) {
     ListOptions options;
     options.sort = true;
     const UrlListResult result =
-        BuildUrlList(tree.root(), "htm", "https://site.ru/", "sitemap.txt", options);
+        testing::BuildUrlListOf(tree.root(), "htm", "https://site.ru/", "sitemap.txt", options);
     EXPECT_EQ(result.count, 22);
 }
 
@@ -165,7 +166,7 @@ TEST(IndexableList, XmlListsGiveLanguageVersionsAndStayValid) {
     ListOptions options = IndexableOptions();
     options.format = ListFormat::kXml;
     options.lastmod = false;
-    BuildUrlList(tree.root(), "htm", "https://site.ru/", "sitemap.xml", options);
+    testing::BuildUrlListOf(tree.root(), "htm", "https://site.ru/", "sitemap.xml", options);
     EXPECT_EQ(tree.ReadFile("sitemap.xml"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\" "
@@ -253,8 +254,8 @@ TEST(IndexableList, RealSiteShapesKeepThePagesTheyShould) {
         ListOptions options = IndexableOptions();
         options.clean_urls = c.clean_urls;
         options.index_name = c.index_name;
-        const UrlListResult result =
-            BuildUrlList(tree.root(), "html", "https://site.ru/", "sitemap.txt", options);
+        const UrlListResult result = testing::BuildUrlListOf(
+            tree.root(), "html", "https://site.ru/", "sitemap.txt", options);
         EXPECT_EQ(tree.ReadFile("sitemap.txt"), c.list);
         EXPECT_EQ(result.indexable.canonical.count, 0);
         EXPECT_EQ(result.indexable.refresh.count, 0);
@@ -279,7 +280,7 @@ TEST(IndexableList, TheErrorPageStaysInPlainLists) {
     WriteSiteShapes(tree);
     ListOptions options;
     options.sort = true;
-    BuildUrlList(tree.root(), "html", "https://site.ru/", "sitemap.txt", options);
+    testing::BuildUrlListOf(tree.root(), "html", "https://site.ru/", "sitemap.txt", options);
     EXPECT_THAT(tree.ReadFile("sitemap.txt").value(), HasSubstr("https://site.ru/404.html\r\n"));
 }
 
@@ -300,13 +301,13 @@ TEST(IndexableList, KeepsTheWalksOrderAndEachPagesTime) {
         }
     }
     ListOptions text_options;
-    BuildUrlList(tree.root(), "htm", "http://s.org/", "all.txt", text_options);
+    testing::BuildUrlListOf(tree.root(), "htm", "http://s.org/", "all.txt", text_options);
     for (const char* file_name : {"sitemap.xml", "sitemap.xml.gz"}) {
         ListOptions options;
         options.format = ListFormat::kXml;
         options.indexable = true;
         const UrlListResult result =
-            BuildUrlList(tree.root(), "htm", "http://s.org/", file_name, options);
+            testing::BuildUrlListOf(tree.root(), "htm", "http://s.org/", file_name, options);
         EXPECT_EQ(result.count, static_cast<long long>(time_of.size()));
         const std::optional<std::string> list = IsGzipName(file_name)
                                                     ? testing::ReadGzipFile(tree.Path(file_name))
@@ -376,7 +377,7 @@ TEST(IndexableList, StatedDatesGiveLastmodWithOrWithoutJudging) {
         options.indexable = judge;
         options.lastmod_sources = {LastmodSource::kPage, LastmodSource::kMtime};
         const UrlListResult result =
-            BuildUrlList(tree.root(), "htm", "https://site.ru/", "map.xml", options);
+            testing::BuildUrlListOf(tree.root(), "htm", "https://site.ru/", "map.xml", options);
         const std::string xml = tree.ReadFile("map.xml").value();
         EXPECT_THAT(xml, HasSubstr("<loc>https://site.ru/article.htm</loc>"
                                    "<lastmod>2024-05-01T07:20:30+00:00</lastmod>"));

@@ -10,6 +10,7 @@
 #include "list/list_options.h"
 #include "run/url_list.h"
 #include "support/temp_tree.h"
+#include "support/text_list.h"
 
 namespace velmora {
 namespace {
@@ -67,7 +68,7 @@ TEST(JsonLdDepth, OverDeepScriptIsSkippedOnTheHelperThreads) {
     options.lastmod_sources = {LastmodSource::kPage, LastmodSource::kMtime};
 
     const UrlListResult result =
-        BuildUrlList(tree.root(), "htm", "https://site.ru/", "map.xml", options);
+        testing::BuildUrlListOf(tree.root(), "htm", "https://site.ru/", "map.xml", options);
 
     const std::string xml = tree.ReadFile("map.xml").value();
     for (const char* page : {"arrays.htm", "objects.htm", "unclosed.htm"}) {

@@ -142,13 +142,15 @@ TEST(ListNameProblem, RobotsTxtIsRefusedWithEveryOption) {
     names.emplace_back("Robots.TXT");
 #endif
     TempTree tree;
+    platform::Directory root;
+    ASSERT_FALSE(root.Open(tree.root()));
     for (const bool exists : {false, true}) {
         if (exists) tree.WriteFile("robots.txt", kRules);
         for (const std::string& name : names) {
             for (const bool indexable : {false, true}) {
                 ListOptions options;
                 options.indexable = indexable;
-                EXPECT_THAT(ListNameProblem(tree.root(), name, options),
+                EXPECT_THAT(ListNameProblem(root, tree.root(), name, options),
                             ::testing::HasSubstr("robots.txt сайта"))
                     << name << exists << indexable;
             }

@@ -183,9 +183,10 @@ TEST(UrlList, AListNamedLikeAPageNeverListsItsOwnFiles) {
         options.split = row.split;
         options.sort = true;
         options.lastmod = false;
-        BuildUrlList(tree.root(), row.extension, "http://s.org/", row.file_name, options);
-        const UrlListResult again =
-            BuildUrlList(tree.root(), row.extension, "http://s.org/", row.file_name, options);
+        testing::BuildUrlListOf(tree.root(), row.extension, "http://s.org/", row.file_name,
+                                options);
+        const UrlListResult again = testing::BuildUrlListOf(
+            tree.root(), row.extension, "http://s.org/", row.file_name, options);
         if (row.format == ListFormat::kText) {
             const std::string list = row.split ? PartFileName(row.file_name, 1) : row.file_name;
             EXPECT_EQ(tree.ReadFile(list), row.listed);
@@ -428,12 +429,12 @@ TEST(UrlList, StopLeavesEveryKindOfListAsItWas) {
         {
             const StopHandlers handlers;
             int entries = 0;
-            EXPECT_THROW(
-                BuildUrlList(tree.root(), "htm", "http://example.org/", row.file_name, options,
-                             [&] {
-                                 if (++entries == 500) ::raise(SIGTERM);
-                             }),
-                RunInterrupted)
+            EXPECT_THROW(testing::BuildUrlListOf(tree.root(), "htm", "http://example.org/",
+                                                 row.file_name, options,
+                                                 [&] {
+                                                     if (++entries == 500) ::raise(SIGTERM);
+                                                 }),
+                         RunInterrupted)
                 << row.file_name;
         }
         platform::UseNamedTemporaryFiles(false);
@@ -454,8 +455,8 @@ TEST(UrlList, FolderRenamedDuringASplitXmlRunGetsEveryFileInItsNewPlace) {
     options.format = ListFormat::kXml;
     options.split = true;
     bool renamed = false;
-    const UrlListResult result =
-        BuildUrlList(tree.Path("site/"), "htm", "http://s.org/", "sitemap.xml.gz", options, [&] {
+    const UrlListResult result = testing::BuildUrlListOf(
+        tree.Path("site/"), "htm", "http://s.org/", "sitemap.xml.gz", options, [&] {
             if (!std::exchange(renamed, true)) {
                 std::filesystem::rename(tree.Path("site"), tree.Path("moved"));
             }
@@ -487,7 +488,7 @@ TEST(UrlList, XmlListGivesEachPageItsOwnModificationTimeAndIsValid) {
     options.format = ListFormat::kXml;
     options.sort = true;
     const UrlListResult result =
-        BuildUrlList(tree.root(), "htm", "https://пример.рф/", "sitemap.xml", options);
+        testing::BuildUrlListOf(tree.root(), "htm", "https://пример.рф/", "sitemap.xml", options);
     EXPECT_EQ(result.count, links ? 3 : 2);
     const std::string site = "https://xn--e1afmkfd.xn--p1ai/";  // the host in Punycode
     const std::string page = "%D0%A1%D1%82%D1%80%D0%B0%D0%BD%D0%B8%D1%86%D0%B0%201.htm";
@@ -543,8 +544,8 @@ TEST(UrlList, XmlListInWalkOrderGivesEveryPageItsOwnTime) {
             std::optional<testing::ScopedOpenFileLimit> limit;
             if (row.descriptors != 0) limit.emplace(row.descriptors);
 #endif
-            BuildUrlList(tree.root(), "htm", "http://s.org/", row.file_name, options);
-            BuildUrlList(tree.root(), "htm", "http://s.org/", text_list, text_options);
+            testing::BuildUrlListOf(tree.root(), "htm", "http://s.org/", row.file_name, options);
+            testing::BuildUrlListOf(tree.root(), "htm", "http://s.org/", text_list, text_options);
         }
         list = IsGzipName(row.file_name) ? testing::ReadGzipFile(tree.Path(row.file_name))
                                          : tree.ReadFile(row.file_name);
@@ -573,7 +574,7 @@ TEST(UrlList, SortIndexNameAndExclusionsShapeTheList) {
     options.sort = true;
     options.index_name = "Index.htm";
     options.patterns = "|_vti_|";
-    BuildUrlList(tree.root(), "htm", "http://s.org/", "sitemap.txt", options);
+    testing::BuildUrlListOf(tree.root(), "htm", "http://s.org/", "sitemap.txt", options);
     // With index pages the URLs written are sorted: the site's own comes first.
     EXPECT_EQ(tree.ReadFile("sitemap.txt"),
               "http://s.org/\r\n"
@@ -584,7 +585,7 @@ TEST(UrlList, SortIndexNameAndExclusionsShapeTheList) {
               "http://s.org/top100.htm\r\n");
     // Without them, the paths.
     options.index_name.clear();
-    BuildUrlList(tree.root(), "htm", "http://s.org/", "sitemap.txt", options);
+    testing::BuildUrlListOf(tree.root(), "htm", "http://s.org/", "sitemap.txt", options);
     EXPECT_EQ(tree.ReadFile("sitemap.txt"),
               "http://s.org/B.htm\r\n"
               "http://s.org/docs/INDEX.HTM\r\n"
@@ -609,7 +610,7 @@ TEST(UrlList, SortWithIndexPagesFollowsTheUrlsWritten) {
     ListOptions options;
     options.sort = true;
     options.index_name = "index.htm";
-    BuildUrlList(tree.root(), "htm", "http://s.org/", "sitemap.txt", options);
+    testing::BuildUrlListOf(tree.root(), "htm", "http://s.org/", "sitemap.txt", options);
     EXPECT_EQ(tree.ReadFile("sitemap.txt"),
               "http://s.org/\r\nhttp://s.org/a!.htm\r\nhttp://s.org/a%20b.htm\r\n"
               "http://s.org/a/\r\nhttp://s.org/a/z.htm\r\n");
@@ -654,7 +655,7 @@ TEST(UrlList, CleanUrlsLeaveTheExtensionOutAndGiveEachUrlOnce) {
         options.lastmod = false;
         options.index_name = "index.htm";
         const UrlListResult result =
-            BuildUrlList(tree.root(), "htm|html", "http://s.org/", "list", options);
+            testing::BuildUrlListOf(tree.root(), "htm|html", "http://s.org/", "list", options);
         EXPECT_EQ(result.count, 4);
         const std::string written = tree.ReadFile("list").value();
         if (row.format == ListFormat::kText) {
@@ -688,7 +689,7 @@ TEST(UrlList, CleanUrlsFindRepeatsAcrossNamesakeFoldersAndSubfolders) {
         options.sort = sort;
         options.index_name = "index.htm";
         const UrlListResult result =
-            BuildUrlList(tree.root(), "htm|html", "http://s.org/", "list", options);
+            testing::BuildUrlListOf(tree.root(), "htm|html", "http://s.org/", "list", options);
         EXPECT_EQ(result.count, 3);
         EXPECT_EQ(result.pages_repeating_a_url, 2);
         const std::string written = tree.ReadFile("list").value();
@@ -721,7 +722,7 @@ TEST(UrlList, RobotsTxtNamesWhatSearchEnginesRead) {
         options.split = row.split;
         options.robots_txt = true;
         const UrlListResult result =
-            BuildUrlList(tree.root(), "htm", "http://s.org/", row.file_name, options);
+            testing::BuildUrlListOf(tree.root(), "htm", "http://s.org/", row.file_name, options);
         EXPECT_EQ(tree.ReadFile("robots.txt"),
                   std::string("User-agent: *\nDisallow:\n") + row.line);
         EXPECT_EQ(result.robots_txt_added.size(), 1u);
@@ -737,7 +738,7 @@ TEST(UrlList, CleanUrlsOfAManyPageSiteAreEachListedOnce) {
     options.clean_urls = true;
     options.patterns = "|_vti_|";  // "p100.htm" holds "00"
     const UrlListResult result =
-        BuildUrlList(tree.root(), "htm|html", "http://s.org/", "list", options);
+        testing::BuildUrlListOf(tree.root(), "htm|html", "http://s.org/", "list", options);
     EXPECT_EQ(result.count, 3000);
     ASSERT_EQ(result.repeated.size(), 1u);
     EXPECT_EQ(result.repeated[0].url, "http://s.org/p2999");
@@ -753,7 +754,7 @@ TEST(UrlList, CanonicalNamingTheCleanUrlOrTheFileKeepsThePage) {
     options.clean_urls = true;
     options.indexable = true;
     options.sort = true;
-    BuildUrlList(tree.root(), "htm", "http://s.org/", "list", options);
+    testing::BuildUrlListOf(tree.root(), "htm", "http://s.org/", "list", options);
     EXPECT_EQ(tree.ReadFile("list"), "http://s.org/by-file.htm\r\nhttp://s.org/clean\r\n");
 }
 
@@ -787,7 +788,7 @@ TEST(UrlList, IndexPagesOfOneFolderGiveItsUrlOnce) {
         options.sort = row.sort;
         options.index_name = "index.htm";
         const UrlListResult result =
-            BuildUrlList(tree.root(), "htm", "http://s.org/", "list", options);
+            testing::BuildUrlListOf(tree.root(), "htm", "http://s.org/", "list", options);
         EXPECT_EQ(result.count, 3);
         const std::string list = tree.ReadFile("list").value();
         const std::string docs = row.format == ListFormat::kXml ? "<loc>http://s.org/docs/</loc>"
@@ -923,8 +924,9 @@ TEST(UrlList, RobotsTxtThatCannotBeEditedStopsTheRunBeforeTheList) {
         row.make(site);
         ListOptions options;
         options.robots_txt = true;
-        EXPECT_THROW(BuildUrlList(site.root(), "htm", "http://s.org/", "sitemap.txt", options),
-                     ReadError)
+        EXPECT_THROW(
+            testing::BuildUrlListOf(site.root(), "htm", "http://s.org/", "sitemap.txt", options),
+            ReadError)
             << row.label;
         EXPECT_EQ(site.ReadFile("sitemap.txt"), "http://s.org/old.htm\r\n") << row.label;
         EXPECT_THAT(site.Names(), ElementsAre("a.htm", "robots.txt", "sitemap.txt")) << row.label;
@@ -941,7 +943,7 @@ TEST(UrlList, RobotsTxtLinkedOutsideIsLeftAloneWithAWarning) {
     ListOptions options;
     options.robots_txt = true;
     const UrlListResult result =
-        BuildUrlList(tree.Path("site/"), "htm", "http://s.org/", "sitemap.txt", options);
+        testing::BuildUrlListOf(tree.Path("site/"), "htm", "http://s.org/", "sitemap.txt", options);
     EXPECT_EQ(tree.ReadFile("site/sitemap.txt"), "http://s.org/a.htm\r\n");
     EXPECT_EQ(tree.ReadFile("notes"), "mine\n");
     EXPECT_THAT(result.robots_txt_left_alone, ::testing::HasSubstr("это ссылка"));
