@@ -4,7 +4,9 @@
 
 #include "list/list_options.h"
 #include "run/run_plan.h"
+#include "run/run_report.h"
 #include "run/run_reporter.h"
+#include "run/url_list.h"
 
 namespace velmora {
 
@@ -30,6 +32,9 @@ struct RunSummary {
 // the limits search engines read, and an earlier list left as it was when no page was found.
 // WriteError, ReadError (robots.txt, before the list is written), RunInterrupted and other
 // failures propagate to the caller after WalkEnded.
+// What a finished walk did, as RunSiteList reports it (ReportLines).
+RunReport MakeRunReport(const RunPlan& plan, const UrlListResult& result);
+
 RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter,
                        const ListOptions& options = {});
 

@@ -18,7 +18,7 @@
 #include "run/indexable_pages.h"
 #include "run/lastmod_sources.h"
 #include "run/listed_urls.h"
-#include "text/text.h"
+#include "run/report_text.h"
 #include "url/page_url.h"
 #include "url/url_encoding.h"
 #include "walk/page_extensions.h"
@@ -324,39 +324,13 @@ UrlListResult BuildUrlList(const RunPlan& plan, const PendingEvents& pending_eve
 }
 
 std::vector<std::string> UrlListWarnings(const UrlListResult& result) {
-    std::vector<std::string> lines;
-    for (const RepeatedUrl& repeat : result.repeated) {
-        lines.push_back(FillTemplate(
-            "Предупреждение: у страниц «%s» и «%s» один адрес %s; в список записана первая.",
-            {repeat.listed, repeat.skipped, repeat.url}));
-    }
-    const auto named = static_cast<long long>(result.repeated.size());
-    if (result.pages_repeating_a_url > named) {
-        lines.push_back(FillTemplate(
-            "Предупреждение: и ещё страниц, не записанных из-за повторного адреса: %d.",
-            {result.pages_repeating_a_url - named}));
-    }
-    if (result.pages_beside_namesake_folder > 0) {
-        std::string names;
-        for (const std::string& page : result.beside_namesake_folder) {
-            if (!names.empty()) names += ", ";
-            names += FillTemplate("«%s»", {page});
-        }
-        const auto more = result.pages_beside_namesake_folder -
-                          static_cast<long long>(result.beside_namesake_folder.size());
-        if (more > 0) names += FillTemplate(" и ещё %d", {more});
-        lines.push_back(FillTemplate(
-            "Предупреждение: рядом со страницей есть папка того же имени (x.htm и x/), и по её "
-            "адресу без расширения сервер откроет папку, а не страницу; таких страниц: %d (%s).",
-            {result.pages_beside_namesake_folder, names}));
-    }
-    if (result.list.times_left_out > 0) {
-        lines.push_back(FillTemplate(
-            "Предупреждение: время изменения неверно (до 1970 года или в будущем), lastmod не "
-            "записан у страниц: %d.",
-            {result.list.times_left_out}));
-    }
-    return lines;
+    RunReport report;
+    report.pages_repeating_a_url = result.pages_repeating_a_url;
+    report.repeated = result.repeated;
+    report.beside_namesake_folder = {result.pages_beside_namesake_folder,
+                                     result.beside_namesake_folder};
+    report.times_left_out = result.list.times_left_out;
+    return ListLeftOutLines(report);
 }
 
 }  // namespace velmora

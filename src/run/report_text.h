@@ -1,0 +1,25 @@
+#pragma once
+
+// The Russian sentences of a run's report, in one place.
+
+#include <vector>
+
+#include "run/log_line.h"
+#include "run/run_report.h"
+
+namespace velmora {
+
+// The lines that report a finished walk, in the order the log shows them: the result line, the
+// pages the exclusion patterns left out (one line: how many, the first ten), the folders that
+// could not be read (the first named with the system's reason, then how many more, then the
+// count), the dates not read, robots.txt and the removed parts, what --indexable left out, what
+// the list left out (RepeatLines...), the pages whose loc is too long, a file over the limits
+// search engines read and an earlier list left as it was.
+std::vector<LogLine> ReportLines(const RunReport& report);
+
+// The warnings about what the list left out: the repeated URLs (the first named with both
+// paths, then how many more), the pages beside a namesake folder (one line) and the pages
+// written without lastmod. Empty when there is nothing to say.
+std::vector<std::string> ListLeftOutLines(const RunReport& report);
+
+}  // namespace velmora
