@@ -184,7 +184,67 @@ void AddListLimits(const RunReport& report, std::vector<LogLine>& lines) {
     }
 }
 
+const char* ProblemText(InputProblemKind kind) {
+    switch (kind) {
+        case InputProblemKind::kNoFolder:
+            return "Ошибка: не указана локальная папка.";
+        case InputProblemKind::kFolderMissing:
+            return "Ошибка: локальная папка отсутствует.";
+        case InputProblemKind::kFolderUnreadable:
+            return "Ошибка: не удалось прочитать локальную папку «%s»: %s.";
+        case InputProblemKind::kNoExtension:
+            return "Ошибка: не указано расширение страниц.";
+        case InputProblemKind::kNoSiteUrl:
+            return "Ошибка: не указан URL сайта.";
+        case InputProblemKind::kNoFileName:
+            return "Ошибка: не указано имя файла.";
+        case InputProblemKind::kFileLeavesFolder:
+            return "Ошибка: имя файла должно указывать на файл внутри локальной папки.";
+        case InputProblemKind::kSiteUrlInvalid:
+        case InputProblemKind::kListName:
+            break;
+    }
+    return "%s";
+}
+
 }  // namespace
+
+LogLine ProblemLine(const InputProblem& problem) {
+    switch (problem.kind) {
+        case InputProblemKind::kFolderUnreadable:
+            return ErrorLine(
+                FillTemplate(ProblemText(problem.kind), {problem.folder, problem.reason}));
+        case InputProblemKind::kSiteUrlInvalid:
+        case InputProblemKind::kListName:
+            return ErrorLine(problem.reason);
+        default:
+            return ErrorLine(ProblemText(problem.kind));
+    }
+}
+
+LogLine InputWarningLine(const InputWarning& warning) {
+    switch (warning.kind) {
+        case InputWarningKind::kExtensionLooksLikePattern:
+            return WarningLine(
+                FillTemplate("Предупреждение: расширение страниц «%s» пишется без точки и без "
+                             "знаков * и ? (например, htm): с ним не совпадёт ни один файл.",
+                             {warning.value}));
+        case InputWarningKind::kExtensionHasDot:
+            return WarningLine(
+                FillTemplate("Предупреждение: расширение страниц «%s» содержит точку, а "
+                             "расширением файла считается часть имени после последней точки: с "
+                             "ним не совпадёт ни один файл.",
+                             {warning.value}));
+        case InputWarningKind::kEmptyExtensionItem:
+            return WarningLine(
+                FillTemplate("Предупреждение: в списке расширений страниц «%s» между "
+                             "разделителями | или , есть пустое место: оно пропущено.",
+                             {warning.value}));
+        case InputWarningKind::kSiteUrl:
+            break;
+    }
+    return WarningLine(warning.value);
+}
 
 std::vector<std::string> ListLeftOutLines(const RunReport& report) {
     std::vector<std::string> lines;

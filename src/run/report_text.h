@@ -5,9 +5,16 @@
 #include <vector>
 
 #include "run/log_line.h"
+#include "run/run_plan.h"
 #include "run/run_report.h"
 
 namespace velmora {
+
+// The error line ("Ошибка: ...") of inputs that give no run.
+LogLine ProblemLine(const InputProblem& problem);
+
+// The warning line ("Предупреждение: ...") of inputs that still give a run.
+LogLine InputWarningLine(const InputWarning& warning);
 
 // The lines that report a finished walk, in the order the log shows them: the result line, the
 // pages the exclusion patterns left out (one line: how many, the first ten), the folders that

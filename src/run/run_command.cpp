@@ -71,12 +71,12 @@ RunReport MakeRunReport(const RunPlan& plan, const UrlListResult& result) {
 RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const ListOptions& options) {
     PlanOrProblem made = MakeRunPlan(inputs, options);
     if (const auto* problem = std::get_if<InputProblem>(&made)) {
-        reporter.AddLogLine(ErrorLine(problem->line));
+        reporter.AddLogLine(ProblemLine(*problem));
         return RunSummary{};
     }
     const RunPlan& plan = std::get<RunPlan>(made);
     for (const InputWarning& warning : plan.warnings) {
-        reporter.AddLogLine(WarningLine(warning.line));
+        reporter.AddLogLine(InputWarningLine(warning));
     }
     reporter.AddLogLine(InformationLine("..."));
     const WalkScope walk(reporter);

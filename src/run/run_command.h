@@ -20,21 +20,15 @@ struct RunSummary {
     bool robots_txt_left_alone = false;  // the list was written, robots.txt could not be edited
 };
 
-// Makes the run's plan (MakeRunPlan), logging the first problem of the inputs as its error line
-// ("Ошибка: ..."). Else
-// logs what is wrong with the extension or the site URL (the plan's warnings), "...",
-// then between WalkStarted and WalkEnded builds the list as `options` ask and logs the result
-// line, one information line naming the pages the exclusion patterns left out (how many, the
-// first ten), then warning lines: the folders that could not be read (the first ten named with the
-// system's reason, then how many more, then the count), a robots.txt left as it was
-// (RunSummary::robots_txt_left_alone), what the list left out (UrlListWarnings), the pages whose
-// URLs are too long for an XML list's loc (one line: how many, the first ten), a list file over
-// the limits search engines read, and an earlier list left as it was when no page was found.
-// WriteError, ReadError (robots.txt, before the list is written), RunInterrupted and other
-// failures propagate to the caller after WalkEnded.
-// What a finished walk did, as RunSiteList reports it (ReportLines).
+// What a finished walk did, as RunSiteList reports it (ReportLines); the earlier list counts
+// as kept when no page was found and a file of the list's name is there.
 RunReport MakeRunReport(const RunPlan& plan, const UrlListResult& result);
 
+// Makes the run's plan (MakeRunPlan), logging the first problem of the inputs (ProblemLine).
+// Else logs the plan's warnings (InputWarningLine), "...", then between WalkStarted and WalkEnded
+// builds the list as `options` ask and logs what it did (MakeRunReport, ReportLines).
+// WriteError, ReadError (robots.txt, before the list is written), RunInterrupted and other
+// failures propagate to the caller after WalkEnded.
 RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter,
                        const ListOptions& options = {});
 

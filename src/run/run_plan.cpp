@@ -72,27 +72,14 @@ void WarnAboutExtensions(const PageExtensions& extensions, std::string_view text
                          std::vector<InputWarning>& warnings) {
     for (const std::string& item : extensions.items()) {
         if (LooksLikeAPattern(item)) {
-            warnings.push_back(
-                {InputWarningKind::kExtensionLooksLikePattern,
-                 FillTemplate("Предупреждение: расширение страниц «%s» пишется без точки и без "
-                              "знаков * и ? (например, htm): с ним не совпадёт ни один файл.",
-                              {item})});
+            warnings.push_back({InputWarningKind::kExtensionLooksLikePattern, item});
         } else if (item.find('.') != std::string::npos) {
             // A file's extension is what follows the last dot of its name: "tar.gz" is never one.
-            warnings.push_back(
-                {InputWarningKind::kExtensionHasDot,
-                 FillTemplate("Предупреждение: расширение страниц «%s» содержит точку, а "
-                              "расширением файла считается часть имени после последней точки: с "
-                              "ним не совпадёт ни один файл.",
-                              {item})});
+            warnings.push_back({InputWarningKind::kExtensionHasDot, item});
         }
     }
     if (extensions.empty_items() > 0) {
-        warnings.push_back(
-            {InputWarningKind::kEmptyExtensionItem,
-             FillTemplate("Предупреждение: в списке расширений страниц «%s» между разделителями | "
-                          "или , есть пустое место: оно пропущено.",
-                          {text})});
+        warnings.push_back({InputWarningKind::kEmptyExtensionItem, std::string(text)});
     }
 }
 
@@ -106,19 +93,16 @@ NonAscii NonAsciiIn(const ListOptions& options) {
 std::optional<InputProblem> OpenFolder(const std::string& typed, RunPlan& plan) {
     std::string folder = Trim(typed);
     if (folder.empty()) {
-        return InputProblem{InputProblemKind::kNoFolder, "Ошибка: не указана локальная папка."};
+        return InputProblem{InputProblemKind::kNoFolder, {}, {}};
     }
     plan.folder = NativeFolder(std::move(folder));
     if (!platform::DirectoryExists(plan.folder)) {
-        return InputProblem{InputProblemKind::kFolderMissing,
-                            "Ошибка: локальная папка отсутствует."};
+        return InputProblem{InputProblemKind::kFolderMissing, {}, {}};
     }
     std::error_code error = plan.root.Open(plan.folder);
     if (!error) error = FolderReadError(plan.root);
     if (error) {
-        return InputProblem{InputProblemKind::kFolderUnreadable,
-                            FillTemplate("Ошибка: не удалось прочитать локальную папку «%s»: %s.",
-                                         {plan.folder, error.message()})};
+        return InputProblem{InputProblemKind::kFolderUnreadable, plan.folder, error.message()};
     }
     return std::nullopt;
 }
@@ -130,33 +114,31 @@ PlanOrProblem MakeRunPlan(const RunInputs& inputs, const ListOptions& options) {
     if (std::optional<InputProblem> problem = OpenFolder(inputs.folder, plan)) return *problem;
     const std::string extension = Trim(inputs.extension);
     if (extension.empty()) {
-        return InputProblem{InputProblemKind::kNoExtension,
-                            "Ошибка: не указано расширение страниц."};
+        return InputProblem{InputProblemKind::kNoExtension, {}, {}};
     }
     std::string site_url = Trim(inputs.site_url);
     if (site_url.empty()) {
-        return InputProblem{InputProblemKind::kNoSiteUrl, "Ошибка: не указан URL сайта."};
+        return InputProblem{InputProblemKind::kNoSiteUrl, {}, {}};
     }
     plan.site_url = WithTrailing(std::move(site_url), '/');
     // Pages of a site URL with no scheme or host would be listed as URLs that are none.
     if (std::string error = SiteUrlError(plan.site_url); !error.empty()) {
-        return InputProblem{InputProblemKind::kSiteUrlInvalid, std::move(error)};
+        return InputProblem{InputProblemKind::kSiteUrlInvalid, {}, std::move(error)};
     }
     plan.file_name = NativeSeparators(Trim(inputs.file_name));
     if (plan.file_name.empty()) {
-        return InputProblem{InputProblemKind::kNoFileName, "Ошибка: не указано имя файла."};
+        return InputProblem{InputProblemKind::kNoFileName, {}, {}};
     }
     plan.options = options;
     plan.options.format =
         ChooseListFormat(inputs.format, inputs.file_name, options.stream != nullptr);
     if (options.stream == nullptr) {
         if (LeavesTheFolder(plan.file_name)) {
-            return InputProblem{
-                InputProblemKind::kFileLeavesFolder,
-                "Ошибка: имя файла должно указывать на файл внутри локальной папки."};
+            return InputProblem{InputProblemKind::kFileLeavesFolder, {}, {}};
         }
         std::string problem = ListNameProblem(plan.root, plan.folder, plan.file_name, plan.options);
-        if (!problem.empty()) return InputProblem{InputProblemKind::kListName, std::move(problem)};
+        if (!problem.empty())
+            return InputProblem{InputProblemKind::kListName, {}, std::move(problem)};
     }
     plan.extensions = PageExtensions(extension);
     WarnAboutExtensions(plan.extensions, extension, plan.warnings);

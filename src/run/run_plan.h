@@ -49,9 +49,13 @@ enum class InputProblemKind {
     kListName,          // ListNameProblem
 };
 
+// The sentence is ProblemLine's (report_text.h); the plan keeps what it needs.
 struct InputProblem {
     InputProblemKind kind;
-    std::string line;  // the error line ("Ошибка: ...")
+    std::string folder;  // kFolderUnreadable: the folder, native separators
+    // kFolderUnreadable: the system's reason; kSiteUrlInvalid, kListName: the line their check
+    // gave (SiteUrlError, ListNameProblem).
+    std::string reason;
 };
 
 // What is wrong with inputs that still give a run.
@@ -62,9 +66,12 @@ enum class InputWarningKind {
     kSiteUrl,                    // SiteUrlWarnings
 };
 
+// The sentence is InputWarningLine's (report_text.h).
 struct InputWarning {
     InputWarningKind kind;
-    std::string line;  // the warning line ("Предупреждение: ...")
+    // The extension item (kExtensionLooksLikePattern, kExtensionHasDot), the extension field as
+    // typed, trimmed (kEmptyExtensionItem) or the line SiteUrlWarnings gave (kSiteUrl).
+    std::string value;
 };
 
 // Everything a run needs to know before it starts, each input read once.

@@ -181,5 +181,26 @@ TEST(ReportLines, SectionsFollowOneAnotherInTheLogsOrder) {
     EXPECT_THAT(ReportLines(report), ElementsAreArray(expected));
 }
 
+TEST(InputWarningLine, EachKindGivesItsWarningWithTheValue) {
+    const struct {
+        InputWarning warning;
+        std::string line;
+    } rows[] = {
+        {{InputWarningKind::kExtensionLooksLikePattern, "*.htm"},
+         "Предупреждение: расширение страниц «*.htm» пишется без точки и без знаков * и ? "
+         "(например, htm): с ним не совпадёт ни один файл."},
+        {{InputWarningKind::kExtensionHasDot, "tar.gz"},
+         "Предупреждение: расширение страниц «tar.gz» содержит точку, а расширением файла "
+         "считается часть имени после последней точки: с ним не совпадёт ни один файл."},
+        {{InputWarningKind::kEmptyExtensionItem, "htm||html"},
+         "Предупреждение: в списке расширений страниц «htm||html» между разделителями | или , "
+         "есть пустое место: оно пропущено."},
+        {{InputWarningKind::kSiteUrl, "Предупреждение: как есть."}, "Предупреждение: как есть."},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(InputWarningLine(row.warning), WarningLine(row.line));
+    }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "run/report_text.h"
 #include "run/url_list.h"
+#include "support/log_line_printer.h"
 #include "support/os_limits.h"
 #include "support/temp_tree.h"
 
@@ -33,7 +35,8 @@ InputProblem ProblemOf(const RunInputs& inputs, const ListOptions& options = {})
 // The plan MakeRunPlan gives; throws when it gives a problem, so that the test stops there.
 RunPlan PlanOf(const RunInputs& inputs, const ListOptions& options = {}) {
     PlanOrProblem made = MakeRunPlan(inputs, options);
-    if (auto* problem = std::get_if<InputProblem>(&made)) throw std::runtime_error(problem->line);
+    if (auto* problem = std::get_if<InputProblem>(&made))
+        throw std::runtime_error(ProblemLine(*problem).text);
     return std::get<RunPlan>(std::move(made));
 }
 
@@ -88,7 +91,7 @@ TEST(MakeRunPlan, TheFirstFailingCheckGivesItsKindAndLine) {
         SCOPED_TRACE(row.line);
         const InputProblem problem = ProblemOf(row.inputs);
         EXPECT_EQ(problem.kind, row.kind);
-        EXPECT_EQ(problem.line, row.line);
+        EXPECT_EQ(ProblemLine(problem), ErrorLine(row.line));
     }
 }
 
@@ -118,8 +121,10 @@ TEST(MakeRunPlan, AFolderWhoseEntriesCannotBeReadIsAProblemWithTheSystemsReason)
     }
     tree.SetMode("site", 0755);
     EXPECT_EQ(problem.kind, InputProblemKind::kFolderUnreadable);
-    EXPECT_EQ(problem.line, "Ошибка: не удалось прочитать локальную папку «" + tree.Path("site/") +
-                                "»: Permission denied.");
+    EXPECT_EQ(problem.folder, tree.Path("site/"));
+    EXPECT_EQ(problem.reason, "Permission denied");
+    EXPECT_EQ(ProblemLine(problem).text, "Ошибка: не удалось прочитать локальную папку «" +
+                                             tree.Path("site/") + "»: Permission denied.");
 }
 #endif
 
@@ -199,7 +204,10 @@ TEST(MakeRunPlan, WarningsComeWithTheirKindsInTheOrderTheyAreLogged) {
                     Field(&InputWarning::kind, InputWarningKind::kExtensionLooksLikePattern),
                     Field(&InputWarning::kind, InputWarningKind::kEmptyExtensionItem),
                     Field(&InputWarning::kind, InputWarningKind::kSiteUrl)));
-    EXPECT_THAT(plan.warnings[2].line, ::testing::HasSubstr("«tar.gz||*.htm»"));
+    EXPECT_EQ(plan.warnings[0].value, "tar.gz");
+    EXPECT_EQ(plan.warnings[1].value, "*.htm");
+    EXPECT_EQ(plan.warnings[2].value, "tar.gz||*.htm");
+    EXPECT_THAT(InputWarningLine(plan.warnings[2]).text, ::testing::HasSubstr("«tar.gz||*.htm»"));
 }
 
 #if !defined(_WIN32)  // POSIX only: the run works in the open folder; Windows opens by path

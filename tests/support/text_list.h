@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "list/list_options.h"
+#include "run/report_text.h"
 #include "run/run_plan.h"
 #include "run/url_list.h"
 
@@ -27,7 +28,7 @@ inline UrlListResult BuildUrlListOf(const std::string& folder, std::string_view 
     unjudged.stream = options.stream != nullptr ? options.stream : &std::cerr;
     PlanOrProblem made = MakeRunPlan(inputs, unjudged);
     if (const auto* problem = std::get_if<InputProblem>(&made)) {
-        throw std::runtime_error(problem->line);
+        throw std::runtime_error(ProblemLine(*problem).text);
     }
     RunPlan& plan = std::get<RunPlan>(made);
     if (options.stream == nullptr) plan.options.stream = nullptr;
