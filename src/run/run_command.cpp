@@ -1,6 +1,7 @@
 #include "run/run_command.h"
 
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -83,15 +84,15 @@ RunSummary RunSiteList(const RunInputs& inputs, RunReporter& reporter, const Lis
     WalkProgress progress;
     const UrlListResult result = BuildUrlList(
         plan, [&reporter, &progress] { reporter.Progress(progress); }, &progress);
-    for (const LogLine& line : ReportLines(MakeRunReport(plan, result))) {
-        reporter.AddLogLine(line);
-    }
+    RunReport report = MakeRunReport(plan, result);
+    for (const LogLine& line : ReportLines(report)) reporter.AddLogLine(line);
     return RunSummary{.listed = true,
                       .count = result.count,
                       .folders_unreadable = result.folders_unreadable,
                       .pages_unreadable = result.indexable.pages_unreadable,
                       .over_limits = result.list.OverLimits(),
-                      .robots_txt_left_alone = !result.robots_txt_left_alone.empty()};
+                      .robots_txt_left_alone = !result.robots_txt_left_alone.empty(),
+                      .report = std::move(report)};
 }
 
 }  // namespace velmora

@@ -18,6 +18,7 @@ struct RunSummary {
     long long pages_unreadable = 0;  // pages whose heads could not be read (ListOptions::indexable)
     bool over_limits = false;  // a list file holds more than search engines read from one file
     bool robots_txt_left_alone = false;  // the list was written, robots.txt could not be edited
+    RunReport report;  // what the walk did, as the log told it; empty unless `listed`
 };
 
 // What a finished walk did, as RunSiteList reports it (ReportLines); the earlier list counts

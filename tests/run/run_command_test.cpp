@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "list/atomic_file.h"
+#include "run/report_text.h"
 #include "support/log_line_printer.h"
 #include "support/os_limits.h"
 #include "support/sitemap_files.h"
@@ -327,24 +328,28 @@ TEST(RunCommand, ExclusionPatternsAreAlwaysAppliedAndWhatTheyLeaveOutIsNamed) {
     EXPECT_EQ(reporter.events.back(), "walk ended");
 }
 
+// The log after "..." is the report rendered, whatever the report holds.
+void ExpectLogIsTheReport(const RecordingReporter& reporter, const RunSummary& summary) {
+    std::vector<LogLine> expected{kWorkBegins};
+    for (const LogLine& line : ReportLines(summary.report)) expected.push_back(line);
+    EXPECT_EQ(reporter.log, expected);
+}
+
 TEST(RunCommand, NamesTheFirstTenExcludedPagesThenCountsTheRest) {
     TempTree tree;
     tree.WriteFile("kept.htm");
     for (int i = 1; i <= 12; ++i) tree.WriteFile("old00/p" + std::to_string(i) + ".htm");
     RecordingReporter reporter;
-    RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter);
-    ASSERT_EQ(reporter.log.size(), 3U);
-    const std::string& line = reporter.log[2].text;
-    EXPECT_EQ(reporter.log[2].kind, LogKind::kInformation);
-    EXPECT_TRUE(
-        line.starts_with("Пропущено по списку исключений страниц: 12 («" + tree.Path("old00/p")))
-        << line;
-    EXPECT_TRUE(line.ends_with(".htm» и ещё 2).")) << line;
-    std::set<std::string> named;
-    for (std::size_t at = line.find("«"); at != std::string::npos; at = line.find("«", at + 1)) {
-        named.insert(line.substr(at, line.find("»", at) - at));
+    const RunSummary summary =
+        RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter);
+    EXPECT_EQ(summary.report.count, 1);
+    EXPECT_EQ(summary.report.excluded.count, 12);
+    const std::vector<std::string>& named = summary.report.excluded.named;
+    EXPECT_EQ(std::set<std::string>(named.begin(), named.end()).size(), 10U);
+    for (const std::string& page : named) {
+        EXPECT_TRUE(page.starts_with(tree.Path("old00/p")) && page.ends_with(".htm")) << page;
     }
-    EXPECT_EQ(named.size(), 10U);
+    ExpectLogIsTheReport(reporter, summary);
 }
 
 #if !defined(_WIN32)  // POSIX only: permission bits
@@ -362,22 +367,16 @@ TEST(RunCommand, NamesTheFirstTenUnreadableFoldersThenCountsTheRest) {
         RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter);
     EXPECT_EQ(summary.count, 1);
     EXPECT_EQ(summary.folders_unreadable, 12);
-    ASSERT_EQ(reporter.log.size(), 14U);
-    EXPECT_EQ(reporter.log[0], kWorkBegins);
-    EXPECT_EQ(reporter.log[1], ResultLine(tree.root(), 1));
+    EXPECT_EQ(summary.report.folders_unreadable, 12);
     std::set<std::string> named;
-    for (std::size_t i = 2; i < 12; ++i) {
-        const LogLine& line = reporter.log[i];
-        const std::string start = "Предупреждение: не удалось прочитать папку «" + tree.root();
-        EXPECT_EQ(line.kind, LogKind::kWarning) << line.text;
-        EXPECT_TRUE(line.text.starts_with(start)) << line.text;
-        EXPECT_TRUE(line.text.ends_with("/»: Permission denied.")) << line.text;
-        named.insert(line.text);
+    for (const UnreadableFolder& folder : summary.report.unreadable_folders) {
+        EXPECT_TRUE(folder.path.starts_with(tree.root() + "locked")) << folder.path;
+        EXPECT_TRUE(folder.path.ends_with("/")) << folder.path;
+        EXPECT_EQ(folder.reason, "Permission denied") << folder.path;
+        named.insert(folder.path);
     }
     EXPECT_EQ(named.size(), 10U);
-    EXPECT_EQ(reporter.log[12],
-              WarningLine("Предупреждение: и ещё папок, которые не удалось прочитать: 2."));
-    EXPECT_EQ(reporter.log[13], WarningLine("Предупреждение: не удалось прочитать папок: 12."));
+    ExpectLogIsTheReport(reporter, summary);
     EXPECT_EQ(reporter.events.back(), "walk ended");
 }
 
@@ -549,7 +548,9 @@ TEST(RunCommand, EmptyFolderReportsZeroAndSaysTheOldListWasKept) {
 
     tree.WriteFile("sitemap.txt", "http://s.org/old.htm\r\n");
     RecordingReporter with_list;
-    RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, with_list);
+    const RunSummary summary =
+        RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, with_list);
+    EXPECT_EQ(summary.report.old_list_kept, tree.Path("sitemap.txt"));
     EXPECT_THAT(with_list.log,
                 ElementsAre(kWorkBegins, ResultLine(tree.root(), 0),
                             WarningLine("Предупреждение: страниц не найдено, файл списка «" +
