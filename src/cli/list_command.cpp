@@ -22,6 +22,7 @@
 #include "platform/run_interrupted.h"
 #include "platform/stop_request.h"
 #include "run/lastmod_sources.h"
+#include "run/report_text.h"
 #include "run/run_command.h"
 #include "settings/saved_profiles.h"
 #include "text/escaped_text.h"
@@ -421,12 +422,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         list_failed = true;  // the list on standard output: said below
     } catch (const WriteError& failure) {
         // Names the file and the system's reason, as the run's own error lines do.
-        err << EscapeControlCharacters(FillTemplate("Ошибка: не удалось записать файл «%s»: %s.",
-                                                    {failure.path(), failure.reason()}))
+        err << EscapeControlCharacters(WriteFailureLine(failure.path(), failure.reason()).text)
             << '\n';
     } catch (const ReadError& failure) {  // robots.txt, read to be edited
-        err << EscapeControlCharacters(FillTemplate("Ошибка: не удалось прочитать файл «%s»: %s.",
-                                                    {failure.path(), failure.reason()}))
+        err << EscapeControlCharacters(ReadFailureLine(failure.path(), failure.reason()).text)
             << '\n';
     } catch (const std::exception& failure) {
         err << "Ошибка: " << EscapeControlCharacters(failure.what()) << '\n';

@@ -246,6 +246,14 @@ LogLine InputWarningLine(const InputWarning& warning) {
     return WarningLine(warning.value);
 }
 
+LogLine WriteFailureLine(std::string_view path, std::string_view reason) {
+    return ErrorLine(FillTemplate("Ошибка: не удалось записать файл «%s»: %s.", {path, reason}));
+}
+
+LogLine ReadFailureLine(std::string_view path, std::string_view reason) {
+    return ErrorLine(FillTemplate("Ошибка: не удалось прочитать файл «%s»: %s.", {path, reason}));
+}
+
 std::vector<std::string> ListLeftOutLines(const RunReport& report) {
     std::vector<std::string> lines;
     for (const RepeatedUrl& repeat : report.repeated) {

@@ -2,6 +2,7 @@
 
 // The Russian sentences of a run's report, in one place.
 
+#include <string_view>
 #include <vector>
 
 #include "run/log_line.h"
@@ -15,6 +16,11 @@ LogLine ProblemLine(const InputProblem& problem);
 
 // The warning line ("Предупреждение: ...") of inputs that still give a run.
 LogLine InputWarningLine(const InputWarning& warning);
+
+// The error line of a run ended by a file it could not write (WriteError) or read (ReadError:
+// robots.txt, read to be edited): it names the file and the system's reason.
+LogLine WriteFailureLine(std::string_view path, std::string_view reason);
+LogLine ReadFailureLine(std::string_view path, std::string_view reason);
 
 // The lines that report a finished walk, in the order the log shows them: the result line, the
 // pages the exclusion patterns left out (one line: how many, the first ten), the folders that
