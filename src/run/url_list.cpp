@@ -92,24 +92,25 @@ class UrlMaker {
     std::string url_;
 };
 
+// The URL of a file of the list, as robots.txt names it: `ascii_site` is the site URL
+// encoded to ASCII.
+std::string FileUrl(const std::string& ascii_site, std::string_view name) {
+    std::string url = ascii_site;
+    AppendPathSegments(url, name, kSeparator, NonAscii::kEncode);
+    return url;
+}
+
 // The URLs of the files that make up the list, as robots.txt names them (ASCII): the list file,
 // or the index of a split XML list; each part of a split text list, which has no index.
-std::vector<std::string> ListFileUrls(std::string_view site_url, std::string_view file_name,
+std::vector<std::string> ListFileUrls(const std::string& ascii_site, std::string_view file_name,
                                       const ListOptions& options, const ListSummary& summary) {
-    const std::string site = EncodeSiteUrl(site_url, NonAscii::kEncode);
-    std::vector<std::string> names;
+    std::vector<std::string> urls;
     if (options.split && options.format == ListFormat::kText) {
         for (int part = 1; part <= summary.parts; ++part) {
-            names.push_back(PartFileName(file_name, part));
+            urls.push_back(FileUrl(ascii_site, PartFileName(file_name, part)));
         }
     } else {
-        names.emplace_back(file_name);
-    }
-    std::vector<std::string> urls;
-    for (const std::string& name : names) {
-        std::string url = site;
-        AppendPathSegments(url, name, kSeparator, NonAscii::kEncode);
-        urls.push_back(std::move(url));
+        urls.push_back(FileUrl(ascii_site, file_name));
     }
     return urls;
 }
@@ -176,13 +177,11 @@ class EntrySink {
 
 RobotsTxtEdit RobotsTxtEditFor(std::string_view site_url, std::string_view file_name,
                                const ListOptions& options, const ListSummary& summary) {
+    const std::string ascii_site = EncodeSiteUrl(site_url, NonAscii::kEncode);
     RobotsTxtEdit edit;
-    edit.add = ListFileUrls(site_url, file_name, options, summary);
-    const std::string site = EncodeSiteUrl(site_url, NonAscii::kEncode);
+    edit.add = ListFileUrls(ascii_site, file_name, options, summary);
     for (const std::string& name : summary.removed_part_names) {
-        std::string url = site;
-        AppendPathSegments(url, name, kSeparator, NonAscii::kEncode);
-        edit.drop.push_back(std::move(url));
+        edit.drop.push_back(FileUrl(ascii_site, name));
     }
     return edit;
 }
