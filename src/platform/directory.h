@@ -68,7 +68,18 @@ enum class EntryType { kFile, kDirectory, kOther, kUnresolved, kMissing };
 struct DirectoryEntry {
     std::string_view name;  // name.data() is NUL-terminated; valid until the next Next()
     EntryType type = EntryType::kUnresolved;
+    // The entry's file serial number (inode) as the folder read gives it; 0 where the read does
+    // not give one (Windows). For a folder that is not a mount point it is the folder's
+    // DirectoryId::inode.
+    std::uint64_t serial = 0;
 };
+
+// Whether folder reads give each entry's serial number (DirectoryEntry::serial).
+#if defined(_WIN32)
+inline constexpr bool kReadGivesSerials = false;
+#else
+inline constexpr bool kReadGivesSerials = true;
+#endif
 
 // How opening a folder ended. kNoHandles: the process ran out of descriptors (handles); closing
 // another folder and trying again may succeed.

@@ -51,8 +51,11 @@ class PageVisitor final : public WalkVisitor {
 
     void FolderEntered() override { ++progress_.folders_read; }
 
-    bool MayReadAhead(std::string_view name) const override {
-        return JudgeName(name, patterns_) == NameVerdict::kWalk;
+    bool Ignores(std::string_view name, platform::EntryType type) const override {
+        // Excluded folders are walked too, apart, for the pages they leave out.
+        if (JudgeName(name, patterns_) == NameVerdict::kHidden) return true;
+        return type == platform::EntryType::kOther ||
+               (type == platform::EntryType::kFile && !extensions_.Matches(name));
     }
 
     SearchStats& stats() { return stats_; }

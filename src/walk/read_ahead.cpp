@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
+#include <utility>
 
 #include "platform/paths.h"
 #include "walk/read_ahead_test_seam.h"
@@ -13,15 +15,29 @@ using std::chrono::microseconds;
 using std::chrono::nanoseconds;
 
 // Measured on this project's 1M-entry tree (bench/README.md): a folder open takes a few
-// microseconds from the cache and hundreds from a cold disk.
+// microseconds from the cache and hundreds from a cold disk; reading an entry from the cache
+// well under one.
 constexpr nanoseconds kSlowOpen = microseconds(100);  // most of the walk's: helpers start
-constexpr nanoseconds kFastRead = microseconds(25);   // most of the helpers' reads: they pause
+constexpr nanoseconds kSlowRead = microseconds(100);  // plus kReadPerEntry: the disk answers
+constexpr nanoseconds kReadPerEntry = microseconds(1);
+constexpr nanoseconds kFastRead = microseconds(25);  // the cache answers: one processor pauses
 
-// Helper threads: more reads in flight hide more of the disk's wait (bench/README.md).
-constexpr std::size_t kHelpers = 8;
+// Helpers on a cold disk: more reads in flight hide more of the disk's wait (bench/README.md).
+constexpr std::size_t kColdHelpers = 8;
+// Helpers while the cache serves the reads: one per other processor; past this many the walk's
+// own thread is the limit.
+constexpr std::size_t kMostWarmHelpers = 15;
+// A walk entering fewer folders is a small site: starting threads would cost it more than the
+// helpers give.
+constexpr std::size_t kSmallSiteFolders = 64;
 
 // Folders waiting to be read: enough to stay well ahead of the walk, small in memory.
 constexpr std::size_t kMaxPending = 4096;
+// Entries held in listings the walk has not taken yet: about 40 bytes each.
+constexpr std::size_t kMostReadyEntries = 1 << 16;
+// The walk tells the helpers where it is once in this many folders: a lock for every folder
+// would make the walk's thread wait for the helpers.
+constexpr std::size_t kMovesPerSync = 32;
 
 // The last eight samples, one bit each (set: the sample was slow). A decision needs most of
 // them: on a busy machine a single open can wait a millisecond for the processor.
@@ -41,14 +57,22 @@ bool IsOnPathTo(const WalkKey& ancestor, const WalkKey& key) {
            std::equal(ancestor.begin(), ancestor.end(), key.begin());
 }
 
-std::atomic<bool> always_read_ahead{false};
+std::size_t WarmHelpers() {
+    const std::size_t processors = std::thread::hardware_concurrency();
+    return processors > 1 ? std::min(processors - 1, kMostWarmHelpers) : 0;
+}
+
+std::atomic<ReadAheadForTests> test_mode{ReadAheadForTests::kMeasured};
 
 }  // namespace
 
-void AlwaysReadAhead(bool always) noexcept { always_read_ahead.store(always); }
+void SetReadAheadForTests(ReadAheadForTests mode) noexcept { test_mode.store(mode); }
 
-ReadAhead::ReadAhead(const platform::Directory& root, const WalkVisitor& visitor)
-    : visitor_(visitor) {
+ReadAhead::ReadAhead(const platform::Directory& root, const WalkVisitor& visitor,
+                     std::size_t open_folders)
+    : visitor_(visitor),
+      most_open_(std::max<std::size_t>(open_folders, 1)),
+      warm_helpers_(WarmHelpers()) {
     root_.OpenBelow(root, ".");  // our own handle: the helpers may outlive the caller's use
 }
 
@@ -61,101 +85,313 @@ ReadAhead::~ReadAhead() {
     for (std::thread& helper : helpers_) helper.join();
 }
 
-bool ReadAhead::NoteOpen(nanoseconds elapsed) {
-    if (switched_on_ && !active_.load(std::memory_order_relaxed)) {
+std::size_t ReadAhead::OpenFoldersFor(std::size_t budget) {
+    return std::clamp<std::size_t>(budget / 4, 1, 256);
+}
+
+bool ReadAhead::NoteEntered(std::optional<nanoseconds> own_open) {
+    const ReadAheadForTests mode = test_mode.load();
+    if (mode == ReadAheadForTests::kNever || !root_.is_open()) return false;
+    if (switched_on_ && !active()) {
         switched_on_ = false;  // the helpers paused: measure afresh before starting again
         opens_ = 0;
     }
-    opens_ = Remember(opens_, elapsed >= kSlowOpen || always_read_ahead.load());
-    if (active_.load(std::memory_order_relaxed) || SlowCount(opens_) < kMostOfEight ||
-        !root_.is_open()) {
+    if (own_open) opens_ = Remember(opens_, *own_open >= kSlowOpen);
+    ++entered_;
+    if (active()) {
+        // A cold disk answers more reads in flight: as many helpers as that needs.
+        if (reads_slow_.load(std::memory_order_relaxed) && helpers_.size() < kColdHelpers) {
+            Start(kColdHelpers - helpers_.size());
+        }
         return false;
     }
+    const bool slow = SlowCount(opens_) >= kMostOfEight;
+    const bool large = warm_helpers_ > 0 && entered_ >= kSmallSiteFolders;
+    if (!slow && !large && mode != ReadAheadForTests::kAlways) return false;
     active_ = true;
     switched_on_ = true;
     {
         const std::lock_guard lock(mutex_);
-        reads_ = 0xFF;  // slow, as the walk found them
+        reads_ = slow ? 0xFF : 0;  // slow, as the walk found them
     }
-    if (helpers_.empty()) Start();
+    const bool cold = slow || warm_helpers_ == 0;
+    const std::size_t wanted = cold ? std::max(kColdHelpers, warm_helpers_) : warm_helpers_;
+    if (helpers_.size() < wanted) Start(wanted - helpers_.size());
     return true;
 }
 
-void ReadAhead::Start() {
-    for (std::size_t i = 0; i < kHelpers; ++i) helpers_.emplace_back([this] { Help(); });
+void ReadAhead::Start(std::size_t helpers) {
+    try {
+        for (std::size_t i = 0; i < helpers; ++i) helpers_.emplace_back([this] { Help(); });
+    } catch (const std::system_error&) {
+        // The system has no thread left for us: the helpers there are do the work.
+    }
 }
 
-void ReadAhead::Seed(const std::string& relative, const WalkKey& key) { Add(relative, key); }
+void ReadAhead::Seed(const std::string& relative, const WalkKey& key) { Add(relative, key, false); }
 
 void ReadAhead::MoveTo(const WalkKey& key) {
-    const std::lock_guard lock(mutex_);
-    position_ = key;
+    DropPassedInHand(key);
+    if (++moves_since_sync_ >= kMovesPerSync) Sync(key);
 }
 
-void ReadAhead::Add(std::string relative, WalkKey key) {
-    if (relative.size() >= kLongestPath) return;
+void ReadAhead::DropPassedInHand(const WalkKey& key) {
+    // Listings of folders the walk went past (it pruned them, or a link led it elsewhere).
+    while (!in_hand_.empty() && in_hand_.begin()->first < key) {
+        in_hand_entries_ -= in_hand_.begin()->second->entries.size();
+        spent_.push_back(std::move(in_hand_.begin()->second));
+        in_hand_.erase(in_hand_.begin());
+    }
+}
+
+// The walk's side, under mutex_: tells the helpers where it is and what it holds, gives back
+// the spent listings and takes every listing that is ready.
+void ReadAhead::SyncLocked(const WalkKey& key, std::vector<std::unique_ptr<FolderListing>>& freed) {
+    moves_since_sync_ = 0;
+    position_ = key;
+    for (std::unique_ptr<FolderListing>& spent : spent_) {
+        (spare_.size() < most_open_ ? spare_ : freed).push_back(std::move(spent));
+    }
+    spent_.clear();
+    while (!ready_.empty()) {
+        auto node = ready_.extract(ready_.begin());
+        const std::size_t entries = node.mapped()->entries.size();
+        ready_entries_ -= entries;
+        auto placed = in_hand_.insert(std::move(node));
+        if (placed.inserted) {
+            in_hand_entries_ += entries;
+        } else {
+            freed.push_back(std::move(placed.node.mapped()));  // read twice: one is enough
+        }
+    }
+    DropPassedInHand(key);
+    walk_held_ = in_hand_.size();
+    walk_held_entries_ = in_hand_entries_;
+}
+
+void ReadAhead::Sync(const WalkKey& key) {
+    std::vector<std::unique_ptr<FolderListing>> freed;
+    bool wake = false;
     {
         const std::lock_guard lock(mutex_);
-        // Paused meanwhile (by another helper), or enough in hand.
-        if (!active_.load(std::memory_order_relaxed) || pending_.size() >= kMaxPending) return;
-        pending_.emplace(std::move(key), std::move(relative));
+        SyncLocked(key, freed);
+        wake = RoomToWake();
     }
-    work_.notify_one();
+    if (wake) work_.notify_all();
+}  // what no helper will fill again is freed here, outside the lock
+
+std::unique_ptr<FolderListing> ReadAhead::Take(const WalkKey& key,
+                                               std::unique_ptr<FolderListing> spent) {
+    if (spent) spent_.push_back(std::move(spent));
+    DropPassedInHand(key);
+    if (std::unique_ptr<FolderListing> listing = TakeInHand(key)) return listing;
+    std::vector<std::unique_ptr<FolderListing>> freed;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        SyncLocked(key, freed);
+        std::unique_ptr<FolderListing> listing = TakeInHand(key);
+        const bool reading = std::find(reading_.begin(), reading_.end(), key) != reading_.end();
+        if (listing || !reading) {
+            if (!listing) {
+                // The walk reads it itself; a helper still may, to find its subfolders.
+                const auto pending = pending_.find(key);
+                if (pending != pending_.end()) pending->second.listed = false;
+            }
+            const bool wake = RoomToWake();
+            lock.unlock();
+            if (wake) work_.notify_all();
+            return listing;
+        }
+        if (!pending_.empty() && HasRoom()) {
+            // A helper is reading it: rather than wait, the walk reads the next folder waiting,
+            // as a helper does. With few processors the helpers alone would be the limit.
+            ReadNext(lock);
+            continue;
+        }
+        walk_waiting_ = true;
+        landed_.wait(lock);
+        walk_waiting_ = false;
+    }
+}
+
+std::unique_ptr<FolderListing> ReadAhead::TakeInHand(const WalkKey& key) {
+    const auto found = in_hand_.find(key);
+    if (found == in_hand_.end()) return nullptr;
+    std::unique_ptr<FolderListing> listing = std::move(found->second);
+    in_hand_entries_ -= listing->entries.size();
+    in_hand_.erase(found);
+    return listing;
+}
+
+void ReadAhead::AddSubfolders(const std::string& relative, const WalkKey& key,
+                              const std::vector<std::pair<std::string, std::uint32_t>>& names) {
+    if (names.empty()) return;
+    std::map<WalkKey, Pending> found;
+    for (const auto& [name, index] : names) {
+        std::string child = relative + name + platform::kPathSeparator;
+        if (child.size() >= kLongestPath) continue;
+        WalkKey child_key = key;
+        child_key.push_back(index);
+        found.emplace(std::move(child_key), Pending{std::move(child), true});
+    }
+    bool wake = false;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!active()) return;
+        pending_.merge(found);
+        TrimPending();
+        wake = idle_helpers_ > 0 && HasRoom();
+    }
+    if (wake) work_.notify_all();
+}
+
+void ReadAhead::TrimPending() {
+    while (pending_.size() > kMaxPending) {
+        // The folders the walk reaches last wait longest: they make room.
+        pending_.erase(std::prev(pending_.end()));
+    }
+}
+
+void ReadAhead::Add(std::string relative, WalkKey key, bool listed) {
+    bool wake = false;
+    {
+        const std::lock_guard lock(mutex_);
+        AddLocked(std::move(relative), std::move(key), listed);
+        wake = idle_helpers_ > 0 && HasRoom();
+    }
+    if (wake) work_.notify_one();
+}
+
+void ReadAhead::AddLocked(std::string relative, WalkKey key, bool listed) {
+    // Too long to open by its path, paused meanwhile (by a helper), or passed already.
+    if (relative.size() >= kLongestPath || !active() || Passed(key)) return;
+    if (pending_.size() >= kMaxPending) {
+        // The folders the walk reaches last wait longest: they make room.
+        const auto last = std::prev(pending_.end());
+        if (!(key < last->first)) return;
+        pending_.erase(last);
+    }
+    pending_.emplace(std::move(key), Pending{std::move(relative), listed});
+}
+
+// Each wake-up is a system call on the walk's thread: the helpers are woken once half of the
+// room they filled is free again, not for every listing taken.
+bool ReadAhead::RoomToWake() const {
+    return idle_helpers_ > 0 && !pending_.empty() &&
+           (ready_.size() + reading_.size() + walk_held_) * 2 <= most_open_ &&
+           (ready_entries_ + walk_held_entries_) * 2 <= kMostReadyEntries;
+}
+
+bool ReadAhead::Passed(const WalkKey& key) const {
+    return key < position_ && !IsOnPathTo(key, position_);
+}
+
+// What the walk holds counts as it was at its last sync: a little more than it holds now.
+bool ReadAhead::HasRoom() const {
+    return ready_.size() + reading_.size() + walk_held_ < most_open_ &&
+           ready_entries_ + walk_held_entries_ < kMostReadyEntries;
 }
 
 void ReadAhead::Help() {
-    platform::DirectoryReader reader;
     std::unique_lock lock(mutex_);
     for (;;) {
-        work_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+        ++idle_helpers_;
+        work_.wait(lock, [this] { return stopping_ || (!pending_.empty() && HasRoom()); });
+        --idle_helpers_;
         if (stopping_) return;
-        auto next = pending_.begin();
-        // Folders the walk has already passed are dropped; its own path is read again for the
-        // subfolders still to come.
-        if (next->first < position_ && !IsOnPathTo(next->first, position_)) {
-            pending_.erase(next);
-            continue;
-        }
-        WalkKey key = next->first;
-        const std::string relative = std::move(next->second);
-        pending_.erase(next);
-        lock.unlock();
-        const auto started = std::chrono::steady_clock::now();
-        ReadOne(reader, relative, key);
-        const nanoseconds took = std::chrono::steady_clock::now() - started;
-        lock.lock();
-        reads_ = Remember(reads_, took >= kFastRead);
-        if (8 - SlowCount(reads_) >= kMostOfEight && !always_read_ahead.load()) {
-            // The cache holds what comes next: stop until the walk finds reads slow again.
-            active_ = false;
-            pending_.clear();
-        }
+        ReadNext(lock);
     }
 }
 
-void ReadAhead::ReadOne(platform::DirectoryReader& reader, const std::string& relative,
-                        const WalkKey& key) {
+void ReadAhead::ReadNext(std::unique_lock<std::mutex>& lock) {
+    const auto next = pending_.begin();
+    if (Passed(next->first)) {
+        pending_.erase(next);
+        return;
+    }
+    auto node = pending_.extract(next);
+    reading_.push_back(node.key());
+    std::unique_ptr<FolderListing> listing;
+    if (!spare_.empty()) {
+        listing = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    lock.unlock();
+    // Built outside the lock and spliced in under it: the walk's thread waits for the lock, and
+    // so do the other helpers.
+    std::map<WalkKey, Pending> found;
+    std::map<WalkKey, std::unique_ptr<FolderListing>> landed;
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        if (!ReadOne(node.mapped().relative, node.key(), listing, found)) listing.reset();
+    } catch (const std::bad_alloc&) {
+        listing.reset();  // the walk reads it itself
+        found.clear();
+    }
+    const nanoseconds took = std::chrono::steady_clock::now() - started;
+    const std::size_t entries = listing ? listing->entries.size() : 0;
+    if (listing && node.mapped().listed) landed.emplace(node.key(), std::move(listing));
+    lock.lock();
+    reading_.erase(std::find(reading_.begin(), reading_.end(), node.key()));
+    if (!landed.empty() && !Passed(node.key()) && !stopping_) {
+        ready_.merge(landed);
+        if (landed.empty()) ready_entries_ += entries;  // else read twice: the first stays
+    }
+    if (active()) pending_.merge(found);
+    TrimPending();
+    NoteRead(took, entries);
+    const bool wake_walk = walk_waiting_;
+    const bool wake_helper = !found.empty() && idle_helpers_ > 0 && HasRoom();
+    lock.unlock();
+    if (wake_walk) landed_.notify_one();
+    if (wake_helper) work_.notify_one();
+    // Not wanted after all (or not the first of its key): closed outside the lock.
+    landed.clear();
+    listing.reset();
+    lock.lock();
+}
+
+void ReadAhead::NoteRead(nanoseconds took, std::size_t entries) {
+    const auto slow_after = kSlowRead + kReadPerEntry * static_cast<long long>(entries);
+    slow_reads_ = Remember(slow_reads_, took >= slow_after);
+    reads_slow_.store(SlowCount(slow_reads_) >= kMostOfEight, std::memory_order_relaxed);
+    reads_ = Remember(reads_, took >= kFastRead);
+    // With one processor the helpers only pay while the disk is slow: once the cache holds
+    // what comes next they stop until the walk finds reads slow again.
+    if (warm_helpers_ == 0 && 8 - SlowCount(reads_) >= kMostOfEight &&
+        test_mode.load() != ReadAheadForTests::kAlways) {
+        active_ = false;
+        pending_.clear();
+    }
+}
+
+bool ReadAhead::ReadOne(const std::string& relative, const WalkKey& key,
+                        std::unique_ptr<FolderListing>& listing,
+                        std::map<WalkKey, Pending>& found) {
     platform::Directory folder;
-    if (folder.OpenBelow(root_, relative.empty() ? "." : relative)) return;
-    if (!reader.Open(folder)) return;
+    if (folder.OpenBelow(root_, relative.empty() ? "." : relative)) return false;
+    if (!listing) listing = std::make_unique<FolderListing>();
+    if (!listing->reader.Open(folder)) return false;
     folder.Close();
-    std::vector<std::pair<std::string, WalkKey>> found;
+    listing->reader.Id();  // asked here, off the walk's thread
+    listing->entries.Start();
     platform::DirectoryEntry entry;
-    for (std::uint32_t index = 0; reader.Next(entry); ++index) {
-        if (stopping_.load(std::memory_order_relaxed)) break;  // the walk is over
+    for (std::uint32_t index = 0; listing->reader.Next(entry); ++index) {
+        if (stopping_.load(std::memory_order_relaxed)) return false;  // the walk is over
+        if (IsDotOrDotDot(entry.name) || visitor_.Ignores(entry.name, entry.type)) continue;
+        listing->entries.Add(entry.name, entry.type, index, entry.serial);
         // Only plain folders: a link is left to the walk, which decides where links may lead,
         // and nothing else is ever opened (a FIFO would block the helper).
         if (entry.type != platform::EntryType::kDirectory) continue;
-        if (IsDotOrDotDot(entry.name) || !visitor_.MayReadAhead(entry.name)) continue;
-        WalkKey child = key;
-        child.push_back(index);
-        found.emplace_back(relative + std::string(entry.name) + platform::kPathSeparator,
-                           std::move(child));
+        std::string child = relative + std::string(entry.name) + platform::kPathSeparator;
+        if (child.size() >= kLongestPath) continue;
+        WalkKey child_key = key;
+        child_key.push_back(index);
+        found.emplace(std::move(child_key), Pending{std::move(child), true});
     }
-    reader.Close();
-    for (auto& [child_relative, child_key] : found) {
-        Add(std::move(child_relative), std::move(child_key));
-    }
+    listing->failed = listing->reader.failed();
+    listing->error = listing->reader.error();
+    return true;
 }
 
 }  // namespace velmora

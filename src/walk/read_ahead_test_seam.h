@@ -1,11 +1,16 @@
 #pragma once
 
-// Included by tests only: the walk's read-ahead made to run on any disk, however fast.
+// Included by tests only: the walk's read-ahead made to run on any disk and any processor
+// count, or never.
 
 namespace velmora {
 
-// Read-ahead starts at the first folder and never pauses (true), or follows the measured read
-// times (false, the default).
-void AlwaysReadAhead(bool always) noexcept;
+enum class ReadAheadForTests {
+    kMeasured,  // as in the program: once the walk is large or its reads are slow
+    kAlways,    // from the first folder, never pausing
+    kNever,     // the walk reads every folder itself
+};
+
+void SetReadAheadForTests(ReadAheadForTests mode) noexcept;
 
 }  // namespace velmora

@@ -74,7 +74,10 @@ struct Level {
 class TreeWalk {
   public:
     TreeWalk(const std::string& folder, WalkVisitor& visitor)
-        : visitor_(visitor), path_(folder), max_open_(platform::MaxOpenDirectories()) {}
+        : visitor_(visitor),
+          path_(folder),
+          read_ahead_open_(ReadAhead::OpenFoldersFor(platform::MaxOpenDirectories())),
+          max_open_(std::max<std::size_t>(platform::MaxOpenDirectories() - read_ahead_open_, 2)) {}
 
     // `root` is the open folder `folder`: the walk reads it, never its path.
     bool Run(const platform::Directory& root) {
@@ -85,7 +88,7 @@ class TreeWalk {
         }
         visitor_.FolderEntered();
         FirstVisit(levels_[0].reader, false, false);
-        read_ahead_.emplace(root, visitor_);
+        read_ahead_.emplace(root, visitor_, read_ahead_open_);
         levels_[0].path_length = path_.size();
         depth_ = 1;
         open_count_ = 1;
@@ -134,24 +137,31 @@ class TreeWalk {
         const bool apart = action == WalkAction::kContinueApart || level.apart;
         // A walk apart never follows links.
         if (apart && entry.maybe_link_) return;
-        Enter(read.name, entry.maybe_link_, apart);
+        Enter(read.name, entry.maybe_link_, apart, read.serial);
     }
 
-    void Enter(std::string_view name, bool maybe_link, bool apart) {
+    void Enter(std::string_view name, bool maybe_link, bool apart, std::uint64_t serial) {
         const std::size_t depth = depth_;
         if (levels_.size() == depth) levels_.emplace_back();
         while (open_count_ >= max_open_ && CloseAnAncestor()) {
         }
-        const auto open_started = std::chrono::steady_clock::now();
-        platform::OpenStatus status = OpenChild(depth, name);
-        const auto open_time = std::chrono::steady_clock::now() - open_started;
-        while (status == platform::OpenStatus::kNoHandles && CloseAnAncestor()) {
-            status = OpenChild(depth, name);
-        }
-        if (status != platform::OpenStatus::kOpened) {
-            ReportError(path_ + std::string(name) + platform::kPathSeparator, name, depth, apart,
-                        levels_[depth].reader.error());
-            return;
+        std::unique_ptr<FolderListing> listing;
+        if (!maybe_link) listing = TakeListing(depth, serial);
+        std::optional<std::chrono::nanoseconds> open_time;
+        if (listing) {
+            std::swap(levels_[depth].reader, listing->reader);  // the spent one goes back
+        } else {
+            const auto open_started = std::chrono::steady_clock::now();
+            platform::OpenStatus status = OpenChild(depth, name);
+            open_time = std::chrono::steady_clock::now() - open_started;
+            while (status == platform::OpenStatus::kNoHandles && CloseAnAncestor()) {
+                status = OpenChild(depth, name);
+            }
+            if (status != platform::OpenStatus::kOpened) {
+                ReportError(path_ + std::string(name) + platform::kPathSeparator, name, depth,
+                            apart, levels_[depth].reader.error());
+                return;
+            }
         }
         ++open_count_;
         const bool below_link = link_level_ < depth;
@@ -167,6 +177,13 @@ class TreeWalk {
         child.id.reset();
         child.next_index = 0;
         child.kept.reset();
+        if (listing) {
+            // Handed out as the entries of a folder closed early are.
+            std::swap(child.held, listing->entries);
+            child.read_failed = listing->failed;
+            child.read_error = listing->error;
+            spent_listing_ = std::move(listing);
+        }
         path_.append(name);
         path_.push_back(platform::kPathSeparator);
         child.path_length = path_.size();
@@ -175,22 +192,55 @@ class TreeWalk {
         FollowReadAhead(open_time);
     }
 
-    // Tells the read-ahead where the walk is, once it is on (reads were slow).
-    void FollowReadAhead(std::chrono::nanoseconds open_time) {
-        const bool switched_on = read_ahead_->NoteOpen(open_time);
-        if (!read_ahead_->active()) return;
+    // The helpers' listing of the plain folder entered next at level `depth`, when they have
+    // read it and it is the folder the walk would open: the entry's serial number names it (a
+    // folder swapped meanwhile, or a mount point, is opened by the walk itself).
+    std::unique_ptr<FolderListing> TakeListing(std::size_t depth, std::uint64_t serial) {
+        if (!read_ahead_->started()) return nullptr;
+        FillKey(depth);
+        std::unique_ptr<FolderListing> listing = read_ahead_->Take(key_, std::move(spent_listing_));
+        if (!listing || !platform::kReadGivesSerials) return listing;
+        Level& parent = levels_[depth - 1];
+        const std::optional<platform::DirectoryId> parent_id =
+            parent.reader.is_open() ? parent.reader.Id() : parent.id;
+        const std::optional<platform::DirectoryId> id = listing->reader.Id();
+        if (serial == 0 || !id || !parent_id || id->inode != serial ||
+            id->device != parent_id->device) {
+            return nullptr;
+        }
+        return listing;
+    }
+
+    // key_ becomes the place of the folder entered next at level `depth`.
+    void FillKey(std::size_t depth) {
         key_.clear();
-        for (std::size_t i = 0; i + 1 < depth_; ++i) key_.push_back(levels_[i].next_index - 1);
+        for (std::size_t i = 0; i < depth; ++i) key_.push_back(levels_[i].next_index - 1);
+    }
+
+    // Tells the read-ahead where the walk is, once it is on (the walk is large or its reads are
+    // slow); `open_time` is how long the walk's own open took (nullopt: the helpers read it).
+    void FollowReadAhead(std::optional<std::chrono::nanoseconds> open_time) {
+        const bool switched_on = read_ahead_->NoteEntered(open_time);
+        if (!read_ahead_->active()) return;
+        FillKey(depth_ - 1);
         read_ahead_->MoveTo(key_);
+        const std::size_t root_length = levels_[0].path_length;
         if (switched_on) {
             // The helpers start from every folder on the path: each has subfolders still to come.
-            const std::size_t root_length = levels_[0].path_length;
             for (std::size_t i = 0; i < depth_; ++i) {
                 if (levels_[i].path_length - root_length >= ReadAhead::kLongestPath) break;
                 read_ahead_->Seed(
                     path_.substr(root_length, levels_[i].path_length - root_length),
                     WalkKey(key_.begin(), key_.begin() + static_cast<std::ptrdiff_t>(i)));
             }
+        } else if (open_time) {
+            // Read by the walk itself: read whole first, so that the helpers go on from its
+            // subfolders while the walk visits its entries.
+            Level& level = levels_[depth_ - 1];
+            subfolders_.clear();
+            HoldRest(level, &subfolders_);
+            const std::size_t length = level.path_length - root_length;
+            read_ahead_->AddSubfolders(path_.substr(root_length, length), key_, subfolders_);
         }
     }
 
@@ -227,22 +277,31 @@ class TreeWalk {
             if (!level.reader.is_open()) continue;
             close_hint_ = i + 1;
             level.id = level.reader.Id();
-            if (!level.held.active()) {
-                level.held.Start();
-                platform::DirectoryEntry entry;
-                while (level.reader.Next(entry)) {
-                    const std::uint32_t index = level.next_index++;
-                    if (!IsDotOrDotDot(entry.name)) level.held.Add(entry.name, entry.type, index);
-                }
-                level.read_failed = level.reader.failed();
-                level.read_error = level.reader.error();
-            }
+            if (!level.held.active()) HoldRest(level, nullptr);
             level.reader.CloseAndRelease();
             level.kept.reset();  // its handle too, where nobody else holds it
             --open_count_;
             return true;
         }
         return false;
+    }
+
+    // Reads the rest of an open folder's entries into memory, and names its plain subfolders
+    // that the visitor does not ignore in `subfolders` (with their indexes) when given.
+    void HoldRest(Level& level, std::vector<std::pair<std::string, std::uint32_t>>* subfolders) {
+        level.held.Start();
+        platform::DirectoryEntry entry;
+        while (level.reader.Next(entry)) {
+            const std::uint32_t index = level.next_index++;
+            if (IsDotOrDotDot(entry.name)) continue;
+            level.held.Add(entry.name, entry.type, index, entry.serial);
+            if (subfolders != nullptr && entry.type == platform::EntryType::kDirectory &&
+                !visitor_.Ignores(entry.name, entry.type)) {
+                subfolders->emplace_back(entry.name, index);
+            }
+        }
+        level.read_failed = level.reader.failed();
+        level.read_error = level.reader.error();
     }
 
     void CloseLevel(Level& level) {
@@ -342,10 +401,11 @@ class TreeWalk {
     WalkVisitor& visitor_;
     std::string path_;
     std::string error_path_;
-    std::deque<Level> levels_;    // a deque: entries keep their place as it grows
-    std::size_t depth_ = 0;       // levels on the current path, the root's included
-    std::size_t open_count_ = 0;  // of them, the open ones
-    std::size_t max_open_;
+    std::deque<Level> levels_;             // a deque: entries keep their place as it grows
+    std::size_t depth_ = 0;                // levels on the current path, the root's included
+    std::size_t open_count_ = 0;           // of them, the open ones
+    std::size_t read_ahead_open_;          // of the descriptor budget, the helpers' share
+    std::size_t max_open_;                 // the walk's own share
     std::size_t close_hint_ = 1;           // no open level lies between the root and this one
     std::size_t link_level_ = kNoLevel;    // the shallowest level entered through a link
     bool stopped_ = false;                 // by the visitor
@@ -353,7 +413,9 @@ class TreeWalk {
     FolderIds linked_;                     // those entered through a link or below one
     FolderIds walked_apart_;               // folders entered with kContinueApart or below one
     std::optional<ReadAhead> read_ahead_;  // last: its helpers stop before anything else goes
-    WalkKey key_;                          // the current folder's place, for the read-ahead
+    WalkKey key_;                          // a folder's place, for the read-ahead
+    std::unique_ptr<FolderListing> spent_listing_;  // the last one taken, to give back
+    std::vector<std::pair<std::string, std::uint32_t>> subfolders_;  // of a folder read here
 };
 
 bool Walk(const platform::Directory& root, const std::string& folder, WalkVisitor& visitor) {

@@ -86,8 +86,13 @@ class WalkVisitor {
     virtual WalkAction Visit(const WalkEntry& entry) = 0;
     // A folder was opened and is entered, the walked folder itself first.
     virtual void FolderEntered() {}
-    // Whether helper threads may read ahead a plain folder of this name (called on them).
-    virtual bool MayReadAhead(std::string_view /*name*/) const { return true; }
+    // Whether an entry needs no visit: the visitor would answer kContinue and do nothing with
+    // it, or kPrune. `type` is what the folder read gives (kUnresolved for a link or an unknown
+    // type). Asked on the helper threads that read folders ahead, which leave such entries out
+    // (and never read such a folder): on a large site most entries are files no list wants.
+    virtual bool Ignores(std::string_view /*name*/, platform::EntryType /*type*/) const {
+        return false;
+    }
 };
 
 // Walks the open folder `root`, whose path `folder` (ends with the path separator) starts every

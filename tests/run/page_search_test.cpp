@@ -320,13 +320,13 @@ TEST(PageSearch, ListsRegularFilesAndLinksToThemNeverFifosSocketsOrDevices) {
     tree.MakeSymlink("null.htm", "/dev/null");
     // With the read-ahead helpers too: they read the same folders and must open none of these.
     for (const bool read_ahead : {false, true}) {
-        AlwaysReadAhead(read_ahead);
+        SetReadAheadForTests(read_ahead ? ReadAheadForTests::kAlways : ReadAheadForTests::kNever);
         const Found found = SearchWithoutHanging(tree, fifos);
         EXPECT_THAT(found.pages, UnorderedElementsAre("page.htm", "page-link.htm", "sub/inner.htm"))
             << "read-ahead " << read_ahead;
         EXPECT_EQ(found.unreadable, 0);
     }
-    AlwaysReadAhead(false);
+    SetReadAheadForTests(ReadAheadForTests::kMeasured);
 }
 #endif
 

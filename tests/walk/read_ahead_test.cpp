@@ -29,8 +29,8 @@ using testing::TempTree;
 // Read-ahead on for one test.
 class ReadAheadTest : public ::testing::Test {
   protected:
-    ReadAheadTest() { AlwaysReadAhead(true); }
-    ~ReadAheadTest() override { AlwaysReadAhead(false); }
+    ReadAheadTest() { SetReadAheadForTests(ReadAheadForTests::kAlways); }
+    ~ReadAheadTest() override { SetReadAheadForTests(ReadAheadForTests::kMeasured); }
 
     // A site of 5 x 5 x 5 folders with pages before and after their subfolders, folders the
     // walk skips, and links in and out.
@@ -79,7 +79,7 @@ int ThreadCount() {
 TEST_F(ReadAheadTest, FindsTheSamePagesInTheSameOrder) {
     MakeSite();
     const std::vector<std::string> with_helpers = Search();
-    AlwaysReadAhead(false);
+    SetReadAheadForTests(ReadAheadForTests::kNever);
     const std::vector<std::string> without = Search();
     const std::size_t linked = testing::SystemMakesLinks() ? 1 : 0;  // outside/far/linked.htm
     ASSERT_EQ(without.size(), 5U * 5 * 5 * 2 + 5 * 5 + linked);
@@ -95,9 +95,9 @@ TEST_F(ReadAheadTest, FoldersClosedEarlyKeepTheirOrderWithHelpersRunning) {
         tree_.WriteFile(deep + "before.htm");
         tree_.WriteFile(deep + "side/after.htm");
     }
-    AlwaysReadAhead(false);
+    SetReadAheadForTests(ReadAheadForTests::kNever);
     const std::vector<std::string> expected = Search();
-    AlwaysReadAhead(true);
+    SetReadAheadForTests(ReadAheadForTests::kAlways);
     const testing::ScopedOpenFileLimit limit(64);  // the walk keeps 16 folders open
     EXPECT_EQ(Search(), expected);
 }

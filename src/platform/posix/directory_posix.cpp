@@ -171,6 +171,7 @@ bool DirectoryReader::Next(DirectoryEntry& entry) {
     s.offset += record->d_reclen;
     entry.name = std::string_view(record->d_name);
     entry.type = TypeOfRecord(record->d_type);
+    entry.serial = static_cast<std::uint64_t>(record->d_ino);
     return true;
 }
 
