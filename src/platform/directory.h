@@ -74,13 +74,6 @@ struct DirectoryEntry {
     std::uint64_t serial = 0;
 };
 
-// Whether folder reads give each entry's serial number (DirectoryEntry::serial).
-#if defined(_WIN32)
-inline constexpr bool kReadGivesSerials = false;
-#else
-inline constexpr bool kReadGivesSerials = true;
-#endif
-
 // How opening a folder ended. kNoHandles: the process ran out of descriptors (handles); closing
 // another folder and trying again may succeed.
 enum class OpenStatus { kOpened, kFailed, kNoHandles };
@@ -154,6 +147,13 @@ class DirectoryReader {
     // Identity of the directory, asked of the system on the first call only; nullopt when the
     // system cannot tell.
     std::optional<DirectoryId> Id();
+
+    // Whether this open folder, opened some other way (by its path below the walked folder), is
+    // the entry `entry` of the folder `parent` (open or closed, its Id() asked before it was
+    // closed): the one OpenChild would open now. POSIX compares the entry's serial number and
+    // the parent's device; Windows, whose readers work by path, compares the paths.
+    bool IsEntryOf(const DirectoryReader& parent, const std::optional<DirectoryId>& parent_id,
+                   const DirectoryEntry& entry);
 
   private:
     struct State;

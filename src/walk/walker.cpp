@@ -137,16 +137,17 @@ class TreeWalk {
         const bool apart = action == WalkAction::kContinueApart || level.apart;
         // A walk apart never follows links.
         if (apart && entry.maybe_link_) return;
-        Enter(read.name, entry.maybe_link_, apart, read.serial);
+        Enter(read, entry.maybe_link_, apart);
     }
 
-    void Enter(std::string_view name, bool maybe_link, bool apart, std::uint64_t serial) {
+    void Enter(const platform::DirectoryEntry& read, bool maybe_link, bool apart) {
+        const std::string_view name = read.name;
         const std::size_t depth = depth_;
         if (levels_.size() == depth) levels_.emplace_back();
         while (open_count_ >= max_open_ && CloseAnAncestor()) {
         }
         std::unique_ptr<FolderListing> listing;
-        if (!maybe_link) listing = TakeListing(depth, serial);
+        if (!maybe_link) listing = TakeListing(depth, read);
         std::optional<std::chrono::nanoseconds> open_time;
         if (listing) {
             std::swap(levels_[depth].reader, listing->reader);  // the spent one goes back
@@ -192,22 +193,19 @@ class TreeWalk {
         FollowReadAhead(open_time);
     }
 
-    // The helpers' listing of the plain folder entered next at level `depth`, when they have
-    // read it and it is the folder the walk would open: the entry's serial number names it (a
-    // folder swapped meanwhile, or a mount point, is opened by the walk itself).
-    std::unique_ptr<FolderListing> TakeListing(std::size_t depth, std::uint64_t serial) {
+    // The helpers' listing of the plain folder `entry` entered next at level `depth`, when they
+    // have read it and it is the folder the walk would open (one swapped meanwhile, or a mount
+    // point, is opened by the walk itself).
+    std::unique_ptr<FolderListing> TakeListing(std::size_t depth,
+                                               const platform::DirectoryEntry& entry) {
         if (!read_ahead_->started()) return nullptr;
         FillKey(depth);
         std::unique_ptr<FolderListing> listing = read_ahead_->Take(key_, std::move(spent_listing_));
-        if (!listing || !platform::kReadGivesSerials) return listing;
+        if (!listing) return nullptr;
         Level& parent = levels_[depth - 1];
         const std::optional<platform::DirectoryId> parent_id =
             parent.reader.is_open() ? parent.reader.Id() : parent.id;
-        const std::optional<platform::DirectoryId> id = listing->reader.Id();
-        if (serial == 0 || !id || !parent_id || id->inode != serial ||
-            id->device != parent_id->device) {
-            return nullptr;
-        }
+        if (!listing->reader.IsEntryOf(parent.reader, parent_id, entry)) return nullptr;
         return listing;
     }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -100,6 +101,39 @@ TEST(Platform, AReusedReaderGivesEveryEntryOfSmallAndLargeFolders) {
         EXPECT_EQ(names.size(), size) << folder;
         reader.Close();
     }
+}
+
+// A folder opened by its path is the parent's entry of that name, and no other. After a swap,
+// the entry as read earlier names the folder that went away: POSIX tells by its serial number;
+// Windows finds folders by path, where the walk itself would open the new one too.
+TEST(Platform, FolderOpenedByPathIsTheEntryItsParentNamed) {
+    TempTree tree;
+    tree.MakeDir("a");
+    tree.MakeDir("b");
+    platform::DirectoryReader root;
+    ASSERT_TRUE(root.Open(tree.root()));
+    const std::optional<platform::DirectoryId> root_id = root.Id();
+    std::map<std::string, std::uint64_t> serials;
+    platform::DirectoryEntry read;
+    while (root.Next(read)) serials[std::string(read.name)] = read.serial;
+    const auto entry = [&](const std::string& name) {
+        return platform::DirectoryEntry{
+            .name = serials.find(name)->first, .type = {}, .serial = serials[name]};
+    };
+    platform::DirectoryReader a;
+    ASSERT_TRUE(a.Open(tree.Path("a")));
+    EXPECT_TRUE(a.IsEntryOf(root, root_id, entry("a")));
+    EXPECT_FALSE(a.IsEntryOf(root, root_id, entry("b")));
+
+    std::filesystem::rename(tree.Path("a"), tree.Path("old-a"));
+    std::filesystem::rename(tree.Path("b"), tree.Path("a"));
+    platform::DirectoryReader swapped;
+    ASSERT_TRUE(swapped.Open(tree.Path("a")));
+#if defined(_WIN32)
+    EXPECT_TRUE(swapped.IsEntryOf(root, root_id, entry("a")));
+#else
+    EXPECT_FALSE(swapped.IsEntryOf(root, root_id, entry("a")));
+#endif
 }
 
 TEST(Platform, ExecutablePathNamesThisTestProgram) {

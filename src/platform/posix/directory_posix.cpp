@@ -213,4 +213,14 @@ std::optional<DirectoryId> DirectoryReader::Id() {
     return s.id;
 }
 
+bool DirectoryReader::IsEntryOf(const DirectoryReader& /*parent*/,
+                                const std::optional<DirectoryId>& parent_id,
+                                const DirectoryEntry& entry) {
+    // A mount point's entry gives the serial of the folder under it: such a folder never
+    // matches, and is opened the usual way.
+    const std::optional<DirectoryId> id = Id();
+    return entry.serial != 0 && id && parent_id && id->inode == entry.serial &&
+           id->device == parent_id->device;
+}
+
 }  // namespace velmora::platform

@@ -263,4 +263,12 @@ std::optional<DirectoryId> DirectoryReader::Id() {
     return s.id;
 }
 
+bool DirectoryReader::IsEntryOf(const DirectoryReader& parent,
+                                const std::optional<DirectoryId>& /*parent_id*/,
+                                const DirectoryEntry& entry) {
+    // Readers find folders by path: the same path is the folder OpenChild would find.
+    return !parent.state_->path.empty() &&
+           state_->path == parent.state_->path + ToWide(entry.name) + L'\\';
+}
+
 }  // namespace velmora::platform
