@@ -38,7 +38,7 @@ ListWriterThread::~ListWriterThread() {
     thread_.join();
 }
 
-bool ListWriterThread::Worthwhile() { return std::thread::hardware_concurrency() > 1; }
+bool ListWriterThread::Worthwhile() { return platform::UsableProcessors() > 1; }
 
 bool ListWriterThread::AsksItself() const {
     return queued_count_.load(std::memory_order_relaxed) >= kBehind ||

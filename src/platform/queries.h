@@ -47,4 +47,9 @@ std::optional<FileBytes> ReadFileBytes(const std::string& path, std::uint64_t ma
 // the rest of the program (at least 16, at most 1024).
 std::size_t MaxOpenDirectories();
 
+// The processors this process may run on (at least 1): its CPU affinity where the system has
+// one, so a run confined to a few processors (taskset, a container's CPU set) starts no more
+// threads than they serve.
+std::size_t UsableProcessors();
+
 }  // namespace velmora::platform

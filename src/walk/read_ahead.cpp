@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/paths.h"
+#include "platform/queries.h"
 #include "walk/read_ahead_test_seam.h"
 
 namespace velmora {
@@ -27,9 +28,9 @@ constexpr std::size_t kColdHelpers = 8;
 // Helpers while the cache serves the reads: one per other processor; past this many the walk's
 // own thread is the limit.
 constexpr std::size_t kMostWarmHelpers = 15;
-// A walk entering fewer folders is a small site: starting threads would cost it more than the
-// helpers give.
-constexpr std::size_t kSmallSiteFolders = 64;
+// A walk done sooner is a small site: starting threads would cost it more than the helpers
+// give (a thread takes some 50 us to start).
+constexpr nanoseconds kSmallSiteTime = std::chrono::milliseconds(2);
 
 // Folders waiting to be read: enough to stay well ahead of the walk, small in memory.
 constexpr std::size_t kMaxPending = 4096;
@@ -58,7 +59,7 @@ bool IsOnPathTo(const WalkKey& ancestor, const WalkKey& key) {
 }
 
 std::size_t WarmHelpers() {
-    const std::size_t processors = std::thread::hardware_concurrency();
+    const std::size_t processors = platform::UsableProcessors();
     return processors > 1 ? std::min(processors - 1, kMostWarmHelpers) : 0;
 }
 
@@ -97,16 +98,12 @@ bool ReadAhead::NoteEntered(std::optional<nanoseconds> own_open) {
         opens_ = 0;
     }
     if (own_open) opens_ = Remember(opens_, *own_open >= kSlowOpen);
-    ++entered_;
     if (active()) {
-        // A cold disk answers more reads in flight: as many helpers as that needs.
-        if (reads_slow_.load(std::memory_order_relaxed) && helpers_.size() < kColdHelpers) {
-            Start(kColdHelpers - helpers_.size());
-        }
+        GrowHelpers(reads_slow_.load(std::memory_order_relaxed));
         return false;
     }
     const bool slow = SlowCount(opens_) >= kMostOfEight;
-    const bool large = warm_helpers_ > 0 && entered_ >= kSmallSiteFolders;
+    const bool large = warm_helpers_ > 0 && WalkTime() >= kSmallSiteTime;
     if (!slow && !large && mode != ReadAheadForTests::kAlways) return false;
     active_ = true;
     switched_on_ = true;
@@ -114,10 +111,27 @@ bool ReadAhead::NoteEntered(std::optional<nanoseconds> own_open) {
         const std::lock_guard lock(mutex_);
         reads_ = slow ? 0xFF : 0;  // slow, as the walk found them
     }
-    const bool cold = slow || warm_helpers_ == 0;
-    const std::size_t wanted = cold ? std::max(kColdHelpers, warm_helpers_) : warm_helpers_;
-    if (helpers_.size() < wanted) Start(wanted - helpers_.size());
+    GrowHelpers(slow || warm_helpers_ == 0);
     return true;
+}
+
+nanoseconds ReadAhead::WalkTime() const { return std::chrono::steady_clock::now() - started_; }
+
+// A cold disk answers more reads in flight: as many helpers as that needs. From the cache the
+// helpers come a few at a time, doubling each time the walk has taken twice as long: a site
+// just past the small ones does not pay for starting a thread on every processor.
+void ReadAhead::GrowHelpers(bool cold) {
+    std::size_t wanted = warm_helpers_;
+    if (cold) {
+        wanted = std::max(kColdHelpers, warm_helpers_);
+    } else if (test_mode.load() != ReadAheadForTests::kAlways) {
+        std::size_t allowed = 2;
+        for (nanoseconds at = kSmallSiteTime * 2; allowed < wanted && WalkTime() >= at; at *= 2) {
+            allowed *= 2;
+        }
+        wanted = std::min(wanted, allowed);
+    }
+    if (helpers_.size() < wanted) Start(wanted - helpers_.size());
 }
 
 void ReadAhead::Start(std::size_t helpers) {

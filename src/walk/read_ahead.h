@@ -90,6 +90,8 @@ class ReadAhead {
     };
 
     void Start(std::size_t helpers);
+    void GrowHelpers(bool cold);
+    std::chrono::nanoseconds WalkTime() const;
     void Help();
     // Reads the first folder waiting and hands its listing and subfolders over; called with
     // `lock` held and pending_ not empty, returns with it held.
@@ -117,9 +119,9 @@ class ReadAhead {
     const std::size_t most_open_;     // listings held and folders being read, together
     const std::size_t warm_helpers_;  // helpers while the cache serves the reads
     std::atomic<bool> active_{false};
-    std::size_t entered_ = 0;   // folders the walk has entered, while the helpers are off
-    std::uint8_t opens_ = 0;    // the walk's last folder opens, a bit set for a slow one
-    bool switched_on_ = false;  // by the walk, since it last saw the helpers pause
+    const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+    std::uint8_t opens_ = 0;               // the walk's last folder opens, a bit set for a slow one
+    bool switched_on_ = false;             // by the walk, since it last saw the helpers pause
     std::atomic<bool> reads_slow_{false};  // most of the helpers' last reads waited on the disk
 
     std::mutex mutex_;

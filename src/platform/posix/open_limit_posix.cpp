@@ -1,8 +1,11 @@
-// POSIX (Linux) side of MaxOpenDirectories (queries.h): the walk's share of the descriptors.
+// POSIX (Linux) side of MaxOpenDirectories (queries.h): the walk's share of the descriptors, and
+// UsableProcessors.
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/queries.h"
 
@@ -24,6 +27,15 @@ std::size_t MaxOpenDirectories() {
     }
     usable = usable > kDescriptorMargin ? std::min(usable - kDescriptorMargin, kMost) : 0;
     return std::max<std::size_t>(static_cast<std::size_t>(usable), 16);
+}
+
+std::size_t UsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof(set), &set) == 0) {
+        return std::max<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&set)), 1);
+    }
+    return std::max(1U, std::thread::hardware_concurrency());
 }
 
 }  // namespace velmora::platform
