@@ -271,7 +271,7 @@ std::string RobotsTxtProblem(const Request& request) {
     }
     // A URL with no host has no root either: the run refuses it for what it is.
     const std::string site_url = Trim(request.inputs.site_url);
-    if (SiteUrlError(site_url).empty() && !IsHostRoot(site_url)) {
+    if (FindSiteUrlFault(site_url) == SiteUrlFault::kNone && !IsHostRoot(site_url)) {
         return texts::kRobotsTxtOptionNotAtRoot;
     }
     return {};

@@ -6,6 +6,7 @@
 #include "text/text.h"
 #include "texts/inputs.h"
 #include "texts/run_report.h"
+#include "url/url_encoding.h"
 
 namespace velmora {
 namespace {
@@ -187,6 +188,11 @@ LogLine ProblemLine(const InputProblem& problem) {
             return ErrorLine(
                 FillTemplate(ProblemText(problem.kind), {problem.folder, problem.reason}));
         case InputProblemKind::kSiteUrlInvalid:
+            // Shown as it would go into the list: a pasted newline never splits the line.
+            return ErrorLine(FillTemplate(problem.site_url_fault == SiteUrlFault::kNoHost
+                                              ? texts::kSiteUrlNoHost
+                                              : texts::kSiteUrlScheme,
+                                          {EncodeSiteUrl(problem.site_url, NonAscii::kKeep)}));
         case InputProblemKind::kListName:
             return ErrorLine(problem.reason);
         default:

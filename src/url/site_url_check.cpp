@@ -108,22 +108,16 @@ std::vector<std::string> SiteUrlWarnings(std::string_view site_url) {
     return warnings;
 }
 
-std::string SiteUrlError(std::string_view site_url) {
+SiteUrlFault FindSiteUrlFault(std::string_view site_url) {
     const std::size_t colon = site_url.find(':');
     const std::string_view scheme = site_url.substr(0, colon);
     const bool web_scheme =
         colon != std::string_view::npos &&
         (EqualsIgnoreAsciiCase(scheme, "http") || EqualsIgnoreAsciiCase(scheme, "https"));
-    const std::string shown = EncodeSiteUrl(site_url, NonAscii::kKeep);
-    if (!web_scheme) {
-        return FillTemplate(texts::kSiteUrlScheme, {shown});
-    }
+    if (!web_scheme) return SiteUrlFault::kNotWeb;
     // FindUrlHost is empty also without "//": "https:/a/" names no site either.
     const HostSpan host = FindUrlHost(site_url);
-    if (host.begin == host.end) {
-        return FillTemplate(texts::kSiteUrlNoHost, {shown});
-    }
-    return {};
+    return host.begin == host.end ? SiteUrlFault::kNoHost : SiteUrlFault::kNone;
 }
 
 std::size_t UrlPathStart(std::string_view url) {

@@ -63,6 +63,13 @@ TEST(MakeRunPlan, TheFirstFailingCheckGivesItsKindAndLine) {
         {{site, "htm", "ftp://s.org", ""},
          InputProblemKind::kSiteUrlInvalid,
          FillTemplate(texts::kSiteUrlScheme, {"ftp://s.org/"})},
+        {{site, "htm", "http:///x", ""},
+         InputProblemKind::kSiteUrlInvalid,
+         FillTemplate(texts::kSiteUrlNoHost, {"http:///x/"})},
+        // Shown as it would go into the list: a pasted newline never splits the line.
+        {{site, "htm", "ex.org/a\nb", ""},
+         InputProblemKind::kSiteUrlInvalid,
+         "Ошибка: URL сайта «ex.org/a%0Ab/» должен начинаться с http:// или https://."},
         {{site, "htm", "http://s.org", " "}, InputProblemKind::kNoFileName, texts::kNoFileName},
         {{site, "htm", "http://s.org", "../l.txt"},
          InputProblemKind::kFileLeavesFolder,
