@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes as a site URL (typed, or from a profile someone else saved) to its
 // checks: whatever the input, they must answer without reading outside it (AddressSanitizer)
 // or undefined behaviour (UBSan), accept only an http or https URL with a host, and never give
-// a line that a control character could split.
+// a URL to show that a control character could split.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "text/text.h"
 #include "url/host_name.h"
 #include "url/site_url_check.h"
+#include "url/url_encoding.h"
 
 namespace {
 
@@ -28,9 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string url = velmora::Trim(std::string_view(reinterpret_cast<const char*>(data), size));
     if (url.empty()) return 0;
     if (url.back() != '/') url.push_back('/');
-    const std::string error = velmora::SiteUrlError(url);
-    if (HasControl(error)) __builtin_trap();
-    if (error.empty()) {
+    const velmora::SiteUrlFault fault = velmora::FindSiteUrlFault(url);
+    // The error line shows the URL so.
+    if (HasControl(velmora::EncodeSiteUrl(url, velmora::NonAscii::kKeep))) __builtin_trap();
+    if (fault == velmora::SiteUrlFault::kNone) {
         const velmora::HostSpan host = velmora::FindUrlHost(url);
         const bool web =
             url.size() > 5 && (velmora::EqualsIgnoreAsciiCase(url.substr(0, 5), "http:") ||

@@ -3,6 +3,8 @@
 #include <span>
 #include <string_view>
 
+#include "texts/window.h"
+
 namespace velmora {
 
 // The main window's design, free of any toolkit: the controls in the order they are created,
@@ -64,9 +66,15 @@ inline constexpr ControlDesign kMainFmControls[] = {
     {"lbResult", ControlKind::kListBox, {2, 99, 629, 484}, Anchor::kFillBelow, "", "", 8},
     {"pnTop", ControlKind::kPanel, {0, 0, 633, 97}, Anchor::kTop, "", "", -1},
     {"blEdit", ControlKind::kBevel, {0, 31, 633, 9}, Anchor::kLeftRight, "", "", -1},
-    {"Label1", ControlKind::kLabel, {0, 41, 103, 14}, Anchor::kLeft, "Локальная папка", "", -1},
-    {"Label2", ControlKind::kLabel, {0, 69, 103, 14}, Anchor::kLeft, "Папка на сайте", "", -1},
-    {"btRun", ControlKind::kButton, {0, 0, 85, 25}, Anchor::kLeft, "Создать", "run", 0},
+    {"Label1", ControlKind::kLabel, {0, 41, 103, 14}, Anchor::kLeft, texts::kFolderLabel, "", -1},
+    {"Label2",
+     ControlKind::kLabel,
+     {0, 69, 103, 14},
+     Anchor::kLeft,
+     texts::kSiteFolderLabel,
+     "",
+     -1},
+    {"btRun", ControlKind::kButton, {0, 0, 85, 25}, Anchor::kLeft, texts::kRunButton, "run", 0},
     {"cbPart", ControlKind::kComboBox, {91, 1, 480, 22}, Anchor::kLeftRight, "", "", 1},
     {"btSave", ControlKind::kButton, {577, 0, 25, 25}, Anchor::kRight, "", "save", 2},
     {"btDelete", ControlKind::kButton, {608, 0, 25, 25}, Anchor::kRight, "", "delete", 3},

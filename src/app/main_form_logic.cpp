@@ -19,19 +19,12 @@
 #include "settings/property_storage.h"
 #include "settings/storage_manager.h"
 #include "text/text.h"
+#include "texts/version.h"
+#include "texts/window.h"
 #include "version/version_info.h"
 
 namespace velmora {
 namespace {
-
-constexpr const char* kNoPartChosen = "Ошибка: не выбрана часть.";
-constexpr const char* kUnknownError = "Неизвестная ошибка.";
-constexpr const char* kSettingsUnread =
-    "Ошибка: %s. Сохранённые части не загружены, файл настроек оставлен как есть.";
-
-// What each storage keeps, for the report of a failed save at close.
-constexpr const char* kWindowSettingsWhat = "положение окна и список частей";
-constexpr const char* kFieldSettingsWhat = "значения полей";
 
 // The failed saves of one close: both storages write to the same store, so one failure
 // usually comes twice; the user gets one box that says what was lost.
@@ -46,7 +39,7 @@ class CloseSaveFailures {
         } catch (const std::exception& error) {
             Add(error.what(), what);
         } catch (...) {
-            Add(kUnknownError, what);
+            Add(texts::kUnknownError, what);
         }
         return false;
     }
@@ -56,7 +49,7 @@ class CloseSaveFailures {
         if (lost_.empty()) return;
         std::string message;
         for (const std::string& reason : reasons_) message += reason + "\n";
-        message += "Не сохранены: ";
+        message += texts::kNotSaved;
         for (std::size_t i = 0; i < lost_.size(); ++i) {
             message += (i > 0 ? "; " : "") + lost_[i];
         }
@@ -119,7 +112,7 @@ MainFormLogic::MainFormLogic(MainView& view, SettingsStore& store)
 MainFormLogic::~MainFormLogic() = default;
 
 void MainFormLogic::FormCreate() {
-    impl_->view.AddLogLine(InformationLine(MakeVersionLine("Версия ")));
+    impl_->view.AddLogLine(InformationLine(MakeVersionLine(texts::kVersionPrefix)));
 }
 
 void MainFormLogic::FormShow() {
@@ -127,7 +120,7 @@ void MainFormLogic::FormShow() {
     // first start over them: the log says which file and why, and neither storage is loaded,
     // so closing saves nothing.
     if (const std::string problem = impl_->store.ReadProblem(); !problem.empty()) {
-        impl_->view.AddLogLine(ErrorLine(FillTemplate(kSettingsUnread, {problem})));
+        impl_->view.AddLogLine(ErrorLine(FillTemplate(texts::kSettingsUnread, {problem})));
         FillEmptyFieldDefaults(impl_->view);
         return;
     }
@@ -139,10 +132,10 @@ void MainFormLogic::FormClose() {
     Impl& d = *impl_;
     CloseSaveFailures failures;
     if (d.psFile.Loaded()) {
-        d.ps_file_failed_at_close = !failures.Save(d.psFile, kWindowSettingsWhat);
+        d.ps_file_failed_at_close = !failures.Save(d.psFile, texts::kWindowSettingsWhat);
     }
     if (d.psProp.Loaded()) {
-        d.ps_prop_failed_at_close = !failures.Save(d.psProp, kFieldSettingsWhat);
+        d.ps_prop_failed_at_close = !failures.Save(d.psProp, texts::kFieldSettingsWhat);
     }
     failures.Report(d.view);
 }
@@ -153,8 +146,10 @@ void MainFormLogic::FormDestroy() {
         return storage.Loaded() && !storage.Saved() && !failed_at_close;
     };
     CloseSaveFailures failures;
-    if (pending(d.psProp, d.ps_prop_failed_at_close)) failures.Save(d.psProp, kFieldSettingsWhat);
-    if (pending(d.psFile, d.ps_file_failed_at_close)) failures.Save(d.psFile, kWindowSettingsWhat);
+    if (pending(d.psProp, d.ps_prop_failed_at_close))
+        failures.Save(d.psProp, texts::kFieldSettingsWhat);
+    if (pending(d.psFile, d.ps_file_failed_at_close))
+        failures.Save(d.psFile, texts::kWindowSettingsWhat);
     failures.Report(d.view);
 }
 
@@ -166,7 +161,7 @@ void MainFormLogic::btRunClick() {
     cbPartChange();
     // An empty item (from settings edited by hand) names no profile either.
     if (d.view.PartIndex() < 0 || d.view.PartText().empty()) {
-        d.view.AddLogLine(ErrorLine(kNoPartChosen));
+        d.view.AddLogLine(ErrorLine(texts::kNoPartChosen));
         return;
     }
     d.psProp.SaveProperties();
@@ -209,7 +204,7 @@ void RunHandler(MainView& view, const std::function<void()>& handler) {
     } catch (const std::exception& error) {
         view.ShowErrorReport(error.what());
     } catch (...) {
-        view.ShowErrorReport(kUnknownError);
+        view.ShowErrorReport(texts::kUnknownError);
     }
 }
 

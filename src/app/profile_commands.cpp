@@ -12,12 +12,13 @@
 #include "settings/profile_layout.h"
 #include "text/caseless_text.h"
 #include "text/text.h"
+#include "texts/window.h"
 
 namespace velmora {
 namespace {
 
-constexpr const char* kSeparatorInName = "Ошибка: имя части не может содержать «\\» и «/».";
-constexpr const char* kNameTooLong = "Ошибка: имя части длиннее %d знаков.";
+constexpr const char* kSeparatorInName = texts::kSeparatorInPartName;
+constexpr const char* kNameTooLong = texts::kPartNameTooLong;
 
 }  // namespace
 
@@ -61,7 +62,7 @@ void SaveProfile(MainView& view, PropertyStorage& ps_prop) {
 
 void DeleteProfile(MainView& view, StorageManager& re_main, PropertyStorage& ps_prop) {
     const std::string name = view.PartText();
-    if (!ConfirmWarning(view, "Удалить «%s»?", {name})) return;
+    if (!ConfirmWarning(view, texts::kConfirmDelete, {name})) return;
     if (!name.empty()) {
         const std::string section = ProfileSection(name);
         // Only this profile's values go: psProp at a profile below it keeps its section.

@@ -2,6 +2,7 @@
 
 #include "text/pattern_list.h"
 #include "text/text.h"
+#include "texts/inputs.h"
 
 namespace velmora::cli {
 namespace {
@@ -49,17 +50,11 @@ std::string ExcludeWarning(std::string_view value) {
         const std::size_t bar = rest.find('|');
         if (bar == std::string_view::npos) {
             if (rest.empty()) return {};
-            return FillTemplate(
-                "Предупреждение: в --exclude «%s» последний фрагмент «%s» не закрыт знаком | и не "
-                "читается (например, «%s|»): имена с ним не пропускаются.",
-                {value, rest, value});
+            return FillTemplate(texts::kExcludeLastItemOpen, {value, rest, value});
         }
         if (bar == 0) {
             if (rest.size() == 1) return {};  // "|a||": the empty item only ends the list
-            return FillTemplate(
-                "Предупреждение: в --exclude «%s» список кончается на первом пустом фрагменте "
-                "(||), «%s» после него не читается: имена с ним не пропускаются.",
-                {value, rest.substr(1)});
+            return FillTemplate(texts::kExcludeEndsEarly, {value, rest.substr(1)});
         }
         rest = rest.substr(bar + 1);
     }

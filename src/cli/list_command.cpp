@@ -27,6 +27,8 @@
 #include "settings/saved_profiles.h"
 #include "text/escaped_text.h"
 #include "text/text.h"
+#include "texts/command_line.h"
+#include "texts/version.h"
 #include "url/site_url_check.h"
 #include "version/version_info.h"
 
@@ -66,9 +68,6 @@ int ExitCode(Outcome outcome, platform::StopRequest stop) {
     }
     return kExitError;
 }
-
-constexpr char kStoppedAfterPublishing[] =
-    "Предупреждение: остановка запрошена, когда файл списка уже был записан: он новый и полный.";
 
 // The list's name when nothing names it and it is XML (otherwise kDefaultFileName).
 constexpr char kDefaultXmlFileName[] = "sitemap.xml";
@@ -158,8 +157,8 @@ Parsed DescribeArguments(CLI::App& app, Request& request) {
 // A usage error: one line saying what is wrong, then where to read more.
 Outcome UsageError(std::ostream& err, const std::string& problem) {
     // The problem may quote an argument: shown, never obeyed.
-    err << kProgramName << ": " << EscapeControlCharacters(problem)
-        << "\nПодробнее: " << kProgramName << " --help\n";
+    err << kProgramName << ": " << EscapeControlCharacters(problem) << texts::kMoreInfo
+        << kProgramName << " --help\n";
     return Outcome::kUsageError;
 }
 
@@ -176,12 +175,12 @@ std::unique_ptr<SettingsStore> OpenSettings(const Environment& environment, std:
     std::unique_ptr<SettingsStore> store;
     if (environment.open_settings) store = environment.open_settings();
     if (!store) {
-        err << "Ошибка: эта сборка " << kProgramName << " не читает профили окна.\n";
+        err << FillTemplate(texts::kProfilesUnsupported, {kProgramName}) << '\n';
         return nullptr;
     }
     // Unreadable settings would read as no profiles at all: say why instead.
     if (const std::string problem = store->ReadProblem(); !problem.empty()) {
-        err << EscapeControlCharacters("Ошибка: " + problem + ".") << '\n';
+        err << EscapeControlCharacters(FillTemplate(texts::kProfilesUnreadable, {problem})) << '\n';
         return nullptr;
     }
     return store;
@@ -208,9 +207,9 @@ bool ApplyProfile(const Environment& environment, const Parsed& parsed, Request&
     if (!profile) {
         const std::vector<SavedProfile> known = ReadSavedProfiles(*store);
         err << EscapeControlCharacters(
-                   FillTemplate("Ошибка: профиль «%s» не найден", {request.profile}) +
-                   (known.empty() ? std::string(": сохранённых профилей нет.")
-                                  : ". Сохранённые профили: " + JoinNames(known) + "."))
+                   FillTemplate(texts::kProfileNotFound, {request.profile}) +
+                   (known.empty() ? std::string(texts::kNoSavedProfiles)
+                                  : FillTemplate(texts::kSavedProfiles, {JoinNames(known)})))
             << '\n';
         return false;
     }
@@ -232,18 +231,17 @@ void ApplyDefaultFileName(const Parsed& parsed, Request& request) {
 // The checks that need more than one option at a time; an empty text when all is well.
 std::string CombinationProblem(const Parsed& parsed, const Request& request) {
     if (parsed.profile->count() == 0) {
-        if (parsed.folder->count() == 0) return "не указана папка FOLDER";
-        if (parsed.site_url->count() == 0) return "не указан URL сайта SITE_URL";
+        if (parsed.folder->count() == 0) return texts::kNoFolderArgument;
+        if (parsed.site_url->count() == 0) return texts::kNoSiteUrlArgument;
     }
     if (request.options.split && request.inputs.file_name == "-") {
-        return "--split пишет части списка в файлы, а --file - выводит список в стандартный "
-               "вывод";
+        return texts::kSplitToStandardOutput;
     }
     if (request.lastmod && !ParseLastmodSources(*request.lastmod)) {
-        return "у ключа --lastmod бывают значения page, git, mtime (через запятую) или none";
+        return texts::kLastmodValues;
     }
     if (request.options.slash && !request.options.clean_urls) {
-        return "--slash действует только вместе с --clean-urls";
+        return texts::kSlashWithoutCleanUrls;
     }
 
     return {};
@@ -252,10 +250,7 @@ std::string CombinationProblem(const Parsed& parsed, const Request& request) {
 // --index is compared with a page's name alone, never with its folders.
 std::string IndexWarning(std::string_view index_name) {
     if (std::none_of(index_name.begin(), index_name.end(), platform::IsPathSeparator)) return {};
-    return FillTemplate(
-        "Предупреждение: имя индексной страницы «%s» содержит разделитель папок, а сравнивается "
-        "с именем файла без папки: с ним не совпадёт ни одна страница (например, index.htm).",
-        {index_name});
+    return FillTemplate(texts::kIndexNameHasFolder, {index_name});
 }
 
 // The warnings for values of options only this front end has; the run checks the rest.
@@ -272,13 +267,12 @@ void WarnAboutOptions(const Request& request, RunReporter& reporter) {
 std::string RobotsTxtProblem(const Request& request) {
     if (!request.options.robots_txt) return {};
     if (Trim(request.inputs.file_name) == "-") {
-        return "--robots-txt записывает в robots.txt адрес файла списка, а --file - выводит "
-               "список в стандартный вывод";
+        return texts::kRobotsTxtToStandardOutput;
     }
     // A URL with no host has no root either: the run refuses it for what it is.
     const std::string site_url = Trim(request.inputs.site_url);
-    if (SiteUrlError(site_url).empty() && !IsHostRoot(site_url)) {
-        return "--robots-txt: robots.txt действует только в корне сайта, а у SITE_URL есть путь";
+    if (FindSiteUrlFault(site_url) == SiteUrlFault::kNone && !IsHostRoot(site_url)) {
+        return texts::kRobotsTxtOptionNotAtRoot;
     }
     return {};
 }
@@ -319,8 +313,7 @@ Outcome ListPages(Request& request, const Environment& environment, std::ostream
     published = !to_stdout && summary.count > 0;
     // A list on standard output cannot be split (see CombinationProblem): no advice then.
     if (summary.over_limits && !request.options.split && !to_stdout) {
-        reporter.AddLogLine(WarningLine(FillTemplate(
-            "Предупреждение: разбить список на части можно так: %s --split.", {kProgramName})));
+        reporter.AddLogLine(WarningLine(FillTemplate(texts::kSplitAdvice, {kProgramName})));
     }
     return summary.folders_unreadable > 0 || summary.pages_unreadable > 0 ||
                    summary.robots_txt_left_alone
@@ -344,7 +337,7 @@ Outcome Execute(const std::vector<std::string>& args, const Environment& environ
         return Outcome::kComplete;
     }
     if (parsed.version->count() > 0) {
-        out << MakeVersionLine("Версия ") << '\n';
+        out << MakeVersionLine(texts::kVersionPrefix) << '\n';
         return Outcome::kComplete;
     }
     if (request.list_profiles) return ListProfiles(environment, out, err);
@@ -374,11 +367,10 @@ Outcome AfterOutputFailure(std::error_code error, bool list_failed, OutputUse ou
                            Outcome outcome, std::ostream& err) {
     if (error == std::errc::broken_pipe) return list_failed ? Outcome::kComplete : outcome;
     if (out_use == OutputUse::kLog) {
-        err << "Предупреждение: не удалось вывести сообщения в стандартный вывод: "
-            << error.message() << ".\n";
+        err << FillTemplate(texts::kLogUnwritable, {error.message()}) << '\n';
         return outcome;
     }
-    err << "Ошибка: не удалось записать в стандартный вывод: " << error.message() << ".\n";
+    err << FillTemplate(texts::kResultUnwritable, {error.message()}) << '\n';
     return Outcome::kFailed;
 }
 
@@ -394,7 +386,7 @@ bool HandleLateStop(bool published, Outcome& outcome, platform::StopRequest& sto
     if (published) {
         // A warning line the request cut short must not take this one with it.
         err.clear();
-        err << kStoppedAfterPublishing << '\n';
+        err << texts::kStoppedAfterPublishing << '\n';
         return true;
     }
     err << RunInterrupted(pending).what() << '\n';
@@ -428,9 +420,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << EscapeControlCharacters(ReadFailureLine(failure.path(), failure.reason()).text)
             << '\n';
     } catch (const std::exception& failure) {
-        err << "Ошибка: " << EscapeControlCharacters(failure.what()) << '\n';
+        err << FillTemplate(texts::kFailure, {EscapeControlCharacters(failure.what())}) << '\n';
     } catch (...) {
-        err << "Ошибка: непредвиденный сбой.\n";
+        err << texts::kUnexpectedFailure << '\n';
     }
     const bool stopped_after_publishing = HandleLateStop(published, outcome, stop, err);
     out.flush();

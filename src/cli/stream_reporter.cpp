@@ -4,6 +4,7 @@
 
 #include "text/escaped_text.h"
 #include "text/text.h"
+#include "texts/command_line.h"
 
 namespace velmora::cli {
 namespace {
@@ -44,8 +45,8 @@ void StreamReporter::Progress(const WalkProgress& progress) {
     const auto now = std::chrono::steady_clock::now();
     if (now < next_redraw_) return;
     next_redraw_ = now + kRedrawInterval;
-    const std::string line = FillTemplate("Прочитано папок: %d, найдено страниц: %d",
-                                          {progress.folders_read, progress.pages_found});
+    const std::string line =
+        FillTemplate(texts::kProgress, {progress.folders_read, progress.pages_found});
     // Counts only grow, so the new line covers the last one.
     err_ << '\r' << line << std::flush;
     progress_width_ = ScreenWidth(line);

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "platform/new_file.h"
+#include "text/text.h"
+#include "texts/files.h"
 
 namespace velmora {
 namespace {
@@ -22,7 +24,7 @@ constexpr std::string_view kTemporaryPrefix = ".velmora-";
 }  // namespace
 
 WriteError::WriteError(const std::string& path, const std::string& reason)
-    : std::runtime_error("Не удалось записать файл «" + path + "»: " + reason),
+    : std::runtime_error(FillTemplate(texts::kFileNotWritten, {path, reason})),
       path_(path),
       reason_(reason) {}
 
@@ -81,11 +83,10 @@ class AtomicFileWriter::Impl {
     void RefuseOddLinks() const {
         using platform::TargetKind;
         if (target_.kind == TargetKind::kDanglingLink) {
-            throw WriteError(path_,
-                             "ссылка указывает на отсутствующий файл «" + target_.path + "»");
+            throw WriteError(path_, FillTemplate(texts::kLinkToMissingFile, {target_.path}));
         }
         if (target_.kind == TargetKind::kLinkToOther) {
-            throw WriteError(path_, "ссылка указывает не на обычный файл «" + target_.path + "»");
+            throw WriteError(path_, FillTemplate(texts::kLinkToOtherThanFile, {target_.path}));
         }
     }
 

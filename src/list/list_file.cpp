@@ -10,6 +10,7 @@
 #include "list/atomic_file.h"
 #include "list/zlib_calls.h"
 #include "text/text.h"
+#include "texts/files.h"
 
 namespace velmora {
 namespace {
@@ -22,7 +23,7 @@ class GzipStream {
         if (zlib_.deflate_init2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8,
                                 Z_DEFAULT_STRATEGY, ZLIB_VERSION,
                                 static_cast<int>(sizeof(z_stream))) != Z_OK) {
-            throw WriteError(target_, "не удалось начать сжатие gzip");
+            throw WriteError(target_, texts::kGzipStartFailed);
         }
     }
     ~GzipStream() { zlib_.deflate_end(&stream_); }
@@ -36,7 +37,7 @@ class GzipStream {
     static const ZlibCalls& Load(const std::string& target) {
         std::string error;
         const ZlibCalls* const zlib = Zlib(error);
-        if (zlib == nullptr) throw WriteError(target, "не удалось загрузить zlib: " + error);
+        if (zlib == nullptr) throw WriteError(target, FillTemplate(texts::kZlibNotLoaded, {error}));
         return *zlib;
     }
 
@@ -49,7 +50,7 @@ class GzipStream {
             stream_.next_out = reinterpret_cast<Bytef*>(chunk_.data());
             stream_.avail_out = static_cast<uInt>(chunk_.size());
             status = zlib_.deflate(&stream_, flush);
-            if (status == Z_STREAM_ERROR) throw WriteError(target_, "ошибка сжатия gzip");
+            if (status == Z_STREAM_ERROR) throw WriteError(target_, texts::kGzipFailed);
             out.Write(std::string_view(chunk_.data(), chunk_.size() - stream_.avail_out));
         } while (stream_.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/text.h"
+#include "texts/files.h"
 
 namespace velmora {
 namespace {
@@ -82,7 +83,7 @@ void KeepLines(std::string_view body, const RobotsTxtEdit& edit, std::string& ou
 }  // namespace
 
 ReadError::ReadError(const std::string& path, const std::string& reason)
-    : std::runtime_error("Не удалось прочитать файл «" + path + "»: " + reason),
+    : std::runtime_error(FillTemplate(texts::kFileNotRead, {path, reason})),
       path_(path),
       reason_(reason) {}
 

@@ -10,6 +10,8 @@
 #include "list/robots_sitemap.h"
 #include "platform/new_file.h"
 #include "platform/stop_request.h"
+#include "text/text.h"
+#include "texts/files.h"
 
 namespace velmora {
 namespace {
@@ -23,8 +25,8 @@ constexpr auto kLockRetry = std::chrono::milliseconds(5);
 constexpr int kMostEditRounds = 8;
 
 std::string TooLargeReason() {
-    return "файл больше " + std::to_string(kMostEditedRobotsTxtBytes / (1024 * 1024)) +
-           " МиБ, такой robots.txt программа не меняет";
+    return FillTemplate(texts::kRobotsTxtTooLarge,
+                        {static_cast<long long>(kMostEditedRobotsTxtBytes / (1024 * 1024))});
 }
 
 // Why a run must write nothing because of this robots.txt; empty when it may go on.
@@ -32,20 +34,20 @@ std::string RefusalReason(const platform::EditedFile& file) {
     using platform::EditedKind;
     switch (file.kind) {
         case EditedKind::kFolder:
-            return "это папка, а не обычный файл";
+            return texts::kRobotsTxtIsFolder;
         case EditedKind::kOther:
-            return "это не обычный файл (канал, устройство или сокет)";
+            return texts::kRobotsTxtIsOther;
         case EditedKind::kDanglingLink:
-            return "это ссылка на отсутствующий файл";
+            return texts::kRobotsTxtDanglingLink;
         case EditedKind::kLinkToOther:
-            return "это ссылка не на обычный файл";
+            return texts::kRobotsTxtLinkToOther;
         case EditedKind::kAbsent:
         case EditedKind::kLink:
         case EditedKind::kRegular:
             break;
     }
     if (file.too_large) return TooLargeReason();
-    if (file.immutable) return "файл защищён от изменений (атрибут «i» или «a»)";
+    if (file.immutable) return texts::kRobotsTxtImmutable;
     return {};
 }
 
@@ -53,13 +55,12 @@ std::string RefusalReason(const platform::EditedFile& file) {
 std::string LeftAloneReason(const platform::EditedFile& file) {
     if (file.kind == platform::EditedKind::kLink) {
         // Its target may be anywhere, /etc/passwd included: only the folder's own file is ours.
-        return "это ссылка, а программа меняет только обычный файл в папке сайта";
+        return texts::kRobotsTxtIsLink;
     }
     if (file.kind == platform::EditedKind::kRegular && file.links > 1) {
         // Replacing it would cut it off from its other names; writing into it would change
         // them too, and they may be outside the folder.
-        return "у файла есть другие имена (жёсткие ссылки: " + std::to_string(file.links) +
-               "), их программа не разрывает и не меняет";
+        return FillTemplate(texts::kRobotsTxtHardLinks, {static_cast<long long>(file.links)});
     }
     return {};
 }
@@ -79,15 +80,15 @@ std::string TakeLock(const platform::Directory& folder, platform::FolderLock& lo
     for (;;) {
         bool taken = false;
         if (const std::error_code error = lock.TryLock(folder, taken)) {
-            return "не удалось заблокировать папку: " + error.message();
+            return FillTemplate(texts::kFolderNotLocked, {error.message()});
         }
         if (taken) return {};
         // The list is in place already: a stop may not wait for another run's edit.
         if (platform::PendingStopRequest() != platform::StopRequest::kNone) {
-            return "запрошена остановка, а его меняет другой запуск программы";
+            return texts::kRobotsTxtBusyAtStop;
         }
         if (std::chrono::steady_clock::now() >= give_up) {
-            return "его дольше 10 секунд меняет другой запуск программы";
+            return texts::kRobotsTxtBusy;
         }
         std::this_thread::sleep_for(kLockRetry);
     }
@@ -101,7 +102,7 @@ bool EditRound(const platform::Directory& folder, const std::string& folder_path
     result = RobotsTxtResult{};
     platform::EditedFile old;
     if (const std::error_code error = Read(folder, old)) {
-        result.left_alone = "не удалось прочитать: " + error.message();
+        result.left_alone = FillTemplate(texts::kRobotsTxtNotRead, {error.message()});
         return true;
     }
     result.left_alone = RefusalReason(old);
@@ -153,7 +154,7 @@ RobotsTxtResult EditRobotsTxt(const platform::Directory& folder, const std::stri
         if (EditRound(folder, folder_path, edit, before_replace, result)) return result;
     }
     result = RobotsTxtResult{};
-    result.left_alone = "файл всё время меняют, правка не успевает";
+    result.left_alone = texts::kRobotsTxtKeepsChanging;
     return result;
 }
 

@@ -1,5 +1,8 @@
 #include "list/zlib_calls.h"
 
+#include "text/text.h"
+#include "texts/files.h"
+
 namespace velmora {
 
 #ifdef VELMORA_ZLIB_SONAME
@@ -27,7 +30,7 @@ std::optional<LoadedZlib> LoadedZlib::Load(const std::string& soname, std::strin
         !Take(*library, "inflateInit2_", calls.inflate_init2, missing) ||
         !Take(*library, "inflate", calls.inflate, missing) ||
         !Take(*library, "inflateEnd", calls.inflate_end, missing)) {
-        error = soname + ": нет функции " + missing;
+        error = FillTemplate(texts::kZlibFunctionMissing, {soname, missing});
         return std::nullopt;
     }
     return LoadedZlib(std::move(*library), calls);

@@ -1,10 +1,11 @@
 #include "platform/run_interrupted.h"
 
 #include "platform/stop_request.h"
+#include "texts/files.h"
 
 namespace velmora {
 
 RunInterrupted::RunInterrupted(platform::StopRequest request)
-    : std::runtime_error("Работа прервана: файл списка не изменён."), request_(request) {}
+    : std::runtime_error(texts::kRunInterrupted), request_(request) {}
 
 }  // namespace velmora

@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "text/ascii.h"
 #include "text/text.h"
+#include "texts/files.h"
 
 namespace velmora::windows_path {
 namespace {
@@ -28,14 +29,13 @@ class NameErrorCategoryImpl final : public std::error_category {
     std::string message(int condition) const override {
         switch (static_cast<NameError>(condition)) {
             case NameError::kForbiddenCharacter:
-                return "Windows не допускает в именах файлов знаки <>:\"|?* и управляющие "
-                       "символы";
+                return texts::kWindowsForbiddenCharacter;
             case NameError::kDeviceName:
-                return "в Windows это имя устройства (CON, PRN, AUX, NUL, COM1–COM9, LPT1–LPT9)";
+                return texts::kWindowsDeviceName;
             case NameError::kTrailingDotOrSpace:
-                return "Windows отбрасывает точку или пробел в конце имени файла";
+                return texts::kWindowsTrailingDotOrSpace;
         }
-        return "недопустимое имя файла";
+        return texts::kInvalidFileName;
     }
 };
 

@@ -12,6 +12,7 @@
 #include "platform/child_process.h"
 #include "platform/paths.h"
 #include "text/text.h"
+#include "texts/files.h"
 
 namespace velmora {
 namespace {
@@ -106,13 +107,13 @@ std::optional<platform::ProgramOutput> AskGit(const std::string& folder,
     std::optional<platform::ProgramOutput> output =
         platform::RunProgram(run.limits.program, arguments, error, run_limits);
     if (!output) {
-        problem = "git не найден (" + error + ")";
+        problem = FillTemplate(texts::kGitNotFound, {error});
     } else if (output->end == platform::ProgramEnd::kTimedOut) {
         const auto seconds = std::chrono::ceil<std::chrono::seconds>(run.limits.time_limit);
-        problem = "git не ответил за " + std::to_string(seconds.count()) + " с";
+        problem = FillTemplate(texts::kGitTimedOut, {static_cast<long long>(seconds.count())});
         output.reset();
     } else if (output->end == platform::ProgramEnd::kStopped) {
-        problem = "git остановлен";
+        problem = texts::kGitStopped;
         output.reset();
     }
     return output;
@@ -122,11 +123,13 @@ std::optional<platform::ProgramOutput> AskGit(const std::string& folder,
 std::string FailureOf(const platform::ProgramOutput& output) {
     // git words this alike in every version, though a translated git words it otherwise.
     if (output.err.find("not a git repository") != std::string::npos) {
-        return "папка не в репозитории git";
+        return texts::kNotInGitRepository;
     }
     std::string message = FirstLine(output.err);
-    if (message.empty()) message = "код " + std::to_string(output.exit_code);
-    return "git завершился с ошибкой: " + message;
+    if (message.empty()) {
+        message = FillTemplate(texts::kGitExitCode, {static_cast<long long>(output.exit_code)});
+    }
+    return FillTemplate(texts::kGitFailed, {message});
 }
 
 // git's standard output, or nullopt with `problem` set.
@@ -174,7 +177,7 @@ std::optional<WorkTreePlace> PlaceInWorkTree(const std::string& folder, const Gi
         return std::nullopt;
     }
     if (!in_work_tree) {
-        problem = "папка не в репозитории git";
+        problem = texts::kNotInGitRepository;
         return std::nullopt;
     }
     WorkTreePlace place;

@@ -9,6 +9,7 @@
 #include "platform/file_start.h"
 #include "platform/new_file.h"
 #include "text/text.h"
+#include "texts/inputs.h"
 
 namespace velmora {
 namespace {
@@ -80,17 +81,11 @@ std::string FileProblem(const platform::Directory& root, const std::string& fold
                         const std::string& relative,
                         const std::optional<platform::FileStamp>& robots_txt) {
     if (IsRobotsTxtName(relative) || SameFile(IdentityOf(root, folder, relative), robots_txt)) {
-        return FillTemplate(
-            "Ошибка: файл списка «%s» заменил бы robots.txt сайта, правила для поисковых систем; "
-            "выберите другое имя.",
-            {folder + relative});
+        return FillTemplate(texts::kListWouldReplaceRobotsTxt, {folder + relative});
     }
     const std::optional<std::string> start = StartOf(folder + relative);
     if (start && !LooksLikeOurList(*start, relative)) {
-        return FillTemplate(
-            "Ошибка: файл «%s» уже есть, и это не список адресов: программа его не заменяет; "
-            "выберите другое имя.",
-            {folder + relative});
+        return FillTemplate(texts::kFileIsNoList, {folder + relative});
     }
     return {};
 }

@@ -4,6 +4,9 @@
 #include <utility>
 
 #include "text/text.h"
+#include "texts/inputs.h"
+#include "texts/run_report.h"
+#include "url/url_encoding.h"
 
 namespace velmora {
 namespace {
@@ -24,7 +27,7 @@ std::string QuotedNames(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) {
         if (!text.empty()) text += ", ";
-        text += FillTemplate("«%s»", {name});
+        text += FillTemplate(texts::kQuotedName, {name});
     }
     return text;
 }
@@ -33,69 +36,58 @@ std::string QuotedNames(const std::vector<std::string>& names) {
 std::string NamedItems(const NamedCount& items) {
     std::string names = QuotedNames(items.named);
     const auto more = items.count - static_cast<long long>(items.named.size());
-    if (more > 0) names += FillTemplate(" и ещё %d", {more});
+    if (more > 0) names += FillTemplate(texts::kAndMore, {more});
     return names;
 }
 
 void AddUnreadableFolders(const RunReport& report, std::vector<LogLine>& lines) {
     std::vector<std::string> named;
     for (const UnreadableFolder& folder : report.unreadable_folders) {
-        named.push_back(FillTemplate("Предупреждение: не удалось прочитать папку «%s»: %s.",
-                                     {folder.path, folder.reason}));
+        named.push_back(FillTemplate(texts::kFolderUnreadable, {folder.path, folder.reason}));
     }
     AddNamedCount(LogKind::kWarning, named, report.folders_unreadable,
-                  "Предупреждение: и ещё папок, которые не удалось прочитать: %d.",
-                  "Предупреждение: не удалось прочитать папок: %d.", lines);
+                  texts::kMoreFoldersUnreadable, texts::kFoldersUnreadable, lines);
 }
 
 void AddDates(const RunReport& report, std::vector<LogLine>& lines) {
     if (report.pages_with_unparsed_dates > 0) {
-        lines.push_back(WarningLine(FillTemplate(
-            "Предупреждение: в заголовках страниц (%d) указана дата изменения, которую не "
-            "удалось прочитать; для них lastmod дают следующие источники.",
-            {report.pages_with_unparsed_dates})));
+        lines.push_back(
+            WarningLine(FillTemplate(texts::kDatesUnparsed, {report.pages_with_unparsed_dates})));
     }
     if (!report.lastmod_problem.empty()) {
-        lines.push_back(WarningLine(FillTemplate(
-            "Предупреждение: даты из git не взяты: %s; lastmod дают следующие источники.",
-            {report.lastmod_problem})));
+        lines.push_back(
+            WarningLine(FillTemplate(texts::kGitDatesNotTaken, {report.lastmod_problem})));
     }
 }
 
 void AddRemovedParts(const RunReport& report, std::vector<LogLine>& lines) {
     if (!report.removed_parts.empty()) {
-        lines.push_back(InformationLine(FillTemplate(
-            "Удалены старые части списка, которые новый список не использует: %d (%s).",
-            {static_cast<long long>(report.removed_parts.size()),
-             QuotedNames(report.removed_parts)})));
+        lines.push_back(InformationLine(
+            FillTemplate(texts::kPartsRemoved, {static_cast<long long>(report.removed_parts.size()),
+                                                QuotedNames(report.removed_parts)})));
     }
     for (const PartRemovalFailure& failure : report.part_removal_failures) {
         lines.push_back(WarningLine(
-            FillTemplate("Предупреждение: не удалось удалить старую часть списка «%s»: %s.",
-                         {report.folder + failure.name, failure.reason})));
+            FillTemplate(texts::kPartNotRemoved, {report.folder + failure.name, failure.reason})));
     }
 }
 
 // The robots.txt lines, with the removed parts between the lines added and those dropped.
 void AddRobotsTxt(const RunReport& report, std::vector<LogLine>& lines) {
     for (const std::string& url : report.robots_txt_added) {
-        lines.push_back(
-            InformationLine(FillTemplate("В robots.txt добавлена строка «Sitemap: %s».", {url})));
+        lines.push_back(InformationLine(FillTemplate(texts::kRobotsTxtAdded, {url})));
     }
     for (const std::string& url : report.robots_txt_named) {
-        lines.push_back(
-            InformationLine(FillTemplate("robots.txt уже называет список: «Sitemap: %s».", {url})));
+        lines.push_back(InformationLine(FillTemplate(texts::kRobotsTxtNamesList, {url})));
     }
     AddRemovedParts(report, lines);
     for (const std::string& url : report.robots_txt_dropped) {
-        lines.push_back(InformationLine(FillTemplate(
-            "Из robots.txt удалена строка «Sitemap: %s»: этой части списка больше нет.", {url})));
+        lines.push_back(InformationLine(FillTemplate(texts::kRobotsTxtDropped, {url})));
     }
     if (!report.robots_txt_left_alone.empty()) {
-        lines.push_back(WarningLine(FillTemplate(
-            "Предупреждение: файл «%s» не изменён: %s; список записан, но robots.txt его не "
-            "называет.",
-            {report.folder + "robots.txt", report.robots_txt_left_alone})));
+        lines.push_back(
+            WarningLine(FillTemplate(texts::kRobotsTxtLeftAlone, {report.folder + "robots.txt",
+                                                                  report.robots_txt_left_alone})));
     }
 }
 
@@ -119,44 +111,31 @@ void AddLeftOut(const LeftOutReason& reason, std::vector<LogLine>& lines) {
 void AddUnreadablePages(const IndexableSummary& summary, std::vector<LogLine>& lines) {
     std::vector<std::string> named;
     for (const UnreadablePage& page : summary.unreadable) {
-        named.push_back(FillTemplate(
-            "Предупреждение: не удалось прочитать страницу «%s»: %s; она записана в список.",
-            {page.path, page.reason}));
+        named.push_back(FillTemplate(texts::kPageUnreadable, {page.path, page.reason}));
     }
-    AddNamedCount(LogKind::kWarning, named, summary.pages_unreadable,
-                  "Предупреждение: и ещё страниц, которые не удалось прочитать: %d.",
-                  "Предупреждение: не удалось прочитать страниц: %d.", lines);
+    AddNamedCount(LogKind::kWarning, named, summary.pages_unreadable, texts::kMorePagesUnreadable,
+                  texts::kPagesUnreadable, lines);
 }
 
 void AddIndexable(const IndexableReport& report, std::vector<LogLine>& lines) {
     const IndexableSummary& summary = report.pages;
     if (summary.robots_txt == RobotsTxtUse::kNotRoot) {
-        lines.push_back(InformationLine(FillTemplate(
-            "robots.txt папки не применён: URL сайта %s указывает не на корень сайта, а правила "
-            "robots.txt действуют только в корне.",
-            {report.site_url})));
+        lines.push_back(
+            InformationLine(FillTemplate(texts::kRobotsTxtNotAtRoot, {report.site_url})));
     }
-    AddLeftOut({summary.noindex, "Не записана страница «%s»: в ней указано noindex.",
-                "И ещё страниц с noindex: %d.", "Не записано страниц с noindex: %d."},
-               lines);
-    AddLeftOut({summary.canonical,
-                "Не записана страница «%s»: её канонический адрес (rel=\"canonical\") — "
-                "другая страница.",
-                "И ещё страниц с каноническим адресом другой страницы: %d.",
-                "Не записано страниц с каноническим адресом другой страницы: %d."},
+    AddLeftOut(
+        {summary.noindex, texts::kNoindexPage, texts::kMoreNoindexPages, texts::kNoindexPages},
+        lines);
+    AddLeftOut({summary.canonical, texts::kCanonicalPage, texts::kMoreCanonicalPages,
+                texts::kCanonicalPages},
                lines);
     AddLeftOut(
-        {summary.refresh, "Не записана страница «%s»: она переадресует на другой адрес (refresh).",
-         "И ещё страниц-переадресаций: %d.", "Не записано страниц-переадресаций: %d."},
+        {summary.refresh, texts::kRefreshPage, texts::kMoreRefreshPages, texts::kRefreshPages},
         lines);
-    AddLeftOut({summary.robots, "Не записана страница «%s»: её запрещает robots.txt.",
-                "И ещё страниц, запрещённых robots.txt: %d.",
-                "Не записано страниц, запрещённых robots.txt: %d."},
-               lines);
-    AddLeftOut({summary.error_page,
-                "Не записана страница «%s»: это страница ошибки 404, которую сервер "
-                "показывает вместо отсутствующих страниц.",
-                "И ещё страниц ошибки 404: %d.", "Не записано страниц ошибки 404: %d."},
+    AddLeftOut(
+        {summary.robots, texts::kRobotsTxtPage, texts::kMoreRobotsTxtPages, texts::kRobotsTxtPages},
+        lines);
+    AddLeftOut({summary.error_page, texts::kErrorPage, texts::kMoreErrorPages, texts::kErrorPages},
                lines);
     AddUnreadablePages(summary, lines);
 }
@@ -164,42 +143,36 @@ void AddIndexable(const IndexableReport& report, std::vector<LogLine>& lines) {
 // What stops the list being read as meant: too long a loc, too big a file, an old list kept.
 void AddListLimits(const RunReport& report, std::vector<LogLine>& lines) {
     if (report.too_long_for_loc.count > 0) {
-        lines.push_back(WarningLine(FillTemplate(
-            "Предупреждение: не записано в XML-список страниц с адресом длиннее 2047 знаков "
-            "(больше sitemaps.org не допускает): %d (%s).",
-            {report.too_long_for_loc.count, NamedItems(report.too_long_for_loc)})));
+        lines.push_back(WarningLine(
+            FillTemplate(texts::kTooLongForLoc,
+                         {report.too_long_for_loc.count, NamedItems(report.too_long_for_loc)})));
     }
     // How to split the list is each front end's own advice.
     if (report.over_limits) {
-        lines.push_back(WarningLine(FillTemplate(
-            "Предупреждение: в файле списка %d адресов, %d байт; поисковые системы читают из "
-            "одного файла не больше 50000 адресов и 50 МБ (52428800 байт).",
-            {report.largest_urls, report.largest_bytes})));
+        lines.push_back(WarningLine(
+            FillTemplate(texts::kOverLimits, {report.largest_urls, report.largest_bytes})));
     }
     if (report.old_list_kept) {
-        lines.push_back(WarningLine(FillTemplate(
-            "Предупреждение: страниц не найдено, файл списка «%s» от прошлого запуска оставлен "
-            "как был.",
-            {*report.old_list_kept})));
+        lines.push_back(WarningLine(FillTemplate(texts::kOldListKept, {*report.old_list_kept})));
     }
 }
 
 const char* ProblemText(InputProblemKind kind) {
     switch (kind) {
         case InputProblemKind::kNoFolder:
-            return "Ошибка: не указана локальная папка.";
+            return texts::kNoFolder;
         case InputProblemKind::kFolderMissing:
-            return "Ошибка: локальная папка отсутствует.";
+            return texts::kFolderMissing;
         case InputProblemKind::kFolderUnreadable:
-            return "Ошибка: не удалось прочитать локальную папку «%s»: %s.";
+            return texts::kLocalFolderUnreadable;
         case InputProblemKind::kNoExtension:
-            return "Ошибка: не указано расширение страниц.";
+            return texts::kNoExtension;
         case InputProblemKind::kNoSiteUrl:
-            return "Ошибка: не указан URL сайта.";
+            return texts::kNoSiteUrl;
         case InputProblemKind::kNoFileName:
-            return "Ошибка: не указано имя файла.";
+            return texts::kNoFileName;
         case InputProblemKind::kFileLeavesFolder:
-            return "Ошибка: имя файла должно указывать на файл внутри локальной папки.";
+            return texts::kFileLeavesFolder;
         case InputProblemKind::kSiteUrlInvalid:
         case InputProblemKind::kListName:
             break;
@@ -215,6 +188,11 @@ LogLine ProblemLine(const InputProblem& problem) {
             return ErrorLine(
                 FillTemplate(ProblemText(problem.kind), {problem.folder, problem.reason}));
         case InputProblemKind::kSiteUrlInvalid:
+            // Shown as it would go into the list: a pasted newline never splits the line.
+            return ErrorLine(FillTemplate(problem.site_url_fault == SiteUrlFault::kNoHost
+                                              ? texts::kSiteUrlNoHost
+                                              : texts::kSiteUrlScheme,
+                                          {EncodeSiteUrl(problem.site_url, NonAscii::kKeep)}));
         case InputProblemKind::kListName:
             return ErrorLine(problem.reason);
         default:
@@ -225,21 +203,11 @@ LogLine ProblemLine(const InputProblem& problem) {
 LogLine InputWarningLine(const InputWarning& warning) {
     switch (warning.kind) {
         case InputWarningKind::kExtensionLooksLikePattern:
-            return WarningLine(
-                FillTemplate("Предупреждение: расширение страниц «%s» пишется без точки и без "
-                             "знаков * и ? (например, htm): с ним не совпадёт ни один файл.",
-                             {warning.value}));
+            return WarningLine(FillTemplate(texts::kExtensionLooksLikePattern, {warning.value}));
         case InputWarningKind::kExtensionHasDot:
-            return WarningLine(
-                FillTemplate("Предупреждение: расширение страниц «%s» содержит точку, а "
-                             "расширением файла считается часть имени после последней точки: с "
-                             "ним не совпадёт ни один файл.",
-                             {warning.value}));
+            return WarningLine(FillTemplate(texts::kExtensionHasDot, {warning.value}));
         case InputWarningKind::kEmptyExtensionItem:
-            return WarningLine(
-                FillTemplate("Предупреждение: в списке расширений страниц «%s» между "
-                             "разделителями | или , есть пустое место: оно пропущено.",
-                             {warning.value}));
+            return WarningLine(FillTemplate(texts::kEmptyExtensionItem, {warning.value}));
         case InputWarningKind::kSiteUrl:
             break;
     }
@@ -247,49 +215,41 @@ LogLine InputWarningLine(const InputWarning& warning) {
 }
 
 LogLine WriteFailureLine(std::string_view path, std::string_view reason) {
-    return ErrorLine(FillTemplate("Ошибка: не удалось записать файл «%s»: %s.", {path, reason}));
+    return ErrorLine(FillTemplate(texts::kWriteFailure, {path, reason}));
 }
 
 LogLine ReadFailureLine(std::string_view path, std::string_view reason) {
-    return ErrorLine(FillTemplate("Ошибка: не удалось прочитать файл «%s»: %s.", {path, reason}));
+    return ErrorLine(FillTemplate(texts::kReadFailure, {path, reason}));
 }
 
 std::vector<std::string> ListLeftOutLines(const RunReport& report) {
     std::vector<std::string> lines;
     for (const RepeatedUrl& repeat : report.repeated) {
-        lines.push_back(FillTemplate(
-            "Предупреждение: у страниц «%s» и «%s» один адрес %s; в список записана первая.",
-            {repeat.listed, repeat.skipped, repeat.url}));
+        lines.push_back(
+            FillTemplate(texts::kRepeatedUrl, {repeat.listed, repeat.skipped, repeat.url}));
     }
     const auto named = static_cast<long long>(report.repeated.size());
     if (report.pages_repeating_a_url > named) {
-        lines.push_back(FillTemplate(
-            "Предупреждение: и ещё страниц, не записанных из-за повторного адреса: %d.",
-            {report.pages_repeating_a_url - named}));
+        lines.push_back(
+            FillTemplate(texts::kMoreRepeatedUrls, {report.pages_repeating_a_url - named}));
     }
     if (report.beside_namesake_folder.count > 0) {
         lines.push_back(FillTemplate(
-            "Предупреждение: рядом со страницей есть папка того же имени (x.htm и x/), и по её "
-            "адресу без расширения сервер откроет папку, а не страницу; таких страниц: %d (%s).",
+            texts::kBesideNamesakeFolder,
             {report.beside_namesake_folder.count, NamedItems(report.beside_namesake_folder)}));
     }
     if (report.times_left_out > 0) {
-        lines.push_back(FillTemplate(
-            "Предупреждение: время изменения неверно (до 1970 года или в будущем), lastmod не "
-            "записан у страниц: %d.",
-            {report.times_left_out}));
+        lines.push_back(FillTemplate(texts::kTimesLeftOut, {report.times_left_out}));
     }
     return lines;
 }
 
 std::vector<LogLine> ReportLines(const RunReport& report) {
     std::vector<LogLine> lines;
-    lines.push_back(InformationLine(
-        FillTemplate("Папка «%s», обработано файлов: %d.", {report.folder, report.count})));
+    lines.push_back(InformationLine(FillTemplate(texts::kResult, {report.folder, report.count})));
     if (report.excluded.count > 0) {
-        lines.push_back(
-            InformationLine(FillTemplate("Пропущено по списку исключений страниц: %d (%s).",
-                                         {report.excluded.count, NamedItems(report.excluded)})));
+        lines.push_back(InformationLine(
+            FillTemplate(texts::kExcluded, {report.excluded.count, NamedItems(report.excluded)})));
     }
     AddUnreadableFolders(report, lines);
     AddDates(report, lines);

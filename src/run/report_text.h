@@ -1,6 +1,6 @@
 #pragma once
 
-// The Russian sentences of a run's report, in one place.
+// A run's report rendered as log lines, from the sentences in texts/.
 
 #include <string_view>
 #include <vector>

@@ -122,8 +122,8 @@ PlanOrProblem MakeRunPlan(const RunInputs& inputs, const ListOptions& options) {
     }
     plan.site_url = WithTrailing(std::move(site_url), '/');
     // Pages of a site URL with no scheme or host would be listed as URLs that are none.
-    if (std::string error = SiteUrlError(plan.site_url); !error.empty()) {
-        return InputProblem{InputProblemKind::kSiteUrlInvalid, {}, std::move(error)};
+    if (const SiteUrlFault fault = FindSiteUrlFault(plan.site_url); fault != SiteUrlFault::kNone) {
+        return InputProblem{InputProblemKind::kSiteUrlInvalid, {}, {}, fault, plan.site_url};
     }
     plan.file_name = NativeSeparators(Trim(inputs.file_name));
     if (plan.file_name.empty()) {

@@ -11,6 +11,7 @@
 #include "list/list_options.h"
 #include "platform/directory.h"
 #include "run/page_filter.h"
+#include "url/site_url_check.h"
 #include "url/url_encoding.h"
 #include "walk/page_extensions.h"
 
@@ -43,7 +44,7 @@ enum class InputProblemKind {
     kFolderUnreadable,  // the folder or its entries cannot be read: the line names the reason
     kNoExtension,
     kNoSiteUrl,
-    kSiteUrlInvalid,  // SiteUrlError
+    kSiteUrlInvalid,  // FindSiteUrlFault
     kNoFileName,
     kFileLeavesFolder,  // an absolute name or a ".." component
     kListName,          // ListNameProblem
@@ -53,9 +54,11 @@ enum class InputProblemKind {
 struct InputProblem {
     InputProblemKind kind;
     std::string folder;  // kFolderUnreadable: the folder, native separators
-    // kFolderUnreadable: the system's reason; kSiteUrlInvalid, kListName: the line their check
-    // gave (SiteUrlError, ListNameProblem).
+    // kFolderUnreadable: the system's reason; kListName: the line ListNameProblem gave.
     std::string reason;
+    // kSiteUrlInvalid: what is wrong with the site URL, and the URL (trimmed, with its "/").
+    SiteUrlFault site_url_fault = SiteUrlFault::kNone;
+    std::string site_url = {};  // defaulted, as the other kinds' braces stop before it
 };
 
 // What is wrong with inputs that still give a run.
@@ -80,7 +83,7 @@ struct RunPlan {
     platform::Directory root;  // `folder`, open: checked, walked and written through this handle
     PageExtensions extensions{""};
     ExclusionList exclusions;   // options.patterns
-    std::string site_url;       // trimmed, ends with "/", accepted by SiteUrlError
+    std::string site_url;       // trimmed, ends with "/", accepted by FindSiteUrlFault
     std::string list_site_url;  // site_url as the list writes it (EncodeSiteUrl with non_ascii)
     std::string file_name;      // trimmed, native separators
     // The caller's options with the list format chosen (ChooseListFormat).
@@ -93,8 +96,8 @@ using PlanOrProblem = std::variant<RunPlan, InputProblem>;
 
 // Checks the inputs in the fixed order and stops at the first problem: a folder not given,
 // missing or whose entries cannot be read, no extension, no site URL or one that cannot give
-// URLs (SiteUrlError), no file name or one that leaves the folder (not checked when the list goes
-// to `options.stream`), a list that would replace robots.txt or a file that is not a list
+// URLs (FindSiteUrlFault), no file name or one that leaves the folder (not checked when the list
+// goes to `options.stream`), a list that would replace robots.txt or a file that is not a list
 // (ListNameProblem). The folder is opened once, here. The list format is chosen here too
 // (ChooseListFormat with `inputs.format`): `options.format` is not read.
 PlanOrProblem MakeRunPlan(const RunInputs& inputs, const ListOptions& options);

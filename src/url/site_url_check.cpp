@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "text/text.h"
+#include "texts/inputs.h"
 #include "url/host_name.h"
 #include "url/uri_reference.h"
 #include "url/url_encoding.h"
@@ -76,67 +77,47 @@ std::vector<std::string> SiteUrlWarnings(std::string_view site_url) {
     AppendSiteUrlText(ascii, site_url, NonAscii::kEncode);
     const UriReference uri = ReadUriReference(ascii);
     if (!uri.valid) {
-        warnings.push_back(FillTemplate(
-            "Предупреждение: URL сайта «%s» записан с ошибкой (знак %d), адреса страниц могут "
-            "быть неверны.",
-            {shown, ShownCharacterNumber(site_url, uri.error_offset)}));
+        warnings.push_back(FillTemplate(texts::kSiteUrlMalformed,
+                                        {shown, ShownCharacterNumber(site_url, uri.error_offset)}));
     } else {
         if (!IsPortNumber(uri.port)) {
-            warnings.push_back(
-                FillTemplate("Предупреждение: в URL сайта «%s» номер порта %s больше 65535.",
-                             {shown, uri.port}));
+            warnings.push_back(FillTemplate(texts::kSiteUrlPort, {shown, uri.port}));
         }
         if (uri.has_query) {
-            warn(
-                "Предупреждение: URL сайта «%s» содержит запрос («?»), пути страниц попадут "
-                "в него.");
+            warn(texts::kSiteUrlQuery);
         }
         if (uri.has_fragment) {
-            warn(
-                "Предупреждение: URL сайта «%s» содержит фрагмент («#»), пути страниц попадут "
-                "в него.");
+            warn(texts::kSiteUrlFragment);
         }
     }
     const HostSpan host = FindUrlHost(site_url);
     const std::string_view host_name = site_url.substr(host.begin, host.end - host.begin);
     if (IsInternationalHost(host_name) && !HostToAscii(host_name)) {
-        warnings.push_back(
-            FillTemplate("Предупреждение: в URL сайта «%s» недопустимое имя сервера «%s».",
-                         {shown, EncodeSiteUrl(host_name, NonAscii::kKeep)}));
+        warnings.push_back(FillTemplate(texts::kSiteUrlHostName,
+                                        {shown, EncodeSiteUrl(host_name, NonAscii::kKeep)}));
     }
     if (site_url.find(' ') != std::string_view::npos) {
-        warn("Предупреждение: URL сайта «%s» содержит пробелы.");
+        warn(texts::kSiteUrlSpaces);
     }
     if (HasControl(site_url)) {
-        warn(
-            "Предупреждение: URL сайта «%s» содержит управляющие символы, в списке они "
-            "записаны кодами %%XX.");
+        warn(texts::kSiteUrlControls);
     }
     if (HasInvalidUtf8(site_url)) {
-        warn(
-            "Предупреждение: URL сайта «%s» содержит байты не в UTF-8, в списке они записаны "
-            "кодами %%XX.");
+        warn(texts::kSiteUrlNotUtf8);
     }
     return warnings;
 }
 
-std::string SiteUrlError(std::string_view site_url) {
+SiteUrlFault FindSiteUrlFault(std::string_view site_url) {
     const std::size_t colon = site_url.find(':');
     const std::string_view scheme = site_url.substr(0, colon);
     const bool web_scheme =
         colon != std::string_view::npos &&
         (EqualsIgnoreAsciiCase(scheme, "http") || EqualsIgnoreAsciiCase(scheme, "https"));
-    const std::string shown = EncodeSiteUrl(site_url, NonAscii::kKeep);
-    if (!web_scheme) {
-        return FillTemplate("Ошибка: URL сайта «%s» должен начинаться с http:// или https://.",
-                            {shown});
-    }
+    if (!web_scheme) return SiteUrlFault::kNotWeb;
     // FindUrlHost is empty also without "//": "https:/a/" names no site either.
     const HostSpan host = FindUrlHost(site_url);
-    if (host.begin == host.end) {
-        return FillTemplate("Ошибка: в URL сайта «%s» не указан сервер.", {shown});
-    }
-    return {};
+    return host.begin == host.end ? SiteUrlFault::kNoHost : SiteUrlFault::kNone;
 }
 
 std::size_t UrlPathStart(std::string_view url) {

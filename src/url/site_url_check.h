@@ -7,12 +7,17 @@
 
 namespace velmora {
 
-// The "Ошибка: " log line for a site URL (trimmed, ending with "/") that cannot give page URLs
-// at all: its scheme is not http or https (none included: "shop.example.ru/",
-// "javascript:alert(1)/"), or it names no host ("https:///a/", "http:/a/"). Empty when it can.
-std::string SiteUrlError(std::string_view site_url);
+// Why a site URL (trimmed, ending with "/") cannot give page URLs at all; the run's error line
+// says it (report_text), showing the URL as EncodeSiteUrl(url, NonAscii::kKeep) gives it.
+enum class SiteUrlFault {
+    kNone,
+    kNotWeb,  // its scheme is not http or https, none included ("shop.example.ru/",
+              // "javascript:x/")
+    kNoHost,  // it names no host ("https:///a/", "http:/a/")
+};
+SiteUrlFault FindSiteUrlFault(std::string_view site_url);
 
-// The "Предупреждение: " log lines for a site URL that SiteUrlError accepts but that would make
+// The "Предупреждение: " log lines for a site URL that FindSiteUrlFault accepts but that would make
 // wrong page URLs: one that does not parse, one holding a query, a fragment, spaces, control
 // characters or bytes that are not UTF-8. Empty when nothing is wrong. The URL is shown as it goes
 // into the list, so a pasted newline never splits a log line.

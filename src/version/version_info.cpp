@@ -1,6 +1,7 @@
 #include "version/version_info.h"
 
 #include "platform/queries.h"
+#include "texts/version.h"
 #include "version/system_version.h"
 #include "version/version_record.h"
 
@@ -52,7 +53,7 @@ std::string MakeVersionLine(const std::string& prefix, const std::string& file_n
     // Major version 0 (or no record at all) marks a build that names no version.
     if (info.text.empty() || info.text.front() == '0') return prefix;
     if (!info.build_date) return prefix + info.text;
-    return prefix + info.text + " от " + FormatBuildDate(*info.build_date);
+    return prefix + info.text + texts::kBuiltOn + FormatBuildDate(*info.build_date);
 }
 
 std::string MakeVersionLine(const std::string& prefix) {

@@ -8,6 +8,11 @@
 #include "logic_fixture.h"
 #include "platform/stop_request.h"
 #include "support/temp_tree.h"
+#include "text/text.h"
+#include "texts/files.h"
+#include "texts/inputs.h"
+#include "texts/run_report.h"
+#include "texts/window.h"
 
 namespace velmora::testing {
 namespace {
@@ -31,8 +36,8 @@ class RunClickTest : public MainFormLogicTest {
         view_.SetPartText(name);
     }
     LogLine ResultLine(int count) const {
-        return InformationLine("Папка «" + tree_.root() +
-                               "», обработано файлов: " + std::to_string(count) + ".");
+        return InformationLine(
+            FillTemplate(texts::kResult, {tree_.root(), static_cast<long long>(count)}));
     }
 
     TempTree tree_;
@@ -48,30 +53,27 @@ TEST_F(RunClickTest, EachKindOfInputGivesItsLogLines) {
     const InputCase kCases[] = {
         {"empty folder",
          {"", "htm", "https://s.example", "list.txt"},
-         {ErrorLine("Ошибка: не указана локальная папка.")}},
+         {ErrorLine(texts::kNoFolder)}},
         {"blank folder",
          {"   ", "htm", "https://s.example", "list.txt"},
-         {ErrorLine("Ошибка: не указана локальная папка.")}},
+         {ErrorLine(texts::kNoFolder)}},
         {"missing folder",
          {"<root>nope", "htm", "https://s.example", "list.txt"},
-         {ErrorLine("Ошибка: локальная папка отсутствует.")}},
+         {ErrorLine(texts::kFolderMissing)}},
         {"blank extension",
          {"<root>", " ", "https://s.example", "list.txt"},
-         {ErrorLine("Ошибка: не указано расширение страниц.")}},
-        {"empty site",
-         {"<root>", "htm", "", "list.txt"},
-         {ErrorLine("Ошибка: не указан URL сайта.")}},
+         {ErrorLine(texts::kNoExtension)}},
+        {"empty site", {"<root>", "htm", "", "list.txt"}, {ErrorLine(texts::kNoSiteUrl)}},
         // The window refuses what velmora-list refuses: the run's own check.
         {"site without a scheme",
          {"<root>", "htm", "shop.example.ru", "list.txt"},
-         {ErrorLine("Ошибка: URL сайта «shop.example.ru/» должен начинаться с http:// или "
-                    "https://.")}},
+         {ErrorLine(FillTemplate(texts::kSiteUrlScheme, {"shop.example.ru/"}))}},
         {"site without a host",
          {"<root>", "htm", "http:///x", "list.txt"},
-         {ErrorLine("Ошибка: в URL сайта «http:///x/» не указан сервер.")}},
+         {ErrorLine(FillTemplate(texts::kSiteUrlNoHost, {"http:///x/"}))}},
         {"blank file name",
          {"<root>", "htm", "https://s.example", " "},
-         {ErrorLine("Ошибка: не указано имя файла.")}},
+         {ErrorLine(texts::kNoFileName)}},
     };
     for (const InputCase& c : kCases) {
         view_.log.clear();
@@ -89,10 +91,10 @@ TEST_F(RunClickTest, SiteUrlWarningsReachTheWindowsLogBeforeWorkBegins) {
     tree_.WriteFile("a b.htm");
     TypeProfile({tree_.root(), "htm", "https://s.example/#top", "list.txt"});
     logic_.btRunClick();
-    EXPECT_THAT(view_.log, ElementsAre(WarningLine("Предупреждение: URL сайта "
-                                                   "«https://s.example/#top/» содержит фрагмент "
-                                                   "(«#»), пути страниц попадут в него."),
-                                       InformationLine("..."), ResultLine(3)));
+    EXPECT_THAT(
+        view_.log,
+        ElementsAre(WarningLine(FillTemplate(texts::kSiteUrlFragment, {"https://s.example/#top/"})),
+                    InformationLine("..."), ResultLine(3)));
     // The same encoding as velmora-list: the window's list holds the escaped name.
     EXPECT_THAT(tree_.ReadFile("list.txt").value(),
                 ::testing::HasSubstr("https://s.example/#top/a%20b.htm\r\n"));
@@ -124,7 +126,7 @@ TEST_F(RunClickTest, EmptyProfileNameGivesOneLineAndWritesNothing) {
     ShowFields({tree_.root(), "htm", "https://s.example", "list.txt"});
     view_.SetPartItems({"a", "b"});
     logic_.btRunClick();
-    EXPECT_THAT(view_.log, ElementsAre(ErrorLine("Ошибка: не выбрана часть.")));
+    EXPECT_THAT(view_.log, ElementsAre(ErrorLine(texts::kNoPartChosen)));
     EXPECT_THAT(StoreWrites(), IsEmpty());
     EXPECT_THAT(view_.part_items, ElementsAre("a", "b"));
     EXPECT_FALSE(tree_.Exists("list.txt"));
@@ -143,8 +145,8 @@ struct NameCase {
 };
 
 TEST_F(RunClickTest, NamesTheStoresCannotHoldAreRefusedBeforeAnythingIsStored) {
-    const std::string kSeparator = "Ошибка: имя части не может содержать «\\» и «/».";
-    const std::string kTooLong = "Ошибка: имя части длиннее 255 знаков.";
+    const std::string kSeparator = texts::kSeparatorInPartName;
+    const std::string kTooLong = FillTemplate(texts::kPartNameTooLong, {255LL});
     const NameCase kCases[] = {
         {"an ordinary name", "shop", ""},
         {"nested below shop", "shop\\ru", kSeparator},
@@ -185,7 +187,7 @@ TEST_F(RunClickTest, EmptyItemSelectedIsNoPartChosen) {
     view_.SetPartIndex(0);
     ShowFields({tree_.root(), "htm", "https://s.example", "list.txt"});
     logic_.btRunClick();
-    EXPECT_THAT(view_.log, ElementsAre(ErrorLine("Ошибка: не выбрана часть.")));
+    EXPECT_THAT(view_.log, ElementsAre(ErrorLine(texts::kNoPartChosen)));
     EXPECT_THAT(StoreWrites(), IsEmpty());
     EXPECT_FALSE(tree_.Exists("list.txt"));
 }
@@ -269,8 +271,8 @@ TEST_F(RunClickTest, StopRequestDuringARunIsALogLineNotABoxAndKeepsTheOldList) {
     RunHandler(view_, [this] { logic_.btRunClick(); });
     platform::ClearStopRequest();
     EXPECT_THAT(view_.error_reports, ElementsAre());
-    EXPECT_THAT(view_.log, ElementsAre(InformationLine("..."),
-                                       WarningLine("Работа прервана: файл списка не изменён.")));
+    EXPECT_THAT(view_.log,
+                ElementsAre(InformationLine("..."), WarningLine(texts::kRunInterrupted)));
     EXPECT_THAT(view_.cursor_history, ElementsAre(true, false));
     EXPECT_EQ(tree_.ReadFile("list.txt"), "https://example.org/old.htm\r\n");
 }

@@ -20,6 +20,9 @@
 #include "support/page_paths.h"
 #include "support/temp_tree.h"
 #include "support/text_list.h"
+#include "text/text.h"
+#include "texts/files.h"
+#include "texts/run_report.h"
 
 namespace velmora {
 namespace {
@@ -116,8 +119,10 @@ TEST(WindowsFiles, ListNamesWindowsRefusesAreReportedAndNothingIsWritten) {
             BuildList(tree, row.name);
             ADD_FAILURE() << row.name << ": no error";
         } catch (const WriteError& error) {
+            EXPECT_EQ(error.path(), tree.Path(row.name)) << row.name;
+            EXPECT_EQ(error.reason(), reason) << row.name;
             EXPECT_EQ(std::string(error.what()),
-                      "Не удалось записать файл «" + tree.Path(row.name) + "»: " + reason)
+                      FillTemplate(texts::kFileNotWritten, {tree.Path(row.name), reason}))
                 << row.name;
         }
         EXPECT_THAT(tree.Names(), ElementsAre("index.htm", "sub")) << row.name;
@@ -150,9 +155,11 @@ TEST(WindowsFiles, FolderWithSlashesOrRelativeIsShownWithBackslashes) {
         if (c == '\\') c = '/';
     }
     RecordingReporter reporter;
-    RunSiteList({slashed, "htm", "https://s.example", "sitemap.txt"}, reporter);
+    const RunSummary slashed_run =
+        RunSiteList({slashed, "htm", "https://s.example", "sitemap.txt"}, reporter);
+    EXPECT_EQ(slashed_run.report.folder, tree.Path("site\\"));
     EXPECT_THAT(reporter.lines,
-                ElementsAre("...", "Папка «" + tree.Path("site\\") + "», обработано файлов: 1."));
+                ElementsAre("...", FillTemplate(texts::kResult, {tree.Path("site\\"), 1LL})));
     EXPECT_EQ(tree.ReadFile("site\\sitemap.txt"), "https://s.example/docs/a.htm\r\n");
 
     // A folder relative to the current one.
@@ -160,9 +167,11 @@ TEST(WindowsFiles, FolderWithSlashesOrRelativeIsShownWithBackslashes) {
     ASSERT_NE(::GetCurrentDirectoryW(MAX_PATH, previous), 0u);
     ASSERT_TRUE(::SetCurrentDirectoryW(ToWide(tree.root()).c_str()));
     RecordingReporter relative;
-    RunSiteList({"site", "htm", "https://s.example", "list.txt"}, relative);
+    const RunSummary relative_run =
+        RunSiteList({"site", "htm", "https://s.example", "list.txt"}, relative);
     ::SetCurrentDirectoryW(previous);
-    EXPECT_THAT(relative.lines, ElementsAre("...", "Папка «site\\», обработано файлов: 1."));
+    EXPECT_EQ(relative_run.report.folder, "site\\");
+    EXPECT_THAT(relative.lines, ElementsAre("...", FillTemplate(texts::kResult, {"site\\", 1LL})));
     EXPECT_EQ(tree.ReadFile("site\\list.txt"), "https://s.example/docs/a.htm\r\n");
 }
 

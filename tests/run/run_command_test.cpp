@@ -17,6 +17,8 @@
 #include "support/sitemap_files.h"
 #include "support/temp_tree.h"
 #include "text/text.h"
+#include "texts/inputs.h"
+#include "texts/run_report.h"
 
 namespace velmora {
 namespace {
@@ -44,8 +46,7 @@ class RecordingReporter : public RunReporter {
 const LogLine kWorkBegins = InformationLine("...");
 
 LogLine ResultLine(const std::string& folder, int count) {
-    return InformationLine("Папка «" + folder + "», обработано файлов: " + std::to_string(count) +
-                           ".");
+    return InformationLine(FillTemplate(texts::kResult, {folder, static_cast<long long>(count)}));
 }
 
 struct CheckCase {
@@ -71,13 +72,14 @@ TEST_P(RunSiteListCheckTest, ReportsTheFirstFailingCheckOnlyAndWritesNothing) {
     EXPECT_THAT(tree.Names(), ElementsAre("index.htm"));
 }
 
-const char kNoFolder[] = "Ошибка: не указана локальная папка.";
-const char kMissingFolder[] = "Ошибка: локальная папка отсутствует.";
-const char kNoExtension[] = "Ошибка: не указано расширение страниц.";
-const char kNoSite[] = "Ошибка: не указан URL сайта.";
-const char kNoFileName[] = "Ошибка: не указано имя файла.";
-const char kNotWebScheme[] = "Ошибка: URL сайта «%s» должен начинаться с http:// или https://.";
-const char kNoHost[] = "Ошибка: в URL сайта «%s» не указан сервер.";
+// The wording of these lines is checked by the command line's tests; here, which one comes.
+const char* const kNoFolder = texts::kNoFolder;
+const char* const kMissingFolder = texts::kFolderMissing;
+const char* const kNoExtension = texts::kNoExtension;
+const char* const kNoSite = texts::kNoSiteUrl;
+const char* const kNoFileName = texts::kNoFileName;
+const char* const kNotWebScheme = texts::kSiteUrlScheme;
+const char* const kNoHost = texts::kSiteUrlNoHost;
 
 // A site URL check's line for `url` as the run shows it (trimmed, with its "/").
 std::string SiteLine(const char* line, const char* url) { return FillTemplate(line, {url}); }
@@ -181,10 +183,10 @@ TEST(RunCommand, SiteUrlWarningsComeBeforeWorkBeginsAndTheRunGoesOn) {
     RecordingReporter reporter;
     // A newline pasted into the field: one page must stay one line.
     RunSiteList({tree.root(), "htm", "https://s.org/x\ny", "sitemap.txt"}, reporter);
-    EXPECT_THAT(reporter.log,
-                ElementsAre(WarningLine("Предупреждение: URL сайта «https://s.org/x%0Ay/» содержит "
-                                        "управляющие символы, в списке они записаны кодами %XX."),
-                            kWorkBegins, ResultLine(tree.root(), 1)));
+    EXPECT_THAT(
+        reporter.log,
+        ElementsAre(WarningLine(FillTemplate(texts::kSiteUrlControls, {"https://s.org/x%0Ay/"})),
+                    kWorkBegins, ResultLine(tree.root(), 1)));
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "https://s.org/x%0Ay/a.htm\r\n");
 }
 
@@ -209,12 +211,11 @@ TEST(RunCommand, PagesTooLongForAnXmlLocAreLeftOutWithOneWarning) {
     const RunSummary summary =
         RunSiteList({tree.root(), "htm", "https://s.org", "sitemap.xml"}, reporter, options);
     EXPECT_EQ(summary.count, 1);
-    EXPECT_THAT(
-        reporter.log,
-        ElementsAre(kWorkBegins, ResultLine(tree.root(), 1),
-                    WarningLine("Предупреждение: не записано в XML-список страниц с адресом "
-                                "длиннее 2047 знаков (больше sitemaps.org не допускает): 2 («" +
-                                deep_url + "a.htm», «" + deep_url + "b.htm»).")));
+    EXPECT_THAT(reporter.log,
+                ElementsAre(kWorkBegins, ResultLine(tree.root(), 1),
+                            WarningLine(FillTemplate(
+                                texts::kTooLongForLoc,
+                                {2LL, "«" + deep_url + "a.htm», «" + deep_url + "b.htm»"}))));
     const std::optional<std::string> list = tree.ReadFile("sitemap.xml");
     ASSERT_TRUE(list.has_value());
     EXPECT_THAT(*list, ::testing::HasSubstr("<loc>https://s.org/short.htm</loc>"));
@@ -238,9 +239,7 @@ TEST(RunCommand, ListOverTheLimitsGetsAWarningThatSplitAvoids) {
         tree.WriteFile(name);
     }
     // How to split is each front end's own advice: the run states the fact only.
-    const LogLine warning = WarningLine(
-        "Предупреждение: в файле списка 50001 адресов, 1150023 байт; поисковые системы читают "
-        "из одного файла не больше 50000 адресов и 50 МБ (52428800 байт).");
+    const LogLine warning = WarningLine(FillTemplate(texts::kOverLimits, {50001LL, 1150023LL}));
     RecordingReporter whole;
     const RunSummary over =
         RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, whole);
@@ -253,10 +252,10 @@ TEST(RunCommand, ListOverTheLimitsGetsAWarningThatSplitAvoids) {
     const RunSummary within =
         RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, parts, split);
     // The unsplit list of the first run is no file of the split one.
-    EXPECT_THAT(parts.log,
-                ElementsAre(kWorkBegins, ResultLine(tree.root(), 50001),
-                            InformationLine("Удалены старые части списка, которые новый список "
-                                            "не использует: 1 («sitemap.txt»).")));
+    EXPECT_THAT(
+        parts.log,
+        ElementsAre(kWorkBegins, ResultLine(tree.root(), 50001),
+                    InformationLine(FillTemplate(texts::kPartsRemoved, {1LL, "«sitemap.txt»"}))));
     EXPECT_FALSE(within.over_limits);
     EXPECT_TRUE(tree.Exists("sitemap-2.txt"));
     EXPECT_FALSE(tree.Exists("sitemap.txt"));
@@ -267,15 +266,11 @@ TEST(RunCommand, ExtensionThatNoFileCanHaveMatchesNothingAndSaysWhy) {
     TempTree tree;
     tree.WriteFile("index.htm");
     tree.WriteFile("pack.tar.gz");
-    const std::string pattern =
-        "» пишется без точки и без знаков * и ? (например, htm): с ним не "
-        "совпадёт ни один файл.";
-    const std::string dotted =
-        "» содержит точку, а расширением файла считается часть имени после "
-        "последней точки: с ним не совпадёт ни один файл.";
+    const char* const pattern = texts::kExtensionLooksLikePattern;
+    const char* const dotted = texts::kExtensionHasDot;
     const struct {
         std::string extension;
-        std::string why;
+        const char* why;
     } rows[] = {
         {".htm", pattern},
         {"*.htm", pattern},
@@ -288,8 +283,7 @@ TEST(RunCommand, ExtensionThatNoFileCanHaveMatchesNothingAndSaysWhy) {
         RecordingReporter reporter;
         const RunSummary summary =
             RunSiteList({tree.root(), row.extension, "http://s.org/", "sitemap.txt"}, reporter);
-        EXPECT_THAT(reporter.log, ElementsAre(WarningLine("Предупреждение: расширение страниц «" +
-                                                          row.extension + row.why),
+        EXPECT_THAT(reporter.log, ElementsAre(WarningLine(FillTemplate(row.why, {row.extension})),
                                               kWorkBegins, ResultLine(tree.root(), 0)))
             << row.extension;
         EXPECT_TRUE(summary.listed);
@@ -302,8 +296,7 @@ std::string ExcludedLine(long long count, const std::vector<std::string>& named,
                          const std::string& more = "") {
     std::string names;
     for (const std::string& page : named) names += (names.empty() ? "«" : ", «") + page + "»";
-    return "Пропущено по списку исключений страниц: " + std::to_string(count) + " (" + names +
-           more + ").";
+    return FillTemplate(texts::kExcluded, {count, names + more});
 }
 
 // What the default patterns leave out is said in one information line after the result, so
@@ -397,8 +390,8 @@ TEST(RunCommand, AnUnreadableSiteFolderIsAnErrorBeforeAnythingBegins) {
                 RunSiteList({tree.Path("site"), "", "http://s.org/", "sitemap.txt"}, reporter);
         }
         // Ahead of the later checks, as the folder's other problems are.
-        const std::string line = "Ошибка: не удалось прочитать локальную папку «" +
-                                 tree.Path("site/") + "»: Permission denied.";
+        const std::string line =
+            FillTemplate(texts::kLocalFolderUnreadable, {tree.Path("site/"), "Permission denied"});
         EXPECT_THAT(reporter.log, ElementsAre(ErrorLine(line)));
         EXPECT_THAT(reporter.events, ElementsAre("log:" + line));  // no walk
         EXPECT_FALSE(summary.listed);
@@ -431,8 +424,7 @@ TEST_P(RunSiteListFileNameTest, ListFileStaysInsideTheSiteFolder) {
     const RunSummary summary =
         RunSiteList({tree.Path("site"), "htm", "http://s.org/", file_name}, reporter, split_xml);
     if (GetParam().written.empty()) {
-        const std::string refused =
-            "Ошибка: имя файла должно указывать на файл внутри локальной папки.";
+        const std::string refused = texts::kFileLeavesFolder;
         EXPECT_THAT(reporter.log, ElementsAre(ErrorLine(refused)));
         EXPECT_THAT(reporter.events, ElementsAre("log:" + refused));  // no walk
         EXPECT_FALSE(summary.listed);
@@ -551,11 +543,10 @@ TEST(RunCommand, EmptyFolderReportsZeroAndSaysTheOldListWasKept) {
     const RunSummary summary =
         RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, with_list);
     EXPECT_EQ(summary.report.old_list_kept, tree.Path("sitemap.txt"));
-    EXPECT_THAT(with_list.log,
-                ElementsAre(kWorkBegins, ResultLine(tree.root(), 0),
-                            WarningLine("Предупреждение: страниц не найдено, файл списка «" +
-                                        tree.Path("sitemap.txt") +
-                                        "» от прошлого запуска оставлен как был.")));
+    EXPECT_THAT(
+        with_list.log,
+        ElementsAre(kWorkBegins, ResultLine(tree.root(), 0),
+                    WarningLine(FillTemplate(texts::kOldListKept, {tree.Path("sitemap.txt")}))));
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "http://s.org/old.htm\r\n");
 }
 

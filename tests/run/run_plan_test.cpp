@@ -16,6 +16,8 @@
 #include "support/log_line_printer.h"
 #include "support/os_limits.h"
 #include "support/temp_tree.h"
+#include "text/text.h"
+#include "texts/inputs.h"
 
 namespace velmora {
 namespace {
@@ -50,42 +52,38 @@ TEST(MakeRunPlan, TheFirstFailingCheckGivesItsKindAndLine) {
         InputProblemKind kind;
         std::string line;
     } rows[] = {
-        {{"", "", "", ""}, InputProblemKind::kNoFolder, "Ошибка: не указана локальная папка."},
-        {{" \t", "htm", "http://s/", "l.txt"},
-         InputProblemKind::kNoFolder,
-         "Ошибка: не указана локальная папка."},
-        {{tree.Path("none"), "", "", ""},
-         InputProblemKind::kFolderMissing,
-         "Ошибка: локальная папка отсутствует."},
+        {{"", "", "", ""}, InputProblemKind::kNoFolder, texts::kNoFolder},
+        {{" \t", "htm", "http://s/", "l.txt"}, InputProblemKind::kNoFolder, texts::kNoFolder},
+        {{tree.Path("none"), "", "", ""}, InputProblemKind::kFolderMissing, texts::kFolderMissing},
         {{tree.Path("site/index.htm"), "htm", "http://s/", "l.txt"},
          InputProblemKind::kFolderMissing,
-         "Ошибка: локальная папка отсутствует."},
-        {{site, " ", "", ""},
-         InputProblemKind::kNoExtension,
-         "Ошибка: не указано расширение страниц."},
-        {{site, "htm", "", ""}, InputProblemKind::kNoSiteUrl, "Ошибка: не указан URL сайта."},
+         texts::kFolderMissing},
+        {{site, " ", "", ""}, InputProblemKind::kNoExtension, texts::kNoExtension},
+        {{site, "htm", "", ""}, InputProblemKind::kNoSiteUrl, texts::kNoSiteUrl},
         {{site, "htm", "ftp://s.org", ""},
          InputProblemKind::kSiteUrlInvalid,
-         "Ошибка: URL сайта «ftp://s.org/» должен начинаться с http:// или https://."},
-        {{site, "htm", "http://s.org", " "},
-         InputProblemKind::kNoFileName,
-         "Ошибка: не указано имя файла."},
+         FillTemplate(texts::kSiteUrlScheme, {"ftp://s.org/"})},
+        {{site, "htm", "http:///x", ""},
+         InputProblemKind::kSiteUrlInvalid,
+         FillTemplate(texts::kSiteUrlNoHost, {"http:///x/"})},
+        // Shown as it would go into the list: a pasted newline never splits the line.
+        {{site, "htm", "ex.org/a\nb", ""},
+         InputProblemKind::kSiteUrlInvalid,
+         "Ошибка: URL сайта «ex.org/a%0Ab/» должен начинаться с http:// или https://."},
+        {{site, "htm", "http://s.org", " "}, InputProblemKind::kNoFileName, texts::kNoFileName},
         {{site, "htm", "http://s.org", "../l.txt"},
          InputProblemKind::kFileLeavesFolder,
-         "Ошибка: имя файла должно указывать на файл внутри локальной папки."},
+         texts::kFileLeavesFolder},
         // Leaving the folder is told before what the name would replace.
         {{site, "htm", "http://s.org", "../site/robots.txt"},
          InputProblemKind::kFileLeavesFolder,
-         "Ошибка: имя файла должно указывать на файл внутри локальной папки."},
+         texts::kFileLeavesFolder},
         {{site, "htm", "http://s.org", "robots.txt"},
          InputProblemKind::kListName,
-         "Ошибка: файл списка «" + tree.Path("site/robots.txt") +
-             "» заменил бы robots.txt сайта, правила для поисковых систем; выберите другое имя."},
+         FillTemplate(texts::kListWouldReplaceRobotsTxt, {tree.Path("site/robots.txt")})},
         {{site, "htm", "http://s.org", "notes.txt"},
          InputProblemKind::kListName,
-         "Ошибка: файл «" + tree.Path("site/notes.txt") +
-             "» уже есть, и это не список адресов: программа его не заменяет; выберите другое "
-             "имя."},
+         FillTemplate(texts::kFileIsNoList, {tree.Path("site/notes.txt")})},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);
@@ -123,8 +121,8 @@ TEST(MakeRunPlan, AFolderWhoseEntriesCannotBeReadIsAProblemWithTheSystemsReason)
     EXPECT_EQ(problem.kind, InputProblemKind::kFolderUnreadable);
     EXPECT_EQ(problem.folder, tree.Path("site/"));
     EXPECT_EQ(problem.reason, "Permission denied");
-    EXPECT_EQ(ProblemLine(problem).text, "Ошибка: не удалось прочитать локальную папку «" +
-                                             tree.Path("site/") + "»: Permission denied.");
+    EXPECT_EQ(ProblemLine(problem).text, FillTemplate(texts::kLocalFolderUnreadable,
+                                                      {tree.Path("site/"), "Permission denied"}));
 }
 #endif
 

@@ -33,6 +33,9 @@
 #include "support/sitemap_files.h"
 #include "support/temp_tree.h"
 #include "support/text_list.h"
+#include "text/text.h"
+#include "texts/files.h"
+#include "texts/run_report.h"
 #include "url/page_url.h"
 
 namespace velmora {
@@ -340,7 +343,7 @@ TEST_P(UrlListStopTest, StopLeavesTheOldListByteForByteAndNothingElse) {
         ADD_FAILURE() << "the run was not interrupted";
     } catch (const RunInterrupted& interruption) {
         EXPECT_EQ(interruption.request(), row.request);
-        EXPECT_STREQ(interruption.what(), "Работа прервана: файл списка не изменён.");
+        EXPECT_STREQ(interruption.what(), texts::kRunInterrupted);
     }
     platform::UseNamedTemporaryFiles(false);
     EXPECT_EQ(entries, row.at_entry);  // the walk stopped at the next entry
@@ -827,11 +830,15 @@ TEST(UrlList, RunNamesTheFirstTenRepeatedUrlsAndCountsTheRest) {
     EXPECT_EQ(summary.count, 12);
     ASSERT_EQ(reporter.warnings.size(), 11U);
     // In byte order: f1, f10, f11, f12, f2, ...
-    EXPECT_EQ(reporter.warnings[0], "Предупреждение: у страниц «" + tree.Path("f1/Index.htm") +
-                                        "» и «" + tree.Path("f1/index.htm") +
-                                        "» один адрес http://s.org/f1/; в список записана первая.");
-    EXPECT_EQ(reporter.warnings[10],
-              "Предупреждение: и ещё страниц, не записанных из-за повторного адреса: 2.");
+    EXPECT_EQ(summary.report.pages_repeating_a_url, 12);
+    ASSERT_EQ(summary.report.repeated.size(), 10U);
+    const RepeatedUrl& first = summary.report.repeated[0];
+    EXPECT_EQ(first.listed, tree.Path("f1/Index.htm"));
+    EXPECT_EQ(first.skipped, tree.Path("f1/index.htm"));
+    EXPECT_EQ(first.url, "http://s.org/f1/");
+    EXPECT_EQ(reporter.warnings[0],
+              FillTemplate(texts::kRepeatedUrl, {first.listed, first.skipped, first.url}));
+    EXPECT_EQ(reporter.warnings[10], FillTemplate(texts::kMoreRepeatedUrls, {2LL}));
 }
 #endif
 
@@ -860,10 +867,10 @@ TEST(UrlList, PagesWithImpossibleTimesGetNoLastmodAndOneWarning) {
         options.format = ListFormat::kXml;
         options.sort = sort;
         WarningRecorder reporter;
-        RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.xml"}, reporter, options);
-        EXPECT_THAT(reporter.warnings,
-                    ElementsAre("Предупреждение: время изменения неверно (до 1970 года или в "
-                                "будущем), lastmod не записан у страниц: 2."));
+        const RunSummary summary =
+            RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.xml"}, reporter, options);
+        EXPECT_EQ(summary.report.times_left_out, 2);
+        EXPECT_THAT(reporter.warnings, ElementsAre(FillTemplate(texts::kTimesLeftOut, {2LL})));
         const std::string list = tree.ReadFile("sitemap.xml").value();
         for (const auto& page : pages) {
             const std::string loc = std::string("<loc>http://s.org/") + page.page + "</loc>";
@@ -946,17 +953,17 @@ TEST(UrlList, RobotsTxtLinkedOutsideIsLeftAloneWithAWarning) {
         testing::BuildUrlListOf(tree.Path("site/"), "htm", "http://s.org/", "sitemap.txt", options);
     EXPECT_EQ(tree.ReadFile("site/sitemap.txt"), "http://s.org/a.htm\r\n");
     EXPECT_EQ(tree.ReadFile("notes"), "mine\n");
-    EXPECT_THAT(result.robots_txt_left_alone, ::testing::HasSubstr("это ссылка"));
+    EXPECT_EQ(result.robots_txt_left_alone, texts::kRobotsTxtIsLink);
     EXPECT_TRUE(result.robots_txt_added.empty());
 
     WarningRecorder reporter;
     const RunSummary summary =
         RunSiteList({tree.Path("site"), "htm", "http://s.org/", "sitemap.txt"}, reporter, options);
     EXPECT_TRUE(summary.robots_txt_left_alone);
+    EXPECT_EQ(summary.report.robots_txt_left_alone, texts::kRobotsTxtIsLink);
     EXPECT_THAT(reporter.warnings,
-                ElementsAre("Предупреждение: файл «" + tree.Path("site/robots.txt") +
-                            "» не изменён: это ссылка, а программа меняет только обычный файл в "
-                            "папке сайта; список записан, но robots.txt его не называет."));
+                ElementsAre(FillTemplate(texts::kRobotsTxtLeftAlone,
+                                         {tree.Path("site/robots.txt"), texts::kRobotsTxtIsLink})));
     EXPECT_EQ(tree.ReadFile("notes"), "mine\n");
 }
 #endif

@@ -70,21 +70,22 @@ TEST(SiteUrlCheck, SaysWhatIsWrong) {
     }
 }
 
-TEST(SiteUrlCheck, AUrlThatCannotGiveUrlsIsAnError) {
-    const std::string not_web = "Ошибка: URL сайта «%s» должен начинаться с http:// или https://.";
-    const std::string no_host = "Ошибка: в URL сайта «%s» не указан сервер.";
+TEST(SiteUrlCheck, AUrlThatCannotGiveUrlsHasItsFault) {
+    constexpr SiteUrlFault none = SiteUrlFault::kNone;
+    constexpr SiteUrlFault not_web = SiteUrlFault::kNotWeb;
+    constexpr SiteUrlFault no_host = SiteUrlFault::kNoHost;
     struct Row {
         std::string url;
-        std::string error;  // "%s" the URL as shown
+        SiteUrlFault fault;
     };
     const Row rows[] = {
-        {"http://example.org/", ""},
-        {"HTTPS://Ex.org/a/", ""},
-        {"https://пример.рф/", ""},
-        {"http://[::1]/", ""},
-        {"https://user@example.org:8080/", ""},
+        {"http://example.org/", none},
+        {"HTTPS://Ex.org/a/", none},
+        {"https://пример.рф/", none},
+        {"http://[::1]/", none},
+        {"https://user@example.org:8080/", none},
         // Only a host and a scheme are asked here; the rest is for the warnings.
-        {"https://ex.org/a|b c/", ""},
+        {"https://ex.org/a|b c/", none},
         {"shop.example.ru/", not_web},
         {"javascript:alert(1)/", not_web},
         {"ftp://example.org/", not_web},
@@ -102,14 +103,8 @@ TEST(SiteUrlCheck, AUrlThatCannotGiveUrlsIsAnError) {
         {"https://?q/", no_host},
     };
     for (const Row& row : rows) {
-        const std::string expected =
-            row.error.empty() ? ""
-                              : FillTemplate(row.error, {EncodeSiteUrl(row.url, NonAscii::kKeep)});
-        EXPECT_EQ(SiteUrlError(row.url), expected) << row.url;
+        EXPECT_EQ(FindSiteUrlFault(row.url), row.fault) << row.url;
     }
-    // Shown as it would go into the list: a pasted newline never splits the line.
-    EXPECT_EQ(SiteUrlError("ex.org/a\nb/"),
-              "Ошибка: URL сайта «ex.org/a%0Ab/» должен начинаться с http:// или https://.");
 }
 
 }  // namespace

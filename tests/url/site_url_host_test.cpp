@@ -33,7 +33,7 @@ const Row kRows[] = {
     // An ASCII host stays as typed, letter case included; an IP literal too.
     {"https://Example.ORG/ü/", "https://Example.ORG/%C3%BC/", {}},
     {"http://[2001:db8::1]:8080/ü/", "http://[2001:db8::1]:8080/%C3%BC/", {}},
-    // No "//": nothing is taken for a host (SiteUrlError refuses such a URL).
+    // No "//": nothing is taken for a host (FindSiteUrlFault refuses such a URL).
     {"bücher.de/", "b%C3%BCcher.de/", {}},
     // A host IDNA refuses keeps its %XX and is named.
     {"https://b\xEF\xBF\xBD"

@@ -17,6 +17,7 @@
 
 #include "gui/qt/log_list.h"
 #include "gui/qt/svg_icons.h"
+#include "texts/window.h"
 
 namespace velmora {
 namespace {
@@ -124,14 +125,14 @@ void DescribeControls(const MainFmWidgets& w) {
     w.Label2->setBuddy(w.edSite);
     w.edPath->setAccessibleName(w.Label1->text());
     w.edSite->setAccessibleName(w.Label2->text());
-    w.edExt->setAccessibleName(QStringLiteral("Расширение страниц"));
-    w.edFile->setAccessibleName(QStringLiteral("Файл списка"));
-    w.cbPart->setAccessibleName(QStringLiteral("Часть"));
-    w.lbResult->setAccessibleName(QStringLiteral("Результат"));
+    w.edExt->setAccessibleName(QString::fromUtf8(texts::kExtensionName));
+    w.edFile->setAccessibleName(QString::fromUtf8(texts::kFileName));
+    w.cbPart->setAccessibleName(QString::fromUtf8(texts::kPartName));
+    w.lbResult->setAccessibleName(QString::fromUtf8(texts::kResultName));
     w.btRun->setAccessibleName(w.btRun->text());
     const std::array<std::pair<QPushButton*, QString>, 2> image_only = {{
-        {w.btSave, QStringLiteral("Сохранить часть")},
-        {w.btDelete, QStringLiteral("Удалить часть")},
+        {w.btSave, QString::fromUtf8(texts::kSaveButton)},
+        {w.btDelete, QString::fromUtf8(texts::kDeleteButton)},
     }};
     for (const auto& [button, text] : image_only) {
         button->setAccessibleName(text);

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <utility>
 
+#include "texts/window.h"
+
 namespace velmora {
 namespace {
 
@@ -21,8 +23,8 @@ SeamState& State() {
 // Cyrillic, and so are the standard buttons it shows, whatever translation is installed.
 void UseRussianButtonTexts(QMessageBox& box) {
     const std::pair<QMessageBox::StandardButton, const char*> texts[] = {
-        {QMessageBox::Ok, "ОК"},
-        {QMessageBox::Cancel, "Отмена"},
+        {QMessageBox::Ok, texts::kOkButton},
+        {QMessageBox::Cancel, texts::kCancelButton},
     };
     for (const auto& [which, text] : texts) {
         if (QAbstractButton* button = box.button(which)) button->setText(QString::fromUtf8(text));

@@ -5,6 +5,9 @@
 #include <QSvgRenderer>
 #include <stdexcept>
 
+#include "text/text.h"
+#include "texts/window.h"
+
 // Resources of a static library are registered by hand; Q_INIT_RESOURCE may not stand inside
 // a namespace.
 static void RegisterImages() { Q_INIT_RESOURCE(velmora); }
@@ -27,7 +30,7 @@ QIcon SvgIcon(const QString& name, int size) {
     (void)registered;
     QSvgRenderer renderer(QStringLiteral(":/velmora/icons/%1.svg").arg(name));
     if (!renderer.isValid()) {
-        throw std::runtime_error("Изображение «" + name.toStdString() + "» не найдено.");
+        throw std::runtime_error(FillTemplate(texts::kImageNotFound, {name.toStdString()}));
     }
     QIcon icon;
     icon.addPixmap(Render(renderer, size));

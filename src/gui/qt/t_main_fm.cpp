@@ -14,6 +14,7 @@
 #include "gui/qt/log_line_item.h"
 #include "gui/qt/log_list.h"
 #include "gui/qt/message_boxes.h"
+#include "texts/window.h"
 
 namespace velmora {
 namespace {
@@ -202,7 +203,8 @@ void TMainFM::ProcessPendingEvents() {
 }
 
 bool TMainFM::ConfirmWarning(const std::string& message) {
-    return MessageBoxes::ConfirmWarning(this, QStringLiteral("Предупреждение"), ToQt(message));
+    return MessageBoxes::ConfirmWarning(this, QString::fromUtf8(texts::kWarningCaption),
+                                        ToQt(message));
 }
 
 void TMainFM::ShowErrorReport(const std::string& message) {

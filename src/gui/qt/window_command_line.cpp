@@ -9,6 +9,9 @@
 #include <utility>
 
 #include "text/escaped_text.h"
+#include "text/text.h"
+#include "texts/command_line.h"
+#include "texts/version.h"
 #include "version/version_info.h"
 
 namespace velmora {
@@ -63,9 +66,8 @@ int Print(const std::string& text, std::ostream& out, std::ostream& err) {
     out.flush();
     if (out) return kWindowExitDone;
     const int error = errno != 0 ? errno : static_cast<int>(std::errc::io_error);
-    err << kProgramName
-        << ": не удалось записать в стандартный вывод: " << std::generic_category().message(error)
-        << '\n';
+    err << kProgramName << texts::kStandardOutputUnwritable
+        << std::generic_category().message(error) << '\n';
     return kWindowExitNoOutput;
 }
 
@@ -78,7 +80,7 @@ WindowCommandLine ReadWindowCommandLine(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (options_ended || arg.size() < 2 || arg[0] != '-') {
-            return UsageError("лишний аргумент «" + EscapeControlCharacters(arg) + "»");
+            return UsageError(FillTemplate(texts::kExtraArgument, {EscapeControlCharacters(arg)}));
         }
         if (arg == "--") {
             options_ended = true;
@@ -90,9 +92,10 @@ WindowCommandLine ReadWindowCommandLine(const std::vector<std::string>& args) {
                        std::string_view(arg).substr(arg.starts_with("--") ? 2 : 1);
                    IsOneOf(kQtOptionsWithValue, name)) {
             if (++i == args.size())
-                return UsageError("у ключа " + EscapeControlCharacters(arg) + " нет значения");
+                return UsageError(
+                    FillTemplate(texts::kOptionWithoutValue, {EscapeControlCharacters(arg)}));
         } else if (!IsOneOf(kQtFlags, name) && !HasJoinedValue(name)) {
-            return UsageError("неизвестный ключ «" + EscapeControlCharacters(arg) + "»");
+            return UsageError(FillTemplate(texts::kUnknownOption, {EscapeControlCharacters(arg)}));
         }
     }
     WindowCommandLine command_line;
@@ -105,25 +108,7 @@ WindowCommandLine ReadWindowCommandLine(const std::vector<std::string>& args) {
 }
 
 const std::string& WindowHelpText() {
-    static const std::string text =
-        R"(velmora — окно «Norvane»: записывает адреса страниц сайта, копия которого
-лежит в локальной папке, в файл списка в этой папке (по умолчанию sitemap.txt).
-Папку, расширение страниц, адрес сайта и имя файла списка окно хранит
-в профилях (~/.config/Kestrune/Velmora.ini).
-
-То же самое для сценариев и командной строки делает velmora-list
-(подробнее: velmora-list --help).
-
-Запуск:
-  velmora [КЛЮЧИ]
-
-Ключи:
-  -h, --help             показать эту справку и выйти
-  -V, --version          показать строку версии и выйти
-
-Стандартные ключи Qt передаются Qt: -platform ИМЯ, -display ЭКРАН,
--style СТИЛЬ, -reverse, -session ИД и другие.
-)";
+    static const std::string text = texts::kWindowHelp;
     return text;
 }
 
@@ -137,11 +122,11 @@ std::optional<int> AnswerWithoutWindow(const std::vector<std::string>& args, std
             return Print(WindowHelpText(), out, err);
         case WindowRequest::kVersion:
             // The line the log opens with.
-            return Print(MakeVersionLine("Версия ") + '\n', out, err);
+            return Print(MakeVersionLine(texts::kVersionPrefix) + '\n', out, err);
         case WindowRequest::kUsageError:
             break;
     }
-    err << kProgramName << ": " << command_line.problem << "\nПодробнее: " << kProgramName
+    err << kProgramName << ": " << command_line.problem << texts::kMoreInfo << kProgramName
         << " --help\n";
     err.flush();
     return kWindowExitUsage;

@@ -6,6 +6,7 @@
 
 #include "gui/win32/resource.h"
 #include "platform/utf16.h"
+#include "texts/window.h"
 
 namespace velmora::win32 {
 namespace {
@@ -52,8 +53,8 @@ struct ImageButtonText {
     std::string_view text;
 };
 constexpr ImageButtonText kImageButtonTexts[] = {
-    {"btSave", "Сохранить часть"},
-    {"btDelete", "Удалить часть"},
+    {"btSave", texts::kSaveButton},
+    {"btDelete", texts::kDeleteButton},
 };
 
 // The window text of a control: the design's caption, or for an image button its words. A

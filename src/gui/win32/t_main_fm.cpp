@@ -14,6 +14,8 @@
 #include "gui/win32/window_placement.h"
 #include "platform/utf16.h"
 #include "platform/windows_error.h"
+#include "text/text.h"
+#include "texts/window.h"
 
 namespace velmora::win32 {
 namespace {
@@ -21,7 +23,6 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"Norvane";
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
-constexpr char kWarningCaption[] = "Предупреждение";
 
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW window_class{};
@@ -37,8 +38,8 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     window_class.lpszClassName = kWindowClass;
     if (RegisterClassExW(&window_class) == 0) {
-        throw std::runtime_error("Не удалось зарегистрировать класс окна: " +
-                                 platform::SystemMessage(GetLastError()));
+        throw std::runtime_error(FillTemplate(texts::kWindowClassNotRegistered,
+                                              {platform::SystemMessage(GetLastError())}));
     }
 }
 
@@ -58,8 +59,8 @@ TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, HINSTANCE instance)
                               kWindowStyle, kDesignLeft, kDesignTop, size.cx, size.cy, nullptr,
                               nullptr, instance, this);
     if (window_ == nullptr) {
-        throw std::runtime_error("Не удалось создать окно: " +
-                                 platform::SystemMessage(GetLastError()));
+        throw std::runtime_error(
+            FillTemplate(texts::kWindowNotCreated, {platform::SystemMessage(GetLastError())}));
     }
     RECT rect{};
     GetWindowRect(window_, &rect);
@@ -338,8 +339,8 @@ void TMainFM::ProcessPendingEvents() {
 }
 
 bool TMainFM::ConfirmWarning(const std::string& message) {
-    return MessageBoxes::Show(window_, message, kWarningCaption, MB_OKCANCEL | MB_ICONWARNING) ==
-           IDOK;
+    return MessageBoxes::Show(window_, message, texts::kWarningCaption,
+                              MB_OKCANCEL | MB_ICONWARNING) == IDOK;
 }
 
 void TMainFM::ShowErrorReport(const std::string& message) {

@@ -6,6 +6,8 @@
 #include "platform/utf16.h"
 #include "platform/win/win_state.h"
 #include "platform/windows_error.h"
+#include "text/text.h"
+#include "texts/files.h"
 
 namespace velmora::platform {
 namespace {
@@ -20,9 +22,9 @@ std::optional<std::string> OwnMessage(DWORD code) {
     switch (code) {
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
-            return "Файл занят другой программой";
+            return texts::kFileInUse;
         case kErrorDirectoryNotSupported:
-            return "Под этим именем уже есть папка";
+            return texts::kFolderHasTheName;
         default:
             return std::nullopt;
     }
@@ -47,7 +49,8 @@ class WindowsCategoryImpl final : public std::error_category {
                                     message.back() == ' ' || message.back() == '.')) {
             message.pop_back();
         }
-        if (message.empty()) message = "ошибка Windows " + std::to_string(code);
+        if (message.empty())
+            message = FillTemplate(texts::kWindowsErrorCode, {std::to_string(code)});
         return message;
     }
 

@@ -12,6 +12,7 @@
 #include "settings/profile_module/profile_module_abi.h"
 #include "settings/section_text.h"
 #include "text/text.h"
+#include "texts/settings.h"
 
 namespace velmora {
 namespace {
@@ -65,7 +66,7 @@ class ModuleStore : public SettingsStore {
         const std::optional<std::string> problem = Ask([&](char** bytes, std::size_t* size) {
             return functions_.read_problem(SettingsFile(), bytes, size);
         });
-        return problem.value_or("модуль профилей окна не смог прочитать настройки");
+        return problem.value_or(texts::kModuleUnreadable);
     }
 
   private:
@@ -85,9 +86,7 @@ class ModuleStore : public SettingsStore {
         return std::string(bytes, size);
     }
 
-    [[noreturn]] static void Refuse() {
-        throw std::runtime_error("velmora-list только читает настройки окна");
-    }
+    [[noreturn]] static void Refuse() { throw std::runtime_error(texts::kModuleReadOnly); }
 
     platform::SharedLibrary module_;  // outlives every call through functions_
     ModuleFunctions functions_;
@@ -96,7 +95,7 @@ class ModuleStore : public SettingsStore {
 
 // "Ошибка: " and a full stop come from the caller.
 std::string NeedsWindowPackage(std::string_view why) {
-    return "для сохранённых профилей нужен пакет окна velmora той же версии: " + std::string(why);
+    return FillTemplate(texts::kNeedsWindowPackage, {why});
 }
 
 // The module's functions, or why they cannot be used.
@@ -105,7 +104,7 @@ std::optional<ModuleFunctions> FindFunctions(const platform::SharedLibrary& modu
     auto* const abi_version =
         module.Function<decltype(velmora_profiles_abi_version)>(abi::kAbiVersionSymbol);
     if (abi_version != nullptr && abi_version() != abi::kAbiVersion) {
-        problem = NeedsWindowPackage(FillTemplate("модуль «%s» другой версии", {path}));
+        problem = NeedsWindowPackage(FillTemplate(texts::kModuleOtherVersion, {path}));
         return std::nullopt;
     }
     ModuleFunctions functions;
@@ -115,7 +114,7 @@ std::optional<ModuleFunctions> FindFunctions(const platform::SharedLibrary& modu
         module.Function<decltype(velmora_profiles_read_problem)>(abi::kReadProblemSymbol);
     functions.free = module.Function<decltype(velmora_profiles_free)>(abi::kFreeSymbol);
     if (!abi_version || !functions.read_section || !functions.read_problem || !functions.free) {
-        problem = NeedsWindowPackage(FillTemplate("в модуле «%s» не все функции", {path}));
+        problem = NeedsWindowPackage(FillTemplate(texts::kModuleIncomplete, {path}));
         return std::nullopt;
     }
     return functions;
@@ -146,13 +145,13 @@ std::unique_ptr<SettingsStore> OpenModuleSettings(const std::vector<std::string>
     if (found == places.end()) {
         const std::string first = places.empty() ? std::string() : places.front();
         return std::make_unique<UnavailableStore>(
-            NeedsWindowPackage(FillTemplate("не найден модуль «%s»", {first})));
+            NeedsWindowPackage(FillTemplate(texts::kModuleNotFound, {first})));
     }
     std::string problem;
     std::optional<platform::SharedLibrary> module = platform::SharedLibrary::Open(*found, problem);
     if (!module) {
         return std::make_unique<UnavailableStore>(
-            NeedsWindowPackage(FillTemplate("модуль не загружается: %s", {problem})));
+            NeedsWindowPackage(FillTemplate(texts::kModuleNotLoaded, {problem})));
     }
     const std::optional<ModuleFunctions> functions = FindFunctions(*module, *found, problem);
     if (!functions) return std::make_unique<UnavailableStore>(problem);

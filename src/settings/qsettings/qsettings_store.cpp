@@ -17,14 +17,10 @@
 
 #include "settings/profile_layout.h"
 #include "settings/qsettings/setting_codec.h"
+#include "texts/settings.h"
 
 namespace velmora {
 namespace {
-
-constexpr char kMalformedReason[] = "файл повреждён: в нём есть строки не в формате INI";
-constexpr char kNotUtf8Reason[] = "файл повреждён: в нём есть байты не в кодировке UTF-8";
-constexpr char kVariantReason[] =
-    "файл повреждён: в нём есть значения @Variant, которых программа не записывает";
 
 // Where QSettings keeps a user's INI file, found without asking QSettings: made for the
 // organisation and application, it would read the file at once, and a FIFO there would block.
@@ -38,12 +34,12 @@ QString DefaultFileName() {
 // file or none. QSettings opens the file it reads, and opening a FIFO waits for a writer that
 // may never come: only its type is asked, which never blocks.
 QString NotRegularReason(const std::filesystem::file_status& status) {
-    if (std::filesystem::is_directory(status)) return QStringLiteral("на его месте папка");
+    if (std::filesystem::is_directory(status)) return QString::fromUtf8(texts::kIniIsFolder);
     if (status.type() == std::filesystem::file_type::not_found ||
         std::filesystem::is_regular_file(status)) {
         return {};
     }
-    return QStringLiteral("на его месте не обычный файл (канал, сокет или устройство)");
+    return QString::fromUtf8(texts::kIniIsOther);
 }
 
 // What QSettings last found of a file's state (size and time), by file name.
@@ -104,10 +100,10 @@ QString UnreadableReason(const QString& file_name) {
     // QSettings reads other bytes as U+FFFD and would write that back in their place.
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(file.readAll());
-    if (utf8.hasError()) return QString::fromUtf8(kNotUtf8Reason);
-    if (HoldsVariantData(text)) return QString::fromUtf8(kVariantReason);
+    if (utf8.hasError()) return QString::fromUtf8(texts::kIniNotUtf8);
+    if (HoldsVariantData(text)) return QString::fromUtf8(texts::kIniVariant);
     QSettings settings(file_name, QSettings::IniFormat);
-    if (IsMalformed(settings)) return QString::fromUtf8(kMalformedReason);
+    if (IsMalformed(settings)) return QString::fromUtf8(texts::kIniMalformed);
     return {};
 }
 
@@ -119,9 +115,7 @@ void ThrowIfNotWritable(const QString& file_name) {
     const QString reason = UnreadableReason(file_name);
     if (reason.isEmpty()) return;
     throw std::runtime_error(
-        QStringLiteral("Не удалось сохранить настройки «%1». Файл не записан: %2.")
-            .arg(file_name, reason)
-            .toStdString());
+        QString::fromUtf8(texts::kIniNotWritable).arg(file_name, reason).toStdString());
 }
 
 // QSettings only says that writing failed; trying the same write ourselves gives the reason.
@@ -140,7 +134,7 @@ void SyncOrThrow(QSettings& settings) {
     settings.sync();
     if (settings.status() != QSettings::AccessError) return;
     const QString file_name = settings.fileName();
-    QString message = QStringLiteral("Не удалось сохранить настройки «%1».").arg(file_name);
+    QString message = QString::fromUtf8(texts::kIniNotSaved).arg(file_name);
     const QString reason = WriteFailureReason(file_name);
     if (!reason.isEmpty()) message += u' ' + reason;
     throw std::runtime_error(message.toStdString());
@@ -188,9 +182,7 @@ QSettingsStore::QSettingsStore(QString file_name) : file_name_(std::move(file_na
 std::string QSettingsStore::ReadProblem() const {
     const QString reason = UnreadableReason(file_name_);
     if (reason.isEmpty()) return {};
-    return QStringLiteral("не удалось прочитать файл настроек «%1»: %2")
-        .arg(file_name_, reason)
-        .toStdString();
+    return QString::fromUtf8(texts::kIniNotRead).arg(file_name_, reason).toStdString();
 }
 
 SettingsSection QSettingsStore::ReadSection(const std::string& section) {

@@ -11,6 +11,8 @@
 #include "settings/profile_layout.h"
 #include "settings/registry/registry_key.h"
 #include "settings/registry/registry_value.h"
+#include "text/text.h"
+#include "texts/settings.h"
 
 namespace velmora::win32 {
 namespace {
@@ -37,8 +39,9 @@ DWORD SubkeyCount(HKEY key) {
 }
 
 std::runtime_error StoreError(const std::string& key_name, LSTATUS status) {
-    return std::runtime_error("Не удалось сохранить настройки «" + key_name + "». " +
-                              platform::SystemMessage(static_cast<unsigned long>(status)));
+    return std::runtime_error(
+        FillTemplate(texts::kRegistryNotSaved,
+                     {key_name, platform::SystemMessage(static_cast<unsigned long>(status))}));
 }
 
 std::optional<RegistryValue> QueryValue(HKEY key, const std::wstring& name, DWORD type,
@@ -96,8 +99,9 @@ std::string RegistryStore::ReadProblem() const {
         RegOpenKeyExW(root_, ToWide(path_ + "\\" + section).c_str(), 0, KEY_QUERY_VALUE, &opened);
     if (IsMissing(status)) return {};
     if (status != ERROR_SUCCESS) {
-        return "не удалось прочитать настройки «" + KeyName(section) +
-               "»: " + platform::SystemMessage(static_cast<unsigned long>(status));
+        return FillTemplate(
+            texts::kRegistryNotRead,
+            {KeyName(section), platform::SystemMessage(static_cast<unsigned long>(status))});
     }
     const UniqueHkey key(opened);
     const std::wstring name = ToWide(kProfileItemsName);
@@ -111,8 +115,7 @@ std::string RegistryStore::ReadProblem() const {
     const std::optional<RegistryValue> stored = QueryValue(key.get(), name, type, size);
     const std::optional<SettingValue> value = stored ? DecodeRegistryValue(*stored) : std::nullopt;
     if (value && std::holds_alternative<std::vector<std::string>>(*value)) return {};
-    return "не удалось прочитать настройки «" + KeyName(section) + "»: значение «" +
-           kProfileItemsName + "» не список строк (REG_MULTI_SZ)";
+    return FillTemplate(texts::kRegistryNotList, {KeyName(section), kProfileItemsName});
 }
 
 std::string RegistryStore::KeyName(const std::string& section) const {
