@@ -61,8 +61,10 @@ void HeadReadingQueue::Add(HeadJob job) {
     // A folder's pages come one after another: a new folder is one more handle held. Past the
     // bound, pages are opened by their paths.
     bool new_folder = false;
-    if (job.folder.get() != last_folder_) {
-        last_folder_ = job.folder.get();
+    const bool same_folder =
+        !last_folder_.owner_before(job.folder) && !job.folder.owner_before(last_folder_);
+    if (!same_folder) {
+        last_folder_ = job.folder;
         if (job.folder && folders_in_flight_ >= most_folders_) job.folder.reset();
         if (job.folder) {
             ++folders_in_flight_;

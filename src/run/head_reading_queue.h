@@ -100,8 +100,11 @@ class HeadReadingQueue {
     const std::string site_folder_;
     const HeadUse use_;
     const std::size_t most_folders_;
-    const platform::KeptFolder* last_folder_ = nullptr;  // the caller's
-    std::size_t folders_in_flight_ = 0;                  // the caller's; one more at most
+    // The caller's: the folder of the last page added. Weak, so that it holds nothing open; and
+    // not a bare address, which a later folder could be given once this one is freed (its pages
+    // would then pass for this folder's and hold it uncounted).
+    std::weak_ptr<const platform::KeptFolder> last_folder_;
+    std::size_t folders_in_flight_ = 0;  // the caller's; one more at most
     // The first helper's reader, made here to learn whether batches go to the kernel whole;
     // the first helper takes it, the others make their own on their threads.
     std::unique_ptr<page::HeadsReader> first_reader_;
