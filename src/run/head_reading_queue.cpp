@@ -77,7 +77,8 @@ void HeadReadingQueue::Add(HeadJob job) {
 void HeadReadingQueue::Finish() { queue_.Finish(); }
 
 void HeadReadingQueue::HandBack(QueuedPage& page) {
-    // Only the folder of a page that was its first in flight can still be held by later pages.
+    // A folder is counted until its first page in flight comes back; its later pages may hold it
+    // a little longer, which is the bound's one more at most.
     if (page.new_folder) --folders_in_flight_;
     page.job.folder.reset();
     done_(page.job);
