@@ -1,6 +1,9 @@
 #include "run/head_reading_queue.h"
 
 #include <algorithm>
+#include <span>
+#include <stop_token>
+#include <thread>
 #include <utility>
 
 #include "page/page_reading.h"
@@ -42,159 +45,80 @@ HeadReadingQueue::HeadReadingQueue(Done done, std::string site_folder, HeadUse u
     : done_(std::move(done)),
       site_folder_(std::move(site_folder)),
       use_(use),
-      most_folders_(MostFoldersHeld()) {
-    filling_.jobs.reserve(kBatchPages);
-    // The first reader tells whether batches go to the kernel whole; the helpers make their
-    // own, each on its thread, so a small site does not wait for them.
-    auto first = std::make_unique<page::HeadsReader>(kBatchPages);
-    const std::size_t count = HelperCount(first->batched());
-    helpers_.reserve(count);
-    try {
-        helpers_.emplace_back(
-            [this, reader = std::move(first)]() mutable { Help(std::move(reader)); });
-        for (std::size_t i = 1; i < count; ++i) helpers_.emplace_back([this] { Help(nullptr); });
-    } catch (...) {
-        StopHelpers();
-        throw;
-    }
-}
-
-HeadReadingQueue::~HeadReadingQueue() { StopHelpers(); }
-
-void HeadReadingQueue::StopHelpers() {
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    work_.notify_all();
-    for (std::thread& helper : helpers_) {
-        if (helper.joinable()) helper.join();
-    }
-    helpers_.clear();
-}
+      most_folders_(MostFoldersHeld()),
+      first_reader_(std::make_unique<page::HeadsReader>(kBatchPages)),
+      queue_(
+          {.helpers = HelperCount(first_reader_->batched()),
+           .batch_jobs = kBatchPages,
+           .most_batches = kMostBatches},
+          [this](std::size_t index) { return MakeHelper(index); },
+          [this](std::span<QueuedPage> batch, Helper& helper, std::stop_token) {
+              Read(batch, helper);
+          },
+          [this](QueuedPage& page) { HandBack(page); }) {}
 
 void HeadReadingQueue::Add(HeadJob job) {
     // A folder's pages come one after another: a new folder is one more handle held. Past the
     // bound, pages are opened by their paths.
-    if (job.folder.get() != last_folder_) {
-        last_folder_ = job.folder.get();
+    bool new_folder = false;
+    const bool same_folder =
+        !last_folder_.owner_before(job.folder) && !job.folder.owner_before(last_folder_);
+    if (!same_folder) {
+        last_folder_ = job.folder;
         if (job.folder && folders_in_flight_ >= most_folders_) job.folder.reset();
         if (job.folder) {
             ++folders_in_flight_;
-            ++filling_.new_folders;
+            new_folder = true;
         }
     }
-    filling_.jobs.push_back(std::move(job));
-    if (filling_.jobs.size() >= kBatchPages) HandOver();
+    queue_.Add({.job = std::move(job), .new_folder = new_folder});
 }
 
-void HeadReadingQueue::Finish() {
-    if (!filling_.jobs.empty()) HandOver();
-    HandBackReady(true);
+void HeadReadingQueue::Finish() { queue_.Finish(); }
+
+void HeadReadingQueue::HandBack(QueuedPage& page) {
+    // A folder is counted until its first page in flight comes back; its later pages may hold it
+    // a little longer, which is the bound's one more at most.
+    if (page.new_folder) --folders_in_flight_;
+    page.job.folder.reset();
+    done_(page.job);
 }
 
-void HeadReadingQueue::HandOver() {
-    {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [this] {
-            return failure_ || batches_.size() < kMostBatches || batches_.front().done;
-        });
-        batches_.push_back(std::move(filling_));
-    }
-    work_.notify_one();
-    filling_ = Batch{};
-    filling_.jobs.reserve(kBatchPages);
-    HandBackReady(false);
+// Helpers make their readers on their own threads, so a small site does not wait for them.
+HeadReadingQueue::Helper HeadReadingQueue::MakeHelper(std::size_t index) {
+    Helper helper;
+    // Only the first helper's thread touches first_reader_ once the queue has started.
+    helper.reader = index == 0 && first_reader_ ? std::move(first_reader_)
+                                                : std::make_unique<page::HeadsReader>(kBatchPages);
+    helper.pages.reserve(kBatchPages);
+    helper.paths.reserve(kBatchPages);
+    return helper;
 }
 
-void HeadReadingQueue::HandBackReady(bool wait_for_all) {
-    for (;;) {
-        Batch batch;
-        {
-            std::unique_lock lock(mutex_);
-            if (wait_for_all) {
-                ready_.wait(
-                    lock, [this] { return failure_ || batches_.empty() || batches_.front().done; });
-            }
-            if (failure_) std::rethrow_exception(failure_);
-            if (batches_.empty() || !batches_.front().done) return;
-            batch = std::move(batches_.front());
-            batches_.pop_front();
-            --next_unclaimed_;
-            ++handed_back_;
-        }
-        // Only the folder whose first page this batch had can still be held by later pages.
-        folders_in_flight_ -= batch.new_folders;
-        for (HeadJob& job : batch.jobs) {
-            job.folder.reset();
-            done_(job);
-        }
-    }
+void HeadReadingQueue::Read(std::span<QueuedPage> batch, Helper& helper) const {
+    ReadHeads(batch, helper);
+    for (std::size_t i = 0; i < batch.size(); ++i) Judge(batch[i].job, helper.pages[i].read);
 }
 
-void HeadReadingQueue::Help(std::unique_ptr<page::HeadsReader> reader) {
-    try {
-        if (!reader) reader = std::make_unique<page::HeadsReader>(kBatchPages);
-        Work(*reader);
-    } catch (...) {
-        {
-            const std::lock_guard lock(mutex_);
-            if (!failure_) failure_ = std::current_exception();
-        }
-        ready_.notify_all();
-    }
-}
-
-void HeadReadingQueue::Work(page::HeadsReader& reader) {
-    std::vector<page::PageToRead> pages;
-    std::vector<std::string> paths;
-    pages.reserve(kBatchPages);
-    paths.reserve(kBatchPages);
-    for (;;) {
-        std::vector<HeadJob>* jobs = nullptr;
-        std::uint64_t number = 0;  // of the batch, counted from the first ever handed over
-        {
-            std::unique_lock lock(mutex_);
-            work_.wait(lock, [this] { return stopping_ || next_unclaimed_ < batches_.size(); });
-            if (stopping_) return;
-            number = handed_back_ + next_unclaimed_;
-            jobs = &batches_[next_unclaimed_++].jobs;  // a deque keeps its elements in place
-        }
-        std::exception_ptr failure;
-        try {
-            ReadHeads(*jobs, reader, pages, paths);
-            for (std::size_t i = 0; i < jobs->size(); ++i) Judge((*jobs)[i], pages[i].read);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        bool first_in_line = false;
-        {
-            const std::lock_guard lock(mutex_);
-            if (failure && !failure_) failure_ = failure;
-            // The batch is still there: only done batches are removed, and only from the front.
-            batches_[static_cast<std::size_t>(number - handed_back_)].done = true;
-            first_in_line = number == handed_back_;
-        }
-        if (first_in_line || failure) ready_.notify_one();
-    }
-}
-
-void HeadReadingQueue::ReadHeads(std::vector<HeadJob>& jobs, page::HeadsReader& reader,
-                                 std::vector<page::PageToRead>& pages,
-                                 std::vector<std::string>& paths) const {
-    pages.clear();
-    paths.clear();
-    for (const HeadJob& job : jobs) {
+void HeadReadingQueue::ReadHeads(std::span<QueuedPage> batch, Helper& helper) const {
+    helper.pages.clear();
+    helper.paths.clear();
+    for (const QueuedPage& queued : batch) {
+        const HeadJob& job = queued.job;
         const platform::KeptFolder* folder = job.folder.get();
-        paths.push_back(folder != nullptr ? std::string() : site_folder_ + job.relative_path);
-        page::PageToRead& page = pages.emplace_back();
+        helper.paths.push_back(folder != nullptr ? std::string()
+                                                 : site_folder_ + job.relative_path);
+        page::PageToRead& page = helper.pages.emplace_back();
         page.folder = folder;
         page.name = job.name();
         page.with_time = job.ask_time;
         page.dates = use_.dates;
     }
-    for (std::size_t i = 0; i < pages.size(); ++i) pages[i].path = &paths[i];  // paths is full
-    reader.Read(pages);
+    // Pointers into paths once it is full: it does not move again.
+    for (std::size_t i = 0; i < helper.pages.size(); ++i) {
+        helper.pages[i].path = &helper.paths[i];
+    }
+    helper.reader->Read(helper.pages);
 }
 
 void HeadReadingQueue::Judge(HeadJob& job, page::HeadRead& read) const {

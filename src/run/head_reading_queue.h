@@ -1,23 +1,20 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "page/page_reading.h"
 #include "page/page_verdict.h"
 #include "platform/directory.h"
+#include "work/ordered_work_queue.h"
 
 namespace velmora {
 
@@ -60,9 +57,10 @@ struct HeadJob {
 
 // Reads pages' heads on helper threads, several at once (a cold disk serves many reads in
 // flight faster than one after another), and hands the judged pages back on the caller's
-// thread in the order they were added. Pages travel in batches, so one lock and one wake-up
-// serve many of them; the pages in flight are bounded, so memory stays small whatever the
-// site's size, and so are the folders held open for them.
+// thread in the order they were added, through a work::OrderedWorkQueue: pages travel in
+// batches, so one lock and one wake-up serve many of them, and the pages in flight are bounded,
+// so memory stays small whatever the site's size. The folders held open for them are bounded
+// too: past the bound, pages are opened by their paths.
 class HeadReadingQueue {
   public:
     using Done = std::function<void(HeadJob& job)>;
@@ -71,7 +69,7 @@ class HeadReadingQueue {
     // separator) starts the paths of pages without a kept folder; `use`: what each head gives.
     HeadReadingQueue(Done done, std::string site_folder, HeadUse use);
     // Stops the helpers; pages not handed back are dropped (the walk failed or was stopped).
-    ~HeadReadingQueue();
+    ~HeadReadingQueue() = default;
     HeadReadingQueue(const HeadReadingQueue&) = delete;
     HeadReadingQueue& operator=(const HeadReadingQueue&) = delete;
 
@@ -81,38 +79,36 @@ class HeadReadingQueue {
     void Finish();
 
   private:
-    struct Batch {
-        std::vector<HeadJob> jobs;
-        std::size_t new_folders = 0;  // folders whose first page in flight is in this batch
-        bool done = false;
+    struct QueuedPage {
+        HeadJob job;
+        bool new_folder = false;  // the first page in flight of the folder it holds
+    };
+    // A helper's own: its reader and the batch's requests.
+    struct Helper {
+        std::unique_ptr<page::HeadsReader> reader;
+        std::vector<page::PageToRead> pages;
+        std::vector<std::string> paths;
     };
 
-    void HandOver();
-    void HandBackReady(bool wait_for_all);
-    void StopHelpers();
-    // A helper's thread: makes its reader unless given one, then works.
-    void Help(std::unique_ptr<page::HeadsReader> reader);
-    void Work(page::HeadsReader& reader);
-    void ReadHeads(std::vector<HeadJob>& jobs, page::HeadsReader& reader,
-                   std::vector<page::PageToRead>& pages, std::vector<std::string>& paths) const;
+    Helper MakeHelper(std::size_t index);
+    void Read(std::span<QueuedPage> batch, Helper& helper) const;
+    void ReadHeads(std::span<QueuedPage> batch, Helper& helper) const;
     void Judge(HeadJob& job, page::HeadRead& read) const;
+    void HandBack(QueuedPage& page);
 
     Done done_;
     const std::string site_folder_;
     const HeadUse use_;
     const std::size_t most_folders_;
-    Batch filling_;  // the caller's
-    std::mutex mutex_;
-    std::condition_variable work_;    // helpers wait for batches
-    std::condition_variable ready_;   // the caller waits for the first batch in line
-    std::deque<Batch> batches_;       // under mutex_; in flight, in order
-    std::size_t next_unclaimed_ = 0;  // under mutex_; index into batches_
-    std::uint64_t handed_back_ = 0;   // under mutex_; batches handed back so far
-    bool stopping_ = false;           // under mutex_
-    std::exception_ptr failure_;      // under mutex_
-    const platform::KeptFolder* last_folder_ = nullptr;  // the caller's
-    std::size_t folders_in_flight_ = 0;                  // the caller's; one more at most
-    std::vector<std::thread> helpers_;  // last: started once everything above is ready
+    // The caller's: the folder of the last page added. Weak, so that it holds nothing open; and
+    // not a bare address, which a later folder could be given once this one is freed (its pages
+    // would then pass for this folder's and hold it uncounted).
+    std::weak_ptr<const platform::KeptFolder> last_folder_;
+    std::size_t folders_in_flight_ = 0;  // the caller's; one more at most
+    // The first helper's reader, made here to learn whether batches go to the kernel whole;
+    // the first helper takes it, the others make their own on their threads.
+    std::unique_ptr<page::HeadsReader> first_reader_;
+    work::OrderedWorkQueue<QueuedPage, Helper> queue_;  // last: its helpers stop first
 };
 
 }  // namespace velmora
