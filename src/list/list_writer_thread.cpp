@@ -10,10 +10,10 @@ namespace {
 
 constexpr std::size_t kBatchEntries = 128;
 constexpr std::size_t kBatchText = 64 * 1024;
-// Batches waiting: more than this and the walk waits, so a slow disk cannot make memory grow.
-constexpr std::size_t kMostQueued = 8;
-// A queue longer than this means the thread is behind: the walk asks the times itself then.
-constexpr std::size_t kBehind = 4;
+// Batches in flight: more than this and the walk waits, so a slow disk cannot make memory grow.
+constexpr std::size_t kMostBatches = 8;
+// More entries in flight than this means the thread is behind: the walk asks the times itself.
+constexpr std::size_t kBehind = 4 * kBatchEntries;
 // Folders held open for the thread: a small share of the descriptors the walk may use, so that
 // the walk and the list files still get theirs under a low limit.
 std::size_t MostFoldersHeld() {
@@ -25,29 +25,22 @@ std::size_t MostFoldersHeld() {
 ListWriterThread::ListWriterThread(ListWriter& writer)
     : writer_(writer),
       most_folders_(MostFoldersHeld()),
-      filling_(std::make_unique<Batch>()),
-      thread_([this] { Run(); }) {}
-
-ListWriterThread::~ListWriterThread() {
-    if (!thread_.joinable()) return;
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    work_.notify_all();
-    thread_.join();
-}
+      queue_(
+          {.helpers = 1, .batch_jobs = 1, .most_batches = kMostBatches}, {},
+          [this](std::span<Batch> batches, std::monostate&, std::stop_token) {
+              for (Batch& batch : batches) Write(batch);
+          },
+          [this](Batch& batch) { Recycle(batch); }) {}
 
 bool ListWriterThread::Worthwhile() { return platform::UsableProcessors() > 1; }
 
 bool ListWriterThread::AsksItself() const {
-    return queued_count_.load(std::memory_order_relaxed) >= kBehind ||
+    return added_ - written_ >= kBehind ||
            folders_held_.load(std::memory_order_relaxed) >= most_folders_;
 }
 
 void ListWriterThread::Add(std::string_view url, std::optional<UnixTime> modified,
                            std::vector<AlternateUrl> alternates) {
-    RethrowIfFailed();
     Entry& entry = NewEntry(url);
     entry.modified = modified;
     entry.alternates = std::move(alternates);
@@ -57,13 +50,12 @@ void ListWriterThread::Add(std::string_view url, std::optional<UnixTime> modifie
 void ListWriterThread::AddAskingTime(std::string_view url,
                                      std::shared_ptr<const platform::KeptFolder> folder,
                                      std::string_view name) {
-    RethrowIfFailed();
     Entry& entry = NewEntry(url);
     entry.ask_time = true;
-    entry.name_begin = filling_->text.size();
-    filling_->text.append(name);
-    filling_->text.push_back('\0');
-    std::vector<std::shared_ptr<const platform::KeptFolder>>& folders = filling_->folders;
+    entry.name_begin = filling_.text.size();
+    filling_.text.append(name);
+    filling_.text.push_back('\0');
+    std::vector<std::shared_ptr<const platform::KeptFolder>>& folders = filling_.folders;
     // A folder's pages come one after another, so one handle mostly serves many entries.
     if (folders.empty() || folders.back() != folder) {
         folders.push_back(std::move(folder));
@@ -74,81 +66,34 @@ void ListWriterThread::AddAskingTime(std::string_view url,
 }
 
 void ListWriterThread::Finish() {
-    if (!filling_->entries.empty()) HandOver();
-    {
-        const std::lock_guard lock(mutex_);
-        finishing_ = true;
-    }
-    work_.notify_all();
-    thread_.join();
-    RethrowIfFailed();
+    if (!filling_.entries.empty()) HandOver();
+    queue_.Finish();
 }
 
 ListWriterThread::Entry& ListWriterThread::NewEntry(std::string_view url) {
-    Entry& entry = filling_->entries.emplace_back();
-    entry.url_begin = filling_->text.size();
+    ++added_;
+    Entry& entry = filling_.entries.emplace_back();
+    entry.url_begin = filling_.text.size();
     entry.url_size = url.size();
-    filling_->text.append(url);
+    filling_.text.append(url);
     return entry;
 }
 
 void ListWriterThread::HandOverIfFull() {
-    if (filling_->entries.size() >= kBatchEntries || filling_->text.size() >= kBatchText) {
+    if (filling_.entries.size() >= kBatchEntries || filling_.text.size() >= kBatchText) {
         HandOver();
     }
 }
 
+// Rethrows what the writer threw on the thread.
 void ListWriterThread::HandOver() {
-    std::unique_lock lock(mutex_);
-    room_.wait(lock, [this] { return queued_.size() < kMostQueued || failure_; });
-    if (failure_) {
-        lock.unlock();
-        RethrowIfFailed();
-    }
-    queued_.push_back(std::move(filling_));
-    queued_count_.store(queued_.size(), std::memory_order_relaxed);
-    if (spare_.empty()) {
-        filling_ = std::make_unique<Batch>();
-    } else {
+    Batch batch = std::move(filling_);
+    filling_ = Batch{};
+    if (!spare_.empty()) {
         filling_ = std::move(spare_.back());
         spare_.pop_back();
     }
-    lock.unlock();
-    work_.notify_one();
-}
-
-void ListWriterThread::RethrowIfFailed() {
-    if (!failed_.load(std::memory_order_acquire)) return;
-    const std::lock_guard lock(mutex_);
-    std::rethrow_exception(failure_);
-}
-
-void ListWriterThread::Run() {
-    for (;;) {
-        std::unique_ptr<Batch> batch;
-        {
-            std::unique_lock lock(mutex_);
-            work_.wait(lock, [this] { return stopping_ || finishing_ || !queued_.empty(); });
-            if (stopping_ || queued_.empty()) return;
-            batch = std::move(queued_.front());
-            queued_.pop_front();
-            queued_count_.store(queued_.size(), std::memory_order_relaxed);
-        }
-        room_.notify_one();
-        try {
-            Write(*batch);
-        } catch (...) {
-            {
-                const std::lock_guard lock(mutex_);
-                failure_ = std::current_exception();
-                failed_.store(true, std::memory_order_release);
-            }
-            room_.notify_all();
-            return;
-        }
-        const std::lock_guard lock(mutex_);
-        spare_.push_back(std::move(batch));
-    }
+    queue_.Add(std::move(batch));
 }
 
 void ListWriterThread::Write(Batch& batch) {
@@ -163,8 +108,14 @@ void ListWriterThread::Write(Batch& batch) {
     }
     folders_held_.fetch_sub(batch.folders.size(), std::memory_order_relaxed);
     batch.folders.clear();  // closes what only this batch held
+}
+
+// On the walk's thread: the written batch's buffers serve a later one.
+void ListWriterThread::Recycle(Batch& batch) {
+    written_ += batch.entries.size();
     batch.entries.clear();
     batch.text.clear();
+    if (spare_.size() < kMostBatches) spare_.push_back(std::move(batch));
 }
 
 }  // namespace velmora

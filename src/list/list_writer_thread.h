@@ -1,35 +1,32 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "list/list_writer.h"
 #include "platform/directory.h"
+#include "work/ordered_work_queue.h"
 
 namespace velmora {
 
 // Writes a list's entries on a second thread, so that compressing them and asking each page's
-// time run beside the walk instead of after each page. The walk hands over each URL with its
-// time, or with its folder and name for the time to be asked over there; whenever the writer
-// falls behind (AsksItself) the walk asks the times itself, so both processors stay busy and
-// the entries in flight stay few. Entries are written in the order they were added.
+// time run beside the walk instead of after each page: the work queue with one helper, which
+// takes the batches in the order they were added. The walk hands over each URL with its time,
+// or with its folder and name for the time to be asked over there; whenever the writer falls
+// behind (AsksItself) the walk asks the times itself, so both processors stay busy and the
+// entries in flight stay few.
 class ListWriterThread {
   public:
     // `writer` must outlive this object; nothing else may use it until Finish() returns.
     explicit ListWriterThread(ListWriter& writer);
-    // Stops the thread; entries not written yet are dropped (the walk failed or was stopped).
-    ~ListWriterThread();
+    // Entries not written yet are dropped (the walk failed or was stopped).
+    ~ListWriterThread() = default;
     ListWriterThread(const ListWriterThread&) = delete;
     ListWriterThread& operator=(const ListWriterThread&) = delete;
 
@@ -59,7 +56,8 @@ class ListWriterThread {
         std::optional<UnixTime> modified;
         std::vector<AlternateUrl> alternates;
     };
-    // Entries handed over together: one lock and one wake-up for many pages.
+    // Entries packed into one text and handed over together: one job of the queue. A
+    // queue job an entry, each URL a string of its own, took 16 % longer (bench/README.md).
     struct Batch {
         std::string text;
         std::vector<Entry> entries;
@@ -69,25 +67,17 @@ class ListWriterThread {
     Entry& NewEntry(std::string_view url);
     void HandOverIfFull();
     void HandOver();
-    void RethrowIfFailed();
-    void Run();
     void Write(Batch& batch);
+    void Recycle(Batch& batch);
 
     ListWriter& writer_;
     const std::size_t most_folders_;  // held open for the thread at once
-    std::unique_ptr<Batch> filling_;  // the walk's
-    mutable std::mutex mutex_;
-    std::condition_variable work_;               // the thread waits for batches
-    std::condition_variable room_;               // the walk waits for room in the queue
-    std::deque<std::unique_ptr<Batch>> queued_;  // under mutex_
-    std::vector<std::unique_ptr<Batch>> spare_;  // under mutex_; emptied batches to reuse
-    bool finishing_ = false;                     // under mutex_
-    bool stopping_ = false;                      // under mutex_
-    std::exception_ptr failure_;                 // under mutex_
-    std::atomic<bool> failed_{false};
-    std::atomic<std::size_t> queued_count_{0};
-    std::atomic<std::size_t> folders_held_{0};  // in queued and filling batches
-    std::thread thread_;                        // last: started once everything above is ready
+    std::uint64_t added_ = 0;         // the walk's
+    std::uint64_t written_ = 0;       // the walk's: entries handed back
+    Batch filling_;                   // the walk's
+    std::vector<Batch> spare_;        // the walk's: written batches, their buffers kept
+    std::atomic<std::size_t> folders_held_{0};
+    work::OrderedWorkQueue<Batch> queue_;  // last: its helper stops first
 };
 
 }  // namespace velmora
