@@ -315,10 +315,7 @@ Outcome ListPages(Request& request, const Environment& environment, std::ostream
     if (summary.over_limits && !request.options.split && !to_stdout) {
         reporter.AddLogLine(WarningLine(FillTemplate(texts::kSplitAdvice, {kProgramName})));
     }
-    return summary.folders_unreadable > 0 || summary.pages_unreadable > 0 ||
-                   summary.robots_txt_left_alone
-               ? Outcome::kIncomplete
-               : Outcome::kComplete;
+    return summary.report.complete() ? Outcome::kComplete : Outcome::kIncomplete;
 }
 
 // `published` tells whether the run ran to its end and a list file got its new content.

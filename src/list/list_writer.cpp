@@ -133,10 +133,12 @@ constexpr std::size_t kMaxReplacedIndexBytes = std::size_t{1} << 20;
 
 // One file the URLs go into, with what is needed to keep it within the limits.
 struct Part {
-    Part(const platform::Directory& folder, const std::string& folder_path, const std::string& name)
-        : file(folder, folder_path, name) {}
+    Part(const platform::Directory& folder, const std::string& folder_path,
+         const std::string& file_name)
+        : file(folder, folder_path, file_name), name(file_name) {}
     explicit Part(std::ostream& stream) : file(stream) {}
     ListFile file;
+    std::string name;  // relative to the folder; empty for a stream
     long long urls = 0;
     long long bytes = 0;
     std::optional<UnixTime> newest;
@@ -235,6 +237,7 @@ class ListWriter::Impl {
         ThrowIfStopRequested();
         if (!index) {
             for (Part& part : parts_) part.file.Commit();
+            NameWritten(summary);
             RemoveStaleParts(summary);
             return summary;
         }
@@ -248,12 +251,20 @@ class ListWriter::Impl {
             RemoveOwnParts(named);  // no index lists them
             throw;
         }
+        summary.written_names.push_back(file_name_);
+        NameWritten(summary);
         RemoveStaleParts(summary);
         return summary;
     }
 
   private:
     bool Indexed() const { return splitting_ && xml_; }
+
+    void NameWritten(ListSummary& summary) const {
+        for (const Part& part : parts_) {
+            if (!part.name.empty()) summary.written_names.push_back(part.name);
+        }
+    }
 
     void LeaveOutLongUrl(std::string_view url) {
         if (too_long_.size() < kNamedTooLongUrls) too_long_.emplace_back(url);

@@ -42,6 +42,10 @@ struct ListSummary {
     // Pages written without lastmod because their modification time cannot be right: before
     // 1970, or more than a day after the writer was made (the run's start).
     long long times_left_out = 0;
+    // The files this run named, relative to the folder as the list's file name is: a split XML
+    // list's index first, then each part (the list file itself when it is not split); none
+    // for a stream.
+    std::vector<std::string> written_names;
     // Old parts this run removed, named relative to the folder as the list's file name is.
     std::vector<std::string> removed_part_names;
     // The old parts this run meant to remove and could not: only files more, the list is whole.

@@ -44,6 +44,7 @@ void FillFromResult(const UrlListResult& result, RunReport& report) {
 }
 
 void FillFromList(const ListSummary& list, RunReport& report) {
+    report.list_files = list.written_names;
     report.removed_parts = list.removed_part_names;
     report.part_removal_failures = list.part_removal_failures;
     report.times_left_out = list.times_left_out;

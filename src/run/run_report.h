@@ -30,6 +30,8 @@ struct IndexableReport {
 struct RunReport {
     std::string folder;   // the plan's: native separators, ends with the separator
     long long count = 0;  // URLs written
+    // The list's files this run wrote (ListSummary::written_names); none for standard output.
+    std::vector<std::string> list_files;
     NamedCount excluded;  // pages the exclusion patterns left out
     long long folders_unreadable = 0;
     std::vector<UnreadableFolder> unreadable_folders;  // the first of them
@@ -52,6 +54,13 @@ struct RunReport {
     long long largest_bytes = 0;
     // The list file an earlier run wrote, left as it was because no page was found.
     std::optional<std::string> old_list_kept;
+
+    // Whether the list holds everything the folder gave: no folder or page could not be read,
+    // and robots.txt names it when it was to.
+    bool complete() const {
+        return folders_unreadable == 0 && robots_txt_left_alone.empty() &&
+               (!indexable || indexable->pages.pages_unreadable == 0);
+    }
 };
 
 }  // namespace velmora

@@ -463,6 +463,7 @@ TEST(ListWriter, SplitXmlAtFiftyThousandAndOneUrlsGivesTwoValidPartsAndAnIndex) 
     const std::string part_1 = "sitemap-" + run + "-1.xml";
     const std::string part_2 = "sitemap-" + run + "-2.xml";
     EXPECT_THAT(tree.Names(), ElementsAre(part_1, part_2, "sitemap.xml"));
+    EXPECT_THAT(summary.written_names, ElementsAre("sitemap.xml", part_1, part_2));
     EXPECT_EQ(CountOf(tree.ReadFile(part_1).value(), "<url>"), kMaxUrlsPerList);
     EXPECT_THAT(tree.ReadFile(part_2).value(), HasSubstr("<loc>" + Url(50001) + "<"));
 #if !defined(_WIN32)  // xmllint runs on Linux

@@ -259,6 +259,10 @@ TEST(RunCommand, ListOverTheLimitsGetsAWarningThatSplitAvoids) {
     EXPECT_FALSE(within.over_limits);
     EXPECT_TRUE(tree.Exists("sitemap-2.txt"));
     EXPECT_FALSE(tree.Exists("sitemap.txt"));
+    // The report names the files each run wrote.
+    EXPECT_THAT(over.report.list_files, ElementsAre("sitemap.txt"));
+    EXPECT_THAT(within.report.list_files, ElementsAre("sitemap-1.txt", "sitemap-2.txt"));
+    EXPECT_TRUE(within.report.complete());
 }
 #endif
 
@@ -369,6 +373,7 @@ TEST(RunCommand, NamesTheFirstTenUnreadableFoldersThenCountsTheRest) {
         named.insert(folder.path);
     }
     EXPECT_EQ(named.size(), 10U);
+    EXPECT_FALSE(summary.report.complete());
     ExpectLogIsTheReport(reporter, summary);
     EXPECT_EQ(reporter.events.back(), "walk ended");
 }

@@ -134,15 +134,19 @@ void TMainFM::ForgetBoundsOfAMaximizeSteps() {
     const QRect now(pos(), size());
     const QScreen* where = screen();
     if (normal_bounds_ != now || where == nullptr) return;
-    const QSize area = where->availableGeometry().size();
+    const QRect area = where->availableGeometry();
     const QSize frame = frameGeometry().size();
     if (frame.width() < area.width() || frame.height() < area.height()) return;
+    // Moved onto the area's corner already, a step may have kept the normal size there (moved
+    // first, then resized): the normal bounds differ in both. Not moved yet (the window manager
+    // said it was maximized before it moved the window), only the size has changed.
+    const bool moved = now.topLeft() == area.topLeft();
     for (auto place = recent_normal_bounds_.rbegin(); place != recent_normal_bounds_.rend();
          ++place) {
-        if (place->bounds.topLeft() != now.topLeft() && place->bounds.size() != now.size()) {
-            normal_bounds_ = place->bounds;
-            return;
-        }
+        if (place->bounds.size() == now.size()) continue;
+        if (moved && place->bounds.topLeft() == now.topLeft()) continue;
+        normal_bounds_ = place->bounds;
+        return;
     }
 }
 
