@@ -120,10 +120,12 @@ TEST(Platform, FolderOpenedByPathIsTheEntryItsParentNamed) {
         return platform::DirectoryEntry{
             .name = serials.find(name)->first, .type = {}, .serial = serials[name]};
     };
-    platform::DirectoryReader a;
-    ASSERT_TRUE(a.Open(tree.Path("a")));
-    EXPECT_TRUE(a.IsEntryOf(root, root_id, entry("a")));
-    EXPECT_FALSE(a.IsEntryOf(root, root_id, entry("b")));
+    {
+        platform::DirectoryReader a;
+        ASSERT_TRUE(a.Open(tree.Path("a")));
+        EXPECT_TRUE(a.IsEntryOf(root, root_id, entry("a")));
+        EXPECT_FALSE(a.IsEntryOf(root, root_id, entry("b")));
+    }  // Windows renames no folder that is open
 
     std::filesystem::rename(tree.Path("a"), tree.Path("old-a"));
     std::filesystem::rename(tree.Path("b"), tree.Path("a"));
