@@ -194,6 +194,14 @@ void MainFormLogic::psFileAfterLoadProps() {
 
 void MainFormLogic::psPropAfterLoadProps() { FillEmptyFieldDefaults(impl_->view); }
 
+void MainFormLogic::btOptionsClick() {}
+
+void MainFormLogic::btStopClick() {}
+
+bool MainFormLogic::Running() const { return false; }
+
+bool MainFormLogic::FormCloseQuery() { return true; }
+
 void RunHandler(MainView& view, const std::function<void()>& handler) {
     try {
         handler();

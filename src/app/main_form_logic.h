@@ -52,6 +52,17 @@ class MainFormLogic {
     // Fills an empty edExt with "htm" and an empty edFile with "sitemap.txt".
     void psPropAfterLoadProps();
 
+    // The options dialog (MainView::EditOptions) for the profile in the box; the options
+    // chosen are stored with it at once.
+    void btOptionsClick();
+    // Asks the run going on to stop: it ends within a second, the old list untouched.
+    void btStopClick();
+    // Whether a run goes on.
+    bool Running() const;
+    // Close asked: true when the window may close now. During a run it stops the run, returns
+    // false and closes the window (MainView::CloseNow) once the run has ended.
+    bool FormCloseQuery();
+
   private:
     class Impl;
     std::unique_ptr<Impl> impl_;

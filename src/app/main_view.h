@@ -1,9 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "run/log_line.h"
+#include "run/page_search.h"
+#include "settings/profile_layout.h"
 
 namespace velmora {
 
@@ -66,6 +70,24 @@ class MainView {
     virtual bool ConfirmWarning(const std::string& message) = 0;
     // The default error report: a message box with `message`, captioned with the app title.
     virtual void ShowErrorReport(const std::string& message) = 0;
+
+    // The options dialog (modal) showing the profile's list options `current`; the options
+    // chosen, or nullopt when it was cancelled.
+    virtual std::optional<ProfileOptions> EditOptions(const ProfileOptions& /*current*/) {
+        return std::nullopt;
+    }
+    // A run goes on (true) or has ended (false). While it goes on «Создать» starts no second
+    // run, and a Stop (a button, Esc) calls MainFormLogic::btStopClick.
+    virtual void SetRunning(bool /*running*/) {}
+    // How far the run has got, shown live while it goes on (in the «...» line or a status
+    // line). Called on the window's thread.
+    virtual void ShowProgress(const WalkProgress& /*progress*/) {}
+    // Runs `task` on the window's thread, soon, in the order posted; callable from any thread.
+    // A run that works beside the window reports through it. The default runs it at once: right
+    // only for a window whose runs stay on its own thread (and for tests).
+    virtual void PostToWindow(std::function<void()> task) { task(); }
+    // Closes the window now, as a close that MainFormLogic::FormCloseQuery put off.
+    virtual void CloseNow() {}
 };
 
 }  // namespace velmora

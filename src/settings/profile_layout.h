@@ -67,4 +67,36 @@ struct ProfileFields {
 // kDefaultFileName, as the window does after loading a profile.
 void FillEmptyDefaults(ProfileFields& fields);
 
+// The list options a profile keeps beside its four fields, as the options dialog shows them
+// and velmora-list --profile runs them. The defaults are the list every profile stored before
+// these options existed made: a profile without them keeps its list byte for byte.
+struct ProfileOptions {
+    std::string format;                     // "", "txt" or "xml": "" follows the file's name
+    std::string lastmod = "mtime";          // "none", or sources as --lastmod takes them
+    std::string exclusions = "|_vti_|00|";  // the exclusion list, "|"-delimited
+    std::string index_name;                 // --index: the page that is its folder's URL
+    bool indexable = false;                 // --indexable: heads and robots.txt decide
+    bool clean_urls = false;                // --clean-urls
+    bool slash = false;                     // --slash, with clean URLs
+    bool robots_txt = false;                // --robots-txt: robots.txt names the list
+    bool split = false;                     // --split
+    bool sort = false;                      // --sort
+    bool ascii = false;                     // --ascii
+
+    bool operator==(const ProfileOptions&) const = default;
+};
+
+// The names ProfileOptions are stored under in a profile's section (both stores).
+inline constexpr char kOptionFormatName[] = "Options.Format";
+inline constexpr char kOptionLastmodName[] = "Options.Lastmod";
+inline constexpr char kOptionExclusionsName[] = "Options.Exclusions";
+inline constexpr char kOptionIndexName[] = "Options.Index";
+inline constexpr char kOptionIndexableName[] = "Options.Indexable";
+inline constexpr char kOptionCleanUrlsName[] = "Options.CleanUrls";
+inline constexpr char kOptionSlashName[] = "Options.Slash";
+inline constexpr char kOptionRobotsTxtName[] = "Options.RobotsTxt";
+inline constexpr char kOptionSplitName[] = "Options.Split";
+inline constexpr char kOptionSortName[] = "Options.Sort";
+inline constexpr char kOptionAsciiName[] = "Options.Ascii";
+
 }  // namespace velmora
