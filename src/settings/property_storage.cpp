@@ -108,14 +108,18 @@ void PropertyStorage::LoadProperties() {
 }
 
 void PropertyStorage::SaveProperties() {
+    WriteProperties();
+    saved_ = true;
+    loaded_ = false;
+}
+
+void PropertyStorage::WriteProperties() {
     SettingsSection values;
     values.reserve(properties_.size());
     for (const StoredProperty& property : properties_) {
         values.emplace_back(property.name, property.read());
     }
     manager_.WriteSection(section_, values);
-    saved_ = true;
-    loaded_ = false;
 }
 
 }  // namespace velmora

@@ -51,6 +51,9 @@ class PropertyStorage {
     // Writes every property's current value as the whole section; then sets the saved mark
     // and clears the loaded mark. A store error propagates and leaves the marks as they were.
     void SaveProperties();
+    // Writes as SaveProperties does but leaves the marks: a write before the close, which then
+    // still saves.
+    void WriteProperties();
 
     // Clears the loaded mark, so that closing saves nothing until the next load: for a
     // section that has just been deleted.

@@ -33,6 +33,22 @@ inline constexpr char kProfileBoxTooltip[] =
     "Часть хранит значения полей под своим именем. Введите новое имя, заполните поля и нажмите "
     "«Создать» или «Сохранить часть»; сохранённую часть выберите из списка.";
 
+// «Создать» on a profile whose stored fields differ from the ones edited since it was loaded.
+// "%s": the profile.
+inline constexpr char kKeepEditedFields[] =
+    "Значения полей изменены, а в части «%s» сохранены другие. ОК: сохранить изменения в части "
+    "и создать список по ним. Отмена: создать список по сохранённым значениям.";
+
+// The log's first hint when no profile is saved yet.
+inline constexpr char kFirstStartHint[] =
+    "Чтобы начать, введите имя части в поле с подсказкой «Имя части», заполните «Локальная "
+    "папка», «Папка на сайте», расширение страниц и имя файла списка и нажмите «Создать»: "
+    "значения полей сохранятся под этим именем.";
+
+// A run that failed for a reason of its own words (not a file's). "%s": those words.
+inline constexpr char kRunFailed[] = "Ошибка: %s";
+inline constexpr char kRunFailedUnexpectedly[] = "Ошибка: непредвиденный сбой.";
+
 // Settings the window could not read at start or save at close. "%s": the store's reason.
 inline constexpr char kSettingsUnread[] =
     "Ошибка: %s. Сохранённые части не загружены, файл настроек оставлен как есть.";
