@@ -1,6 +1,7 @@
 #include "app/support/fake_main_view.h"
 
 #include <cstddef>
+#include <string>
 #include <utility>
 
 namespace velmora::testing {
@@ -56,6 +57,7 @@ bool FakeMainView::ConfirmWarning(const std::string& message) {
 void FakeMainView::AddLogLine(const LogLine& line) {
     CountThread();
     log.push_back(line);
+    shown.push_back("log: " + line.text);
 }
 
 void FakeMainView::SetBusyCursor(bool busy) {
@@ -66,16 +68,20 @@ void FakeMainView::SetBusyCursor(bool busy) {
 void FakeMainView::ShowErrorReport(const std::string& message) {
     CountThread();
     error_reports.push_back(message);
+    shown.push_back("box: " + message);
 }
 
 void FakeMainView::SetRunning(bool running) {
     CountThread();
     running_history.push_back(running);
+    shown.push_back(running ? "running: 1" : "running: 0");
 }
 
-void FakeMainView::ShowProgress(const WalkProgress& shown) {
+void FakeMainView::ShowProgress(const WalkProgress& walked) {
     CountThread();
-    progress.push_back(shown);
+    progress.push_back(walked);
+    shown.push_back("progress: " + std::to_string(walked.folders_read) + "/" +
+                    std::to_string(walked.pages_found));
 }
 
 void FakeMainView::CloseNow() {

@@ -65,6 +65,9 @@ class FakeMainView : public MainView {
     WindowBounds bounds;
     int set_bounds_calls = 0;
 
+    // What the window showed, in order: "log: " and a line's text, "progress: " folders/pages,
+    // "running: " 1 or 0, "box: " and a report's text.
+    std::vector<std::string> shown;
     std::vector<LogLine> log;          // with their kinds
     std::vector<bool> cursor_history;  // true: busy, false: default
     int pending_event_calls = 0;
