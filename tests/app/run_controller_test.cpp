@@ -38,11 +38,10 @@ using namespace std::chrono_literals;
 // again. The wait gives up after a long while, so that a broken test fails instead of hanging.
 class Gate {
   public:
+    // Notifies under the lock: a waiter that returns may end the gate at once.
     void Open() {
-        {
-            const std::lock_guard lock(mutex_);
-            open_ = true;
-        }
+        const std::lock_guard lock(mutex_);
+        open_ = true;
         changed_.notify_all();
     }
     bool Wait() {
