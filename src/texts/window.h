@@ -40,10 +40,9 @@ inline constexpr char kKeepEditedFields[] =
     "и создать список по ним. Отмена: создать список по сохранённым значениям.";
 
 // The log's first hint when no profile is saved yet.
+// Short enough for the log's width: the profile box's own hint and tooltip say the rest.
 inline constexpr char kFirstStartHint[] =
-    "Чтобы начать, введите имя части в поле с подсказкой «Имя части», заполните «Локальная "
-    "папка», «Папка на сайте», расширение страниц и имя файла списка и нажмите «Создать»: "
-    "значения полей сохранятся под этим именем.";
+    "Для начала введите имя части, заполните поля и нажмите «Создать».";
 
 // A run that failed for a reason of its own words (not a file's). "%s": those words.
 inline constexpr char kRunFailed[] = "Ошибка: %s";

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,15 +49,15 @@ class RunTest : public WindowTest {
         return "Пропущено по списку исключений страниц: 1 («" + Folder() + "page100.htm»).";
     }
     void ClickRun() { QTest::mouseClick(Child<QPushButton>(*window_, "btRun"), Qt::LeftButton); }
-    // btRun clicked again from inside the next run, while it processes pending events.
+    // btRun clicked again during the next run, while it processes pending events.
     void QueueClickDuringRun() {
         QMetaObject::invokeMethod(Child<QPushButton>(*window_, "btRun"), &QPushButton::click,
                                   Qt::QueuedConnection);
     }
-    // The log after the version line.
+    // The log after the version line and the first start's hint.
     std::vector<std::string> RunLines() const {
         std::vector<std::string> lines = LogLines(*window_);
-        lines.erase(lines.begin());
+        lines.erase(lines.begin(), lines.begin() + std::min<std::ptrdiff_t>(2, std::ssize(lines)));
         return lines;
     }
     std::vector<std::string> ListedUrls() const {
@@ -116,22 +118,24 @@ TEST_F(RunTest, WriteFailureIsReportedAndTheWindowStaysUsable) {
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes[0].caption, "Norvane");
     EXPECT_TRUE(boxes[0].text.contains("missing/list.txt")) << boxes[0].text;
-    EXPECT_EQ(RunLines(), std::vector<std::string>{"..."});
+    const std::string kFailure = "Ошибка: не удалось записать файл «" + Folder() +
+                                 "missing/list.txt»: No such file or directory.";
+    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", kFailure}));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // The profile saved its fields before the run failed; the next run uses them again.
     window_->SetFieldText(Field::kFile, "sitemap.txt");
     QTest::mouseClick(Child<QPushButton>(*window_, "btSave"), Qt::LeftButton);
     ClickRun();
-    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", "...", ResultLine(2), ExcludedLine()}));
+    EXPECT_EQ(RunLines(),
+              (std::vector<std::string>{"...", kFailure, "...", ResultLine(2), ExcludedLine()}));
     EXPECT_EQ(ListedUrls(), kUrls);
 }
 
-TEST_F(RunTest, SecondClickDuringARunRunsNestedAndBothFinish) {
+TEST_F(RunTest, SecondClickDuringARunStartsNone) {
     QueueClickDuringRun();
     ClickRun();
-    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", "...", ResultLine(2), ExcludedLine(),
-                                                    ResultLine(2), ExcludedLine()}));
+    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", ResultLine(2), ExcludedLine()}));
     EXPECT_EQ(ListedUrls(), kUrls);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -200,12 +204,12 @@ TEST_F(RunTest, WarningAndErrorLinesStandOutReadablyOnLightAndDarkPalettes) {
     // The kind decides, not the words.
     window_->AddLogLine(InformationLine("Ошибка: только слова."));
     auto* log = Child<QListWidget>(*window_, "lbResult");
-    ASSERT_EQ(log->count(), 7);  // the version line, then the runs' lines
-    const QListWidgetItem* warning = log->item(1);
-    const QListWidgetItem* error = log->item(5);
+    ASSERT_EQ(log->count(), 8);  // the version line, the first start's hint, the runs' lines
+    const QListWidgetItem* warning = log->item(2);
+    const QListWidgetItem* error = log->item(6);
     ASSERT_TRUE(warning->text().startsWith("Предупреждение: ")) << warning->text();
     ASSERT_EQ(error->text(), "Ошибка: не выбрана часть.");
-    for (const int information : {0, 2, 3, 4, 6}) {
+    for (const int information : {0, 1, 3, 4, 5, 7}) {
         // Information lines keep the palette's own text colour.
         EXPECT_FALSE(log->item(information)->data(Qt::ForegroundRole).isValid())
             << log->item(information)->text();
