@@ -277,16 +277,25 @@ TEST_P(RunClickTest, SeventeenthNameDropsTheBottomNameButKeepsItsSection) {
     EXPECT_TRUE(store_.Has("Part\\p16"));
 }
 
+// The separator a failure names a list's path with.
+#ifdef _WIN32
+constexpr char kPathSeparator[] = "\\";
+#else
+constexpr char kPathSeparator[] = "/";
+#endif
+
 struct WriteFailureCase {
     const char* what;
     const char* file_name;
+    std::string named;  // the file the failure names, below the folder
 };
 
 TEST_P(RunClickTest, ListWriterFailureEndsTheLogWithAnErrorLineAndReachesTheErrorReport) {
     tree_.MakeDir("taken.txt");
     const WriteFailureCase kCases[] = {
-        {"missing subfolder", "nosuchdir/list.txt"},
-        {"a directory in the way", "taken.txt"},
+        {"missing subfolder", "nosuchdir/list.txt",
+         std::string("nosuchdir") + kPathSeparator + "list.txt"},
+        {"a directory in the way", "taken.txt", "taken.txt"},
     };
     for (const WriteFailureCase& c : kCases) {
         view_.log.clear();
@@ -296,7 +305,7 @@ TEST_P(RunClickTest, ListWriterFailureEndsTheLogWithAnErrorLineAndReachesTheErro
         RunHandler(view_, [this] { logic_.btRunClick(); });
         FinishRun();
         ASSERT_EQ(view_.error_reports.size(), 1u) << c.what;
-        const std::string list = tree_.root() + c.file_name;
+        const std::string list = tree_.root() + c.named;
         EXPECT_THAT(view_.error_reports[0], ::testing::HasSubstr(list)) << c.what;
         // The «...» is followed by the failure, named as velmora-list names it; no result line.
         ASSERT_EQ(view_.log.size(), 2u) << c.what;

@@ -151,7 +151,7 @@ TEST_F(WindowTest, SelectedLogLinesAreCopiedOneALine) {
     form->AddLogLine(InformationLine("Папка «C:\\Сайт\\», обработано файлов: 3."));
     HWND log = LogOf(*form);
     const std::vector<std::string> lines = LogLines(*form);
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);  // the version line and the first start's hint first
     const auto joined = [&lines](const std::vector<int>& indexes) {
         std::string text;
         for (const int index : indexes) text += lines[static_cast<std::size_t>(index)] + "\r\n";
@@ -169,7 +169,7 @@ TEST_F(WindowTest, SelectedLogLinesAreCopiedOneALine) {
     const Case cases[] = {
         {"two lines apart", {1, 3}, {'C'}, true, joined({1, 3})},
         {"Ctrl+Insert", {2}, {VK_INSERT}, true, joined({2})},
-        {"Ctrl+A, then Ctrl+C", {}, {'A', 'C'}, true, joined({0, 1, 2, 3})},
+        {"Ctrl+A, then Ctrl+C", {}, {'A', 'C'}, true, joined({0, 1, 2, 3, 4})},
         {"nothing selected", {}, {'C'}, true, untouched},
         {"C without Ctrl", {1}, {'C'}, false, untouched},
     };

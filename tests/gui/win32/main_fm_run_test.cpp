@@ -105,9 +105,9 @@ TEST_F(WindowRunTest, RunWritesTheListAndReportsIt) {
     Click(form->Control("btRun"));
 
     const std::vector<std::string> log = LogLines(*form);
-    ASSERT_EQ(log.size(), 3u);
-    EXPECT_EQ(log[1], "...");
-    EXPECT_EQ(log[2], "Папка «" + site_.Path() + "\\», обработано файлов: 2.");
+    ASSERT_EQ(log.size(), 4u);  // after the version line and the first start's hint
+    EXPECT_EQ(log[2], "...");
+    EXPECT_EQ(log[3], "Папка «" + site_.Path() + "\\», обработано файлов: 2.");
     const std::string list = site_.Read(L"sitemap.txt");
     EXPECT_NE(list.find("https://example.org/index.htm\r\n"), std::string::npos) << list;
     EXPECT_NE(list.find("https://example.org/Каталог/Boots.htm\r\n"), std::string::npos) << list;
@@ -115,7 +115,7 @@ TEST_F(WindowRunTest, RunWritesTheListAndReportsIt) {
     EXPECT_EQ(ReadRaw("Part\\site", "pnTop.edPath.<P>.Text").type, static_cast<DWORD>(REG_SZ));
 }
 
-TEST_F(WindowRunTest, SecondClickRunsNestedAndCloseWaitsForTheOuterRun) {
+TEST_F(WindowRunTest, SecondClickStartsNoRunAndCloseWaitsForTheRun) {
     const auto form = ReadyForm();
     HWND run = form->Control("btRun");
     CursorProbe probe;
@@ -128,11 +128,11 @@ TEST_F(WindowRunTest, SecondClickRunsNestedAndCloseWaitsForTheOuterRun) {
     CursorProbe::Seen().clear();
     SendMessageW(run, BM_CLICK, 0, 0);
 
-    // Both runs are done and the window still exists: its close was put off.
+    // The one run is done and the window still exists: its close was put off.
     ASSERT_NE(form->Handle(), nullptr);
     const std::vector<std::string> log = LogLines(*form);
-    EXPECT_EQ(Count(log, "..."), 2);
-    EXPECT_EQ(Count(log, "Папка «" + site_.Path() + "\\», обработано файлов: 2."), 2);
+    EXPECT_EQ(Count(log, "..."), 1);
+    EXPECT_EQ(Count(log, "Папка «" + site_.Path() + "\\», обработано файлов: 2."), 1);
     ASSERT_EQ(CursorProbe::Seen().size(), 1u);
     EXPECT_EQ(CursorProbe::Seen()[0], LoadCursorW(nullptr, IDC_WAIT));
     EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
@@ -171,17 +171,17 @@ TEST_F(WindowRunTest, EachLogLineReachesTheListWithItsKind) {
     Click(form->Control("btRun"));  // "Ошибка: не выбрана часть."
 
     const std::vector<std::string> lines = LogLines(*form);
-    ASSERT_EQ(lines.size(), 5u) << ::testing::PrintToString(lines);
-    EXPECT_EQ(lines[1].rfind("Предупреждение: ", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[4], "Ошибка: не выбрана часть.");
+    ASSERT_EQ(lines.size(), 6u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[2].rfind("Предупреждение: ", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[5], "Ошибка: не выбрана часть.");
     HWND log = form->Control("lbResult");
     std::vector<LogKind> kinds;
     for (WPARAM i = 0; i < lines.size(); ++i) {
         kinds.push_back(static_cast<LogKind>(SendMessageW(log, LB_GETITEMDATA, i, 0)));
     }
-    EXPECT_EQ(kinds,
-              (std::vector<LogKind>{LogKind::kInformation, LogKind::kWarning, LogKind::kInformation,
-                                    LogKind::kInformation, LogKind::kError}));
+    EXPECT_EQ(kinds, (std::vector<LogKind>{LogKind::kInformation, LogKind::kInformation,
+                                           LogKind::kWarning, LogKind::kInformation,
+                                           LogKind::kInformation, LogKind::kError}));
 }
 
 TEST_F(WindowRunTest, EndOfTheSessionDuringARunStopsItAndLeavesNoFileBehind) {
