@@ -46,8 +46,8 @@ TEST_F(WindowTest, LogFollowsItsNewestLineWithoutSelectingIt) {
     AddLines(*form, 200);
     form->AddLogLine(ErrorLine("Ошибка: последняя строка."));
     HWND log = LogOf(*form);
-    ASSERT_EQ(LineCount(log), 202);
-    EXPECT_TRUE(InView(log, 201));
+    ASSERT_EQ(LineCount(log), 203);  // after the version line and the first start's hint
+    EXPECT_TRUE(InView(log, 202));
     EXPECT_FALSE(InView(log, 0));
     EXPECT_EQ(SendMessageW(log, LB_GETSELCOUNT, 0, 0), 0);
     EXPECT_EQ(LogLines(*form).back(), "Ошибка: последняя строка.");
@@ -64,8 +64,8 @@ TEST_F(WindowTest, LogScrolledUpStaysThereUntilTheNextRun) {
 
     // "Создать" with no profile chosen: its error line is the one to see.
     Click(form->Control("btRun"));
-    ASSERT_EQ(LineCount(log), 103);
-    EXPECT_TRUE(InView(log, 102));
+    ASSERT_EQ(LineCount(log), 104);  // the version line and the first start's hint first
+    EXPECT_TRUE(InView(log, 103));
     EXPECT_EQ(LogLines(*form).back().rfind("Ошибка: ", 0), 0u) << LogLines(*form).back();
 }
 
