@@ -241,8 +241,7 @@ void MainFormLogic::btRunClick() {
 void MainFormLogic::btSaveClick() {
     Impl& d = *impl_;
     const ProfileList before = ShownList(d.view);
-    SaveProfile(d.view, d.psProp);
-    if (d.psProp.Saved()) d.loaded_fields = ShownFields(d.view);
+    if (SaveProfile(d.view, d.psProp)) d.loaded_fields = ShownFields(d.view);
     d.WriteProfileList(before);
 }
 

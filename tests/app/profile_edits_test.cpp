@@ -68,6 +68,18 @@ TEST_F(ProfileEditsTest, EditsARunWouldReplaceAreAskedAboutOnceAndTheAnswerDecid
     }
 }
 
+TEST_F(ProfileEditsTest, ASaveThatStoredNothingStillLeavesTheEditsToBeAskedAbout) {
+    logic_.btRunClick();  // stores the fields as loaded
+    FinishRun();
+    view_.SetFieldText(Field::kExt, "html");
+    view_.selected_path_text = ":";  // names no profile: Save stores nothing
+    logic_.btSaveClick();
+    logic_.btRunClick();
+    FinishRun();
+    EXPECT_THAT(view_.confirm_messages,
+                ElementsAre(FillTemplate(texts::kKeepEditedFields, {"shop"})));
+}
+
 struct QuietCase {
     const char* what;
     std::string name;       // typed into the profile box
