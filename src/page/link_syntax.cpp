@@ -179,13 +179,13 @@ std::optional<std::string_view> RefreshUrl(std::string_view content) {
     while (at < content.size() && IsAsciiDigit(content[at])) ++at;
     if (at == digits && (at >= content.size() || content[at] != '.')) return std::nullopt;
     while (at < content.size() && (IsAsciiDigit(content[at]) || content[at] == '.')) ++at;
-    if (at >= content.size()) return std::string_view();
+    if (at >= content.size()) return content.substr(at);  // the page itself
     const char after_time = content[at];
     if (after_time != ';' && after_time != ',' && !IsHtmlSpace(after_time)) return std::nullopt;
     at = SkipSpace(content, at);
     if (at < content.size() && (content[at] == ';' || content[at] == ',')) ++at;
     at = SkipSpace(content, at);
-    if (at >= content.size()) return std::string_view();
+    if (at >= content.size()) return content.substr(at);  // the page itself
     const std::string_view unquoted = content.substr(at);
     // "url =" is optional; without all of it, the text from here is the URL as it stands.
     const auto letter = [&](char lower) {
