@@ -85,15 +85,22 @@ constexpr std::span<const TagName> kTagNamesByLength[] = {
     kSixLetters, kSevenLetters,   kEightLetters, kNineLetters,  {},           {},
     {},          kThirteenLetters};
 
+// Compared letter by letter: a call of memcmp costs more than these few letters.
+bool SameLetters(std::string_view known, const char* folded) {
+    for (std::size_t i = 0; i < known.size(); ++i) {
+        if (known[i] != folded[i]) return false;
+    }
+    return true;
+}
+
 // Every tag comes here: the name is folded once and compared only with names of its length.
 Tag TagOf(std::string_view name) {
     constexpr std::size_t kLongest = std::size(kTagNamesByLength) - 1;
     if (name.size() > kLongest) return Tag::kOther;
     char folded[kLongest];
     for (std::size_t i = 0; i < name.size(); ++i) folded[i] = LowerAsciiChar(name[i]);
-    const std::string_view lower(folded, name.size());
     for (const TagName& known : kTagNamesByLength[name.size()]) {
-        if (known.name == lower) return known.tag;
+        if (SameLetters(known.name, folded)) return known.tag;
     }
     return Tag::kOther;
 }
