@@ -15,12 +15,12 @@ namespace {
 
 // A comparable URL taken apart: "scheme://host:port" without any userinfo (the server is the
 // same whoever logs in), and the path with its query.
-struct UrlParts {
+struct SplitUrl {
     std::string origin;
     std::string_view path_and_query;
 };
 
-std::optional<UrlParts> SplitComparable(std::string_view url) {
+std::optional<SplitUrl> SplitComparable(std::string_view url) {
     const std::size_t scheme_end = url.find("://");
     if (scheme_end == std::string_view::npos) return std::nullopt;
     const std::size_t authority_start = scheme_end + 3;
@@ -31,11 +31,11 @@ std::optional<UrlParts> SplitComparable(std::string_view url) {
     if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
         authority.remove_prefix(at + 1);
     }
-    UrlParts parts;
-    parts.origin = std::string(url.substr(0, authority_start));
-    parts.origin += authority;
-    parts.path_and_query = url.substr(path_start);
-    return parts;
+    SplitUrl split;
+    split.origin = std::string(url.substr(0, authority_start));
+    split.origin += authority;
+    split.path_and_query = url.substr(path_start);
+    return split;
 }
 
 // Whether a decoded name can be one file's or folder's name below the folder, and nothing that
@@ -78,11 +78,11 @@ std::optional<SiteFileMap> SiteFileMap::ForSite(std::string_view site_url, SiteF
     const std::optional<std::string> comparable =
         ComparableUrl(site_url.substr(0, site_url.find('#')));
     if (!comparable) return std::nullopt;
-    std::optional<UrlParts> parts = SplitComparable(*comparable);
-    if (!parts) return std::nullopt;
-    std::string path(parts->path_and_query.substr(0, parts->path_and_query.find('?')));
+    std::optional<SplitUrl> split = SplitComparable(*comparable);
+    if (!split) return std::nullopt;
+    std::string path(split->path_and_query.substr(0, split->path_and_query.find('?')));
     if (!path.ends_with('/')) path += '/';
-    return SiteFileMap(std::move(parts->origin), std::move(path), std::move(rules));
+    return SiteFileMap(std::move(split->origin), std::move(path), std::move(rules));
 }
 
 SiteTarget SiteFileMap::Find(std::string_view url) const {
@@ -91,9 +91,9 @@ SiteTarget SiteFileMap::Find(std::string_view url) const {
     if (hash != std::string_view::npos) target.fragment = PercentDecode(url.substr(hash + 1));
     const std::optional<std::string> comparable = ComparableUrl(url.substr(0, hash));
     if (!comparable) return target;
-    const std::optional<UrlParts> parts = SplitComparable(*comparable);
-    if (!parts || parts->origin != origin_) return target;
-    std::string_view path = parts->path_and_query;
+    const std::optional<SplitUrl> split = SplitComparable(*comparable);
+    if (!split || split->origin != origin_) return target;
+    std::string_view path = split->path_and_query;
     if (const std::size_t question = path.find('?'); question != std::string_view::npos) {
         target.query = std::string(path.substr(question + 1));
         path = path.substr(0, question);
