@@ -105,9 +105,10 @@ TEST_F(WindowRunTest, RunWritesTheListAndReportsIt) {
     Click(form->Control("btRun"));
 
     const std::vector<std::string> log = LogLines(*form);
-    ASSERT_EQ(log.size(), 3u);
+    ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[1], "...");
     EXPECT_EQ(log[2], "Папка «" + site_.Path() + "\\», обработано файлов: 2.");
+    EXPECT_EQ(log[3], "Список записан в файл «" + site_.Path() + "\\sitemap.txt» (текст).");
     const std::string list = site_.Read(L"sitemap.txt");
     EXPECT_NE(list.find("https://example.org/index.htm\r\n"), std::string::npos) << list;
     EXPECT_NE(list.find("https://example.org/Каталог/Boots.htm\r\n"), std::string::npos) << list;
