@@ -265,7 +265,8 @@ LogLine ProblemLine(const InputProblem& problem) {
     switch (problem.kind) {
         case InputProblemKind::kFolderUnreadable:
             return ErrorLine(
-                FillTemplate(ProblemText(problem.kind), {problem.folder, problem.reason}));
+                FillTemplate(ProblemText(problem.kind), {problem.folder, problem.reason}),
+                problem.folder);
         case InputProblemKind::kSiteUrlInvalid:
             // Shown as it would go into the list: a pasted newline never splits the line.
             return ErrorLine(FillTemplate(problem.site_url_fault == SiteUrlFault::kNoHost
@@ -294,11 +295,11 @@ LogLine InputWarningLine(const InputWarning& warning) {
 }
 
 LogLine WriteFailureLine(std::string_view path, std::string_view reason) {
-    return ErrorLine(FillTemplate(texts::kWriteFailure, {path, reason}));
+    return ErrorLine(FillTemplate(texts::kWriteFailure, {path, reason}), std::string(path));
 }
 
 LogLine ReadFailureLine(std::string_view path, std::string_view reason) {
-    return ErrorLine(FillTemplate(texts::kReadFailure, {path, reason}));
+    return ErrorLine(FillTemplate(texts::kReadFailure, {path, reason}), std::string(path));
 }
 
 namespace {

@@ -313,10 +313,12 @@ TEST(InputWarningLine, EachKindGivesItsWarningWithTheValue) {
 TEST(FailureLines, NameTheFileAndTheSystemsReason) {
     EXPECT_EQ(WriteFailureLine("/site/sitemap.txt", "No space left on device"),
               ErrorLine("Ошибка: не удалось записать файл «/site/sitemap.txt»: No space left on "
-                        "device."));
+                        "device.",
+                        "/site/sitemap.txt"));
     EXPECT_EQ(ReadFailureLine("/site/robots.txt", "Permission denied"),
               ErrorLine("Ошибка: не удалось прочитать файл «/site/robots.txt»: Permission "
-                        "denied."));
+                        "denied.",
+                        "/site/robots.txt"));
 }
 
 }  // namespace

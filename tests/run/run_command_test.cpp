@@ -431,7 +431,7 @@ TEST(RunCommand, AnUnreadableSiteFolderIsAnErrorBeforeAnythingBegins) {
         // Ahead of the later checks, as the folder's other problems are.
         const std::string line =
             FillTemplate(texts::kLocalFolderUnreadable, {tree.Path("site/"), "Permission denied"});
-        EXPECT_THAT(reporter.log, ElementsAre(ErrorLine(line)));
+        EXPECT_THAT(reporter.log, ElementsAre(ErrorLine(line, tree.Path("site/"))));
         EXPECT_THAT(reporter.events, ElementsAre("log:" + line));  // no walk
         EXPECT_FALSE(summary.listed);
         tree.SetMode("site", 0755);
