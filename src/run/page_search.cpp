@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -14,12 +15,11 @@
 namespace velmora {
 namespace {
 
-// The page as the sink sees it: the walk's entry.
 constexpr std::size_t kCommonPageExtensionCount = std::size(kCommonPageExtensions);
 
 // Which of kCommonPageExtensions follows the last dot of `name` (ASCII case ignored), or
-// kCommonPageExtensionCount for none. Most names a site holds are no page: their length alone
-// settles it.
+// kCommonPageExtensionCount for none. Called for every file that is not a page, so an extension
+// of another length is settled without a comparison.
 std::size_t CommonPageExtension(std::string_view name) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return kCommonPageExtensionCount;
@@ -35,6 +35,7 @@ std::size_t CommonPageExtension(std::string_view name) {
     return kCommonPageExtensionCount;
 }
 
+// The page as the sink sees it: the walk's entry.
 class Page final : public FoundPage {
   public:
     explicit Page(const WalkEntry& entry) : entry_(entry) {}
