@@ -590,6 +590,27 @@ TEST(RunCommand, EmptyFolderReportsZeroAndSaysTheOldListWasKept) {
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "http://s.org/old.htm\r\n");
 }
 
+// A split XML list is named by its index, the one file search engines are given.
+TEST(RunCommand, SplitXmlListIsNamedByItsIndexWithItsParts) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("b.htm");
+    ListOptions split;
+    split.split = true;
+    RecordingReporter reporter;
+    const RunSummary summary =
+        RunSiteList({tree.root(), "htm", "https://s.org", "sitemap.xml.gz"}, reporter, split);
+    ASSERT_EQ(summary.report.list_files.size(), 2U);
+    const std::string& part = summary.report.list_files[1];
+    EXPECT_TRUE(tree.Exists(part)) << part;
+    const std::string index = tree.Path("sitemap.xml.gz");
+    EXPECT_THAT(reporter.log, ElementsAre(kWorkBegins, ListedLine(tree.root(), 2, "sitemap.xml.gz"),
+                                          InformationLine(FillTemplate(texts::kSplitXmlWritten,
+                                                                       {index, "XML, сжатие gzip",
+                                                                        1LL, "«" + part + "»"}),
+                                                          index)));
+}
+
 struct HintCase {
     const char* name;
     std::vector<std::string> files;
