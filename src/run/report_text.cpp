@@ -31,7 +31,7 @@ std::string FirstOf(const std::vector<std::string>& items) {
 }
 
 // How many parts of a split list the line of the written files names.
-constexpr std::size_t kNamedParts = 10;
+constexpr std::size_t kNamedPartFiles = 10;
 
 // "«a», «b»": each name quoted.
 std::string QuotedNames(const std::vector<std::string>& names) {
@@ -60,15 +60,15 @@ std::string ListTarget(const RunReport& report) {
 std::string FormatName(const RunReport& report) {
     const char* format =
         report.list_format == ListFormat::kXml ? texts::kFormatXml : texts::kFormatText;
-    // Parts are compressed as the list's own name asks.
+    // Every file of a split list is compressed as its name asks.
     if (IsGzipName(report.list_files.front())) return FillTemplate(texts::kFormatGzip, {format});
     return format;
 }
 
 // Relative names of the parts, the first few named: split lists can have hundreds.
-NamedCount Parts(const std::vector<std::string>& names, std::size_t first) {
+NamedCount PartFiles(const std::vector<std::string>& names, std::size_t first) {
     NamedCount parts{static_cast<long long>(names.size() - first), {}};
-    for (std::size_t i = first; i < names.size() && parts.named.size() < kNamedParts; ++i) {
+    for (std::size_t i = first; i < names.size() && parts.named.size() < kNamedPartFiles; ++i) {
         parts.named.push_back(names[i]);
     }
     return parts;
@@ -85,13 +85,13 @@ void AddWrittenFiles(const RunReport& report, std::vector<LogLine>& lines) {
         return;
     }
     if (report.list_format == ListFormat::kXml) {
-        const NamedCount parts = Parts(report.list_files, 1);  // after the index
+        const NamedCount parts = PartFiles(report.list_files, 1);  // after the index
         lines.push_back(InformationLine(
             FillTemplate(texts::kSplitXmlWritten, {target, format, parts.count, NamedItems(parts)}),
             target));
         return;
     }
-    const NamedCount parts = Parts(report.list_files, 0);
+    const NamedCount parts = PartFiles(report.list_files, 0);
     lines.push_back(
         InformationLine(FillTemplate(texts::kSplitTextWritten,
                                      {report.folder, format, parts.count, NamedItems(parts)}),

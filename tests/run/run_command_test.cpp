@@ -591,7 +591,7 @@ TEST(RunCommand, EmptyFolderReportsZeroAndSaysTheOldListWasKept) {
 }
 
 // A split XML list is named by its index, the one file search engines are given.
-TEST(RunCommand, SplitXmlListIsNamedByItsIndexWithItsParts) {
+TEST(RunCommand, SplitXmlListIsNamedByItsIndexThenEachPart) {
     TempTree tree;
     tree.WriteFile("a.htm");
     tree.WriteFile("b.htm");
