@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,21 @@ class RunClickTest : public MainFormLogicTest {
         ShowFields(fields);
         view_.SetPartText(name);
     }
-    LogLine ResultLine(int count) const {
-        return InformationLine(
-            FillTemplate(texts::kResult, {tree_.root(), static_cast<long long>(count)}));
+    // The result of a run that wrote the list `file`, and the line naming it, both pointing at it.
+    std::vector<LogLine> ResultLines(int count, const std::string& file,
+                                     const char* format = texts::kFormatText) const {
+        const std::string list = tree_.root() + file;
+        return {
+            InformationLine(
+                FillTemplate(texts::kResult, {tree_.root(), static_cast<long long>(count)}), list),
+            InformationLine(FillTemplate(texts::kListWritten, {list, format}), list)};
+    }
+    // The log: "...", then the lines of each part.
+    static std::vector<LogLine> Log(std::initializer_list<std::vector<LogLine>> parts) {
+        std::vector<LogLine> log;
+        for (const std::vector<LogLine>& part : parts)
+            log.insert(log.end(), part.begin(), part.end());
+        return log;
     }
 
     TempTree tree_;
@@ -93,8 +106,10 @@ TEST_F(RunClickTest, SiteUrlWarningsReachTheWindowsLogBeforeWorkBegins) {
     logic_.btRunClick();
     EXPECT_THAT(
         view_.log,
-        ElementsAre(WarningLine(FillTemplate(texts::kSiteUrlFragment, {"https://s.example/#top/"})),
-                    InformationLine("..."), ResultLine(3)));
+        ElementsAreArray(
+            Log({{WarningLine(FillTemplate(texts::kSiteUrlFragment, {"https://s.example/#top/"})),
+                  InformationLine("...")},
+                 ResultLines(3, "list.txt")})));
     // The same encoding as velmora-list: the window's list holds the escaped name.
     EXPECT_THAT(tree_.ReadFile("list.txt").value(),
                 ::testing::HasSubstr("https://s.example/#top/a%20b.htm\r\n"));
@@ -103,7 +118,8 @@ TEST_F(RunClickTest, SiteUrlWarningsReachTheWindowsLogBeforeWorkBegins) {
 TEST_F(RunClickTest, SuccessfulRunWritesListAndLogsTheCount) {
     TypeProfile({tree_.root(), "htm", "https://s.example", "list.txt"});
     logic_.btRunClick();
-    EXPECT_THAT(view_.log, ElementsAre(InformationLine("..."), ResultLine(2)));
+    EXPECT_THAT(view_.log,
+                ElementsAreArray(Log({{InformationLine("...")}, ResultLines(2, "list.txt")})));
     EXPECT_THAT(view_.cursor_history, ElementsAre(true, false));
     EXPECT_GT(view_.pending_event_calls, 0);
     const auto list = tree_.ReadFile("list.txt");
@@ -115,7 +131,9 @@ TEST_F(RunClickTest, SuccessfulRunWritesListAndLogsTheCount) {
 TEST_F(RunClickTest, AListNamedXmlIsWrittenAsXml) {
     TypeProfile({tree_.root(), "htm", "https://s.example", "sitemap.xml"});
     logic_.btRunClick();
-    EXPECT_THAT(view_.log, ElementsAre(InformationLine("..."), ResultLine(2)));
+    EXPECT_THAT(view_.log,
+                ElementsAreArray(Log(
+                    {{InformationLine("...")}, ResultLines(2, "sitemap.xml", texts::kFormatXml)})));
     const auto list = tree_.ReadFile("sitemap.xml");
     ASSERT_TRUE(list.has_value());
     EXPECT_THAT(*list, ::testing::HasSubstr("<loc>https://s.example/docs/about.htm</loc>"));
@@ -168,7 +186,11 @@ TEST_F(RunClickTest, NamesTheStoresCannotHoldAreRefusedBeforeAnythingIsStored) {
         logic.btRunClick();
 
         if (c.error.empty()) {
-            EXPECT_THAT(view.log, ElementsAre(InformationLine("..."), ResultLine(2))) << c.what;
+            // "shop" runs its stored fields, which name no file: the default list.
+            const std::string file = c.name == "shop" ? "sitemap.txt" : "list.txt";
+            EXPECT_THAT(view.log,
+                        ElementsAreArray(Log({{InformationLine("...")}, ResultLines(2, file)})))
+                << c.what;
             EXPECT_EQ(view.part_items.front(), c.name) << c.what;
             EXPECT_TRUE(store.Has("Part\\" + c.name)) << c.what;
             continue;
@@ -211,7 +233,8 @@ TEST_F(RunClickTest, RunningAStoredProfileUsesItsStoredValues) {
     logic_.btRunClick();
     EXPECT_THAT(view_.part_items, ElementsAre("C", "A", "B"));
     EXPECT_EQ(view_.part_text, "C");
-    EXPECT_THAT(view_.log, ElementsAre(InformationLine("..."), ResultLine(2)));
+    EXPECT_THAT(view_.log,
+                ElementsAreArray(Log({{InformationLine("...")}, ResultLines(2, "c.txt")})));
     EXPECT_TRUE(tree_.Exists("c.txt"));
     EXPECT_THAT(StoreWrites(), ElementsAre("replace Part\\C"));
 }
@@ -286,8 +309,9 @@ TEST_F(RunClickTest, ClickDuringARunRunsNestedAndFinishesFirst) {
         logic_.btRunClick();
     };
     logic_.btRunClick();
-    EXPECT_THAT(view_.log, ElementsAre(InformationLine("..."), InformationLine("..."),
-                                       ResultLine(2), ResultLine(2)));
+    EXPECT_THAT(view_.log, ElementsAreArray(Log({{InformationLine("..."), InformationLine("...")},
+                                                 ResultLines(2, "list.txt"),
+                                                 ResultLines(2, "list.txt")})));
     EXPECT_EQ(view_.cursor_history.back(), false);
 }
 

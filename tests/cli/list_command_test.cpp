@@ -19,6 +19,7 @@
 #include "support/os_limits.h"
 #include "support/sitemap_files.h"
 #include "support/temp_tree.h"
+#include "text/text.h"
 #include "version/version_info.h"
 
 namespace velmora::cli {
@@ -33,6 +34,11 @@ using ::testing::Not;
 using ::testing::StartsWith;
 
 constexpr const char* kSite = "https://example.org";
+
+// The fixture's folder run with "tar.gz": no page found, the two .htm pages hinted at.
+constexpr const char* kTarGzHint =
+    "Предупреждение: страниц с расширением «tar.gz» не найдено, но в папке есть файлы с "
+    "другими расширениями страниц: «htm» (2); укажите нужное расширение страниц.";
 
 struct Printed {
     int status = -1;
@@ -169,7 +175,15 @@ struct RunCase {
 
 // Every check of the run command is reachable, since values pass through untouched.
 TEST_F(ListCommandTest, PrintsLogLinesAndExitsByOutcome) {
-    const std::string listed = "...\nПапка «{dir}/», обработано файлов: 2.\n";
+    // After the result line, the list file and its format.
+    const auto listed = [](const std::string& file) {
+        return "...\nПапка «{dir}/», обработано файлов: 2.\nСписок записан в файл «{dir}/" + file +
+               "» (текст).\n";
+    };
+    // No page has the extension asked: the log names those the folder has.
+    const std::string hint =
+        "Предупреждение: страниц с расширением «%s» не найдено, но в папке есть файлы с другими "
+        "расширениями страниц: «htm» (2); укажите нужное расширение страниц.\n";
     const RunCase cases[] = {
         {{"", kSite}, 1, "", "Ошибка: не указана локальная папка.\n"},
         {{"  ", kSite}, 1, "", "Ошибка: не указана локальная папка.\n"},
@@ -192,16 +206,20 @@ TEST_F(ListCommandTest, PrintsLogLinesAndExitsByOutcome) {
          1,
          "",
          "Ошибка: не указано расширение страниц.\n"},
-        {{"--ext", "txt", "{dir}", kSite}, 0, "...\nПапка «{dir}/», обработано файлов: 0.\n", ""},
+        {{"--ext", "txt", "{dir}", kSite},
+         0,
+         "...\nПапка «{dir}/», обработано файлов: 0.\n",
+         FillTemplate(hint, {"txt"})},
         {{"--ext", ".htm", "{dir}/", kSite},
          0,
          "...\nПапка «{dir}/», обработано файлов: 0.\n",
          "Предупреждение: расширение страниц «.htm» пишется без точки и без знаков * и ? "
-         "(например, htm): с ним не совпадёт ни один файл.\n"},
-        {{"{dir}", kSite}, 0, listed, ""},
-        {{"{dir}/", kSite}, 0, listed, ""},
-        {{"--ext=HTM", "--file=list.txt", "{dir}", kSite}, 0, listed, ""},
-        {{"{dir}", "--ext", "htm", kSite, "--file", "list.txt"}, 0, listed, ""},
+         "(например, htm): с ним не совпадёт ни один файл.\n" +
+             FillTemplate(hint, {".htm"})},
+        {{"{dir}", kSite}, 0, listed("sitemap.txt"), ""},
+        {{"{dir}/", kSite}, 0, listed("sitemap.txt"), ""},
+        {{"--ext=HTM", "--file=list.txt", "{dir}", kSite}, 0, listed("list.txt"), ""},
+        {{"{dir}", "--ext", "htm", kSite, "--file", "list.txt"}, 0, listed("list.txt"), ""},
     };
     for (const RunCase& run : cases) {
         std::vector<std::string> args;
@@ -607,7 +625,7 @@ TEST_F(ListCommandTest, OtherStandardOutputFailuresAreReportedWithTheSystemsReas
          kExitComplete,
          "Предупреждение: расширение страниц «tar.gz» содержит точку, а расширением файла "
          "считается часть имени после последней точки: с ним не совпадёт ни один файл.\n" +
-             log_lost,
+             std::string(kTarGzHint) + "\n" + log_lost,
          false},
         {{"--ext=", dir(), kSite}, kExitError, "Ошибка: не указано расширение страниц.\n", false},
         // The list itself, or what was asked for, did not arrive.
@@ -838,7 +856,8 @@ TEST_F(ListCommandTest, OptionValuesThatMatchNothingGetAWarning) {
          "index.htm)."},
         {{"--ext", "tar.gz"},
          "Предупреждение: расширение страниц «tar.gz» содержит точку, а расширением файла "
-         "считается часть имени после последней точки: с ним не совпадёт ни один файл."},
+         "считается часть имени после последней точки: с ним не совпадёт ни один файл.\n" +
+             std::string(kTarGzHint)},
         // Every item read: nothing to say.
         {{"--exclude", "|_vti_|draft|"}, ""},
         {{"--exclude", "draft"}, ""},

@@ -42,6 +42,9 @@ class RunTest : public WindowTest {
     std::string ResultLine(int count) const {
         return "Папка «" + Folder() + "», обработано файлов: " + std::to_string(count) + ".";
     }
+    std::string WrittenLine() const {
+        return "Список записан в файл «" + Folder() + "sitemap.txt» (текст).";
+    }
     // page100.htm, which the default exclusion list ("00") leaves out, named after the result.
     std::string ExcludedLine() const {
         return "Пропущено по списку исключений страниц: 1 («" + Folder() + "page100.htm»).";
@@ -81,7 +84,8 @@ class RunTest : public WindowTest {
 
 TEST_F(RunTest, ClickOnRunWritesTheListAndLogsTheResult) {
     ClickRun();
-    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", ResultLine(2), ExcludedLine()}));
+    EXPECT_EQ(RunLines(),
+              (std::vector<std::string>{"...", ResultLine(2), WrittenLine(), ExcludedLine()}));
     EXPECT_EQ(ListedUrls(), kUrls);
     EXPECT_EQ(window_->PartItems(), std::vector<std::string>{"site"});
     EXPECT_EQ(window_->PartIndex(), 0);
@@ -123,15 +127,17 @@ TEST_F(RunTest, WriteFailureIsReportedAndTheWindowStaysUsable) {
     window_->SetFieldText(Field::kFile, "sitemap.txt");
     QTest::mouseClick(Child<QPushButton>(*window_, "btSave"), Qt::LeftButton);
     ClickRun();
-    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", "...", ResultLine(2), ExcludedLine()}));
+    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", "...", ResultLine(2), WrittenLine(),
+                                                    ExcludedLine()}));
     EXPECT_EQ(ListedUrls(), kUrls);
 }
 
 TEST_F(RunTest, SecondClickDuringARunRunsNestedAndBothFinish) {
     QueueClickDuringRun();
     ClickRun();
-    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", "...", ResultLine(2), ExcludedLine(),
-                                                    ResultLine(2), ExcludedLine()}));
+    EXPECT_EQ(RunLines(),
+              (std::vector<std::string>{"...", "...", ResultLine(2), WrittenLine(), ExcludedLine(),
+                                        ResultLine(2), WrittenLine(), ExcludedLine()}));
     EXPECT_EQ(ListedUrls(), kUrls);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -140,7 +146,8 @@ TEST_F(RunTest, CloseDuringARunWaitsForTheRunToFinish) {
     QMetaObject::invokeMethod(window_.get(), &QWidget::close, Qt::QueuedConnection);
     ClickRun();
     EXPECT_TRUE(window_->isVisible());
-    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", ResultLine(2), ExcludedLine()}));
+    EXPECT_EQ(RunLines(),
+              (std::vector<std::string>{"...", ResultLine(2), WrittenLine(), ExcludedLine()}));
     EXPECT_EQ(ListedUrls(), kUrls);
 
     QCoreApplication::processEvents();
@@ -200,12 +207,12 @@ TEST_F(RunTest, WarningAndErrorLinesStandOutReadablyOnLightAndDarkPalettes) {
     // The kind decides, not the words.
     window_->AddLogLine(InformationLine("Ошибка: только слова."));
     auto* log = Child<QListWidget>(*window_, "lbResult");
-    ASSERT_EQ(log->count(), 7);  // the version line, then the runs' lines
+    ASSERT_EQ(log->count(), 8);  // the version line, then the runs' lines
     const QListWidgetItem* warning = log->item(1);
-    const QListWidgetItem* error = log->item(5);
+    const QListWidgetItem* error = log->item(6);
     ASSERT_TRUE(warning->text().startsWith("Предупреждение: ")) << warning->text();
     ASSERT_EQ(error->text(), "Ошибка: не выбрана часть.");
-    for (const int information : {0, 2, 3, 4, 6}) {
+    for (const int information : {0, 2, 3, 4, 5, 7}) {
         // Information lines keep the palette's own text colour.
         EXPECT_FALSE(log->item(information)->data(Qt::ForegroundRole).isValid())
             << log->item(information)->text();
