@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "page/page_links.h"
 #include "platform/file_start.h"
 
 namespace velmora::page {
@@ -57,6 +58,12 @@ WholePageStatus WholePageReader::Read(const platform::KeptFolder* folder, const 
         size_ = std::max<std::uint64_t>(size_, std::uint64_t{most_bytes_} + 1);
         return WholePageStatus::kTooLarge;
     }
+}
+
+std::optional<std::vector<std::string>> ReadPageAnchors(WholePageReader& reader,
+                                                        const std::string& path) {
+    if (reader.Read(nullptr, nullptr, path) != WholePageStatus::kRead) return std::nullopt;
+    return ReadPageLinks(reader.bytes()).anchors;
 }
 
 }  // namespace velmora::page

@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/directory.h"
 
@@ -60,5 +62,11 @@ class WholePageReader {
     std::uint64_t size_ = 0;
     std::error_code error_;
 };
+
+// The ids and <a name>s the page at `path` defines (PageLinks::anchors), read whole again by
+// `reader`: for the fragment checks of links to pages read before. nullopt when the page cannot
+// be read or is past the reader's bound.
+std::optional<std::vector<std::string>> ReadPageAnchors(WholePageReader& reader,
+                                                        const std::string& path);
 
 }  // namespace velmora::page

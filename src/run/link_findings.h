@@ -116,7 +116,8 @@ struct LinkSummary {
 // while few pages are named by fragments from pages that come later in the walk.
 class LinkFindings {
   public:
-    // The ids a page defines, read again at Finish; nullopt when it cannot be read.
+    // The ids a page defines, read again at Finish (page::ReadPageAnchors, given the page's path
+    // below the folder); nullopt when it cannot be read.
     using AnchorsOf = std::function<std::optional<std::vector<std::string>>(std::string_view)>;
 
     // `root_candidates`: the files the site's own URL names, in order (SiteTarget::candidates):

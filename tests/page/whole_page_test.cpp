@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
@@ -94,6 +95,20 @@ TEST(WholePageReader, GivesTheSystemsReasonForMissingFilesAndFolders) {
         EXPECT_EQ(by_path.Read(nullptr, nullptr, tree.Path(name)), WholePageStatus::kFailed)
             << name;
     }
+}
+
+TEST(ReadPageAnchors, GivesThePagesIdsOrNothingForAPageNotRead) {
+    TempTree tree;
+    // windows-1251, as the page declares: the id is given in UTF-8.
+    tree.WriteFile("page.htm",
+                   "<meta charset=windows-1251><h2 id=\"\xD7\xE0\xF1\xF2\xFC\">x</h2>"
+                   "<a name=end></a><template><p id=hidden></template>");
+    tree.WriteFile("large.htm", std::string(200, ' ') + "<p id=a>");
+    WholePageReader reader(100);
+    EXPECT_EQ(ReadPageAnchors(reader, tree.Path("page.htm")),
+              (std::vector<std::string>{"Часть", "end"}));
+    EXPECT_EQ(ReadPageAnchors(reader, tree.Path("large.htm")), std::nullopt);
+    EXPECT_EQ(ReadPageAnchors(reader, tree.Path("gone.htm")), std::nullopt);
 }
 
 #if !defined(_WIN32)  // FIFOs and device files are POSIX's
