@@ -113,11 +113,11 @@ struct LinkSummary {
 // itself, and the links of pages added before it that wait for it; only a fragment link to a
 // page added earlier waits for Finish, which asks `anchors_of` to read that page again, once
 // for all its fragments. Keeping every page's ids instead would cost memory for every page,
-// while few pages are named by fragments from pages that come later in the walk.
+// while only the pages that later pages name with a fragment are read twice.
 class LinkFindings {
   public:
-    // The ids a page defines, read again at Finish (page::ReadPageAnchors, given the page's path
-    // below the folder); nullopt when it cannot be read.
+    // The ids the page at a path below the folder defines, read again at Finish
+    // (page::ReadPageAnchors on the folder's path joined with it); nullopt when it cannot be read.
     using AnchorsOf = std::function<std::optional<std::vector<std::string>>(std::string_view)>;
 
     // `root_candidates`: the files the site's own URL names, in order (SiteTarget::candidates):
