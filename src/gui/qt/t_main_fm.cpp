@@ -282,6 +282,10 @@ void TMainFM::PostToWindow(std::function<void()> task) {
         this, [this, task = std::move(task)] { RunHandler(*this, task); }, Qt::QueuedConnection);
 }
 
-void TMainFM::CloseNow() { close(); }
+void TMainFM::CloseNow() {
+    // Posted: the logic may call it from inside closeEvent's own FormCloseQuery, where Qt takes a
+    // second close for the one under way and drops it.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
 
 }  // namespace velmora

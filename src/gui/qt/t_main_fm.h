@@ -80,6 +80,7 @@ class TMainFM : public QWidget, public MainView {
     // Queued to the window's event loop (any thread may post; a task posted after the window is
     // gone is dropped), each run through RunHandler.
     void PostToWindow(std::function<void()> task) override;
+    // Closes the window from the event loop, soon after the caller has returned.
     void CloseNow() override;
 
   protected:

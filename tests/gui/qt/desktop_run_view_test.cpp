@@ -118,7 +118,7 @@ TEST_F(RunViewTest, CloseNowClosesAndSavesTheWindow) {
     window_->move(250, 140);
     ASSERT_TRUE(WaitFor([&] { return window_->pos() == QPoint(250, 140); }));
     window_->CloseNow();
-    EXPECT_FALSE(window_->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return !window_->isVisible(); }));
     const SettingsSection saved = Store().ReadSection("MainForm");
     const auto left = std::find_if(saved.begin(), saved.end(),
                                    [](const auto& value) { return value.first == "<P>.Left"; });
