@@ -39,8 +39,9 @@ void Type(QWidget& window, const char* name, const QString& text) {
 void ShowFramed(QWidget& window) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return;
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 3000);
+    if (QGuiApplication::platformName() == QLatin1String("xcb") &&
+        !QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 3000)) {
+        std::fprintf(stderr, "velmora-screenshot: no window manager framed the window\n");
     }
     // Let the frame and the first paint settle.
     QTest::qWait(300);
