@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -50,8 +51,8 @@ class DesktopTest : public WindowTest {
 };
 
 // Acts on the next modal dialog of type `Dialog` the program shows, once, from the event loop
-// that shows it: `act` gets the dialog. A dialog that `act` leaves open is rejected after a
-// while, so a fault fails the test instead of hanging it.
+// that shows it: `act` gets the dialog. A dialog that `act` leaves open is rejected 10 s after
+// `act` returned, so a fault fails the test instead of hanging it.
 template <typename Dialog>
 class WhenShown {
   public:
@@ -68,16 +69,20 @@ class WhenShown {
         if (dialog == nullptr || !dialog->isVisible()) return;
         if (!seen_) {
             seen_ = true;
+            // `act` may wait for the window manager, and events (this timer's too) run meanwhile.
+            timer_.stop();
             act_(*dialog);
+            since_act_.start();
+            timer_.start(20);
             return;
         }
-        if (++waited_ > 100) dialog->reject();
+        if (since_act_.hasExpired(10000)) dialog->reject();
     }
 
     std::function<void(Dialog&)> act_;
     QTimer timer_;
+    QElapsedTimer since_act_;
     bool seen_ = false;
-    int waited_ = 0;
 };
 
 }  // namespace velmora::testing
