@@ -79,7 +79,7 @@ inline constexpr char kOptionLastmodTooltip[] =
     "записывать";
 inline constexpr char kOptionLastmodInvalid[] =
     "Ошибка: источники дат — page, git, mtime через запятую или none.";
-inline constexpr char kOptionSplit[] = "Раз&бить на части по 50 000 адресов и 50 МБ";
+inline constexpr char kOptionSplit[] = "Раз&бить список на файлы по 50 000 адресов и 50 МБ";
 inline constexpr char kOptionSort[] = "&Упорядочить адреса";
 inline constexpr char kOptionAscii[] = "Только &ASCII: прочие буквы кодами %XX";
 inline constexpr char kOptionRobotsTxt[] = "Записать адрес списка в &robots.txt";
