@@ -69,9 +69,9 @@ inline constexpr char kOptionsListGroup[] = "Список";
 inline constexpr char kOptionsUrlGroup[] = "Адреса страниц";
 inline constexpr char kOptionsPagesGroup[] = "Какие страницы";
 inline constexpr char kOptionFormat[] = "&Формат:";
-inline constexpr char kFormatByName[] = "по имени файла (.xml — XML)";
-inline constexpr char kFormatText[] = "текст: адрес в строке";
-inline constexpr char kFormatXml[] = "XML (sitemaps.org)";
+inline constexpr char kOptionFormatByName[] = "по имени файла (.xml — XML)";
+inline constexpr char kOptionFormatText[] = "текст: адрес в строке";
+inline constexpr char kOptionFormatXml[] = "XML (sitemaps.org)";
 inline constexpr char kOptionLastmod[] = "&Даты lastmod (XML):";
 inline constexpr char kOptionLastmodTooltip[] =
     "Откуда брать дату изменения страницы, через запятую по порядку: page — дата в заголовке "

@@ -23,9 +23,9 @@ QString Text(const char* text) { return QString::fromUtf8(text); }
 
 // The formats as ProfileOptions stores them, in the order the box shows them.
 constexpr std::array<std::pair<const char*, const char*>, 3> kFormats = {{
-    {"", texts::kFormatByName},
-    {"txt", texts::kFormatText},
-    {"xml", texts::kFormatXml},
+    {"", texts::kOptionFormatByName},
+    {"txt", texts::kOptionFormatText},
+    {"xml", texts::kOptionFormatXml},
 }};
 
 // The lastmod orders worth offering; any other the run takes can be typed.
