@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -79,7 +80,22 @@ struct OptionRow {
     const char* what;
     std::function<void(ProfileOptions&)> choose;
     std::vector<std::string> flags;
+    // The folder's own order may be the list's already (Windows gives names sorted): the list
+    // is checked to be sorted instead of different.
+    bool sorts = false;
 };
+
+// Whether the list's lines are in byte order.
+bool Sorted(const std::string& list) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t end = list.find("\r\n", start);
+        lines.push_back(list.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 2;
+    }
+    return lines.size() > 1 && std::is_sorted(lines.begin(), lines.end());
+}
 
 const std::vector<OptionRow>& OptionRows() {
     static const std::vector<OptionRow> rows = {
@@ -113,7 +129,7 @@ const std::vector<OptionRow>& OptionRows() {
          {"--clean-urls", "--slash"}},
         {"robots.txt", [](ProfileOptions& o) { o.robots_txt = true; }, {"--robots-txt"}},
         {"split", [](ProfileOptions& o) { o.split = true; }, {"--split"}},
-        {"sort", [](ProfileOptions& o) { o.sort = true; }, {"--sort"}},
+        {"sort", [](ProfileOptions& o) { o.sort = true; }, {"--sort"}, true},
         {"ascii", [](ProfileOptions& o) { o.ascii = true; }, {"--ascii"}},
     };
     return rows;
@@ -165,8 +181,12 @@ void CheckEveryOption(const std::function<std::unique_ptr<SettingsStore>()>& ope
             const std::unique_ptr<SettingsStore> store = open_store();
             name = RunInTheWindow(*store, home, options);
         }
-        const std::map<std::string, std::string> window = TakeOutputs(home, pages);
-        EXPECT_NE(window, defaults) << "the option changes nothing";
+        std::map<std::string, std::string> window = TakeOutputs(home, pages);
+        if (row.sorts) {
+            EXPECT_TRUE(Sorted(window[kListName])) << window[kListName];
+        } else {
+            EXPECT_NE(window, defaults) << "the option changes nothing";
+        }
 
         RunVelmoraList({"--profile", name});
         EXPECT_EQ(TakeOutputs(home, pages), window);
