@@ -64,14 +64,18 @@ TEST_P(ProfileOptionsTest, EveryOptionComesBackAsSaved) {
 }
 
 // An INI file gives numbers back as texts: the flags read from those too.
-TEST_P(ProfileOptionsTest, FlagsReadFromTheNumbersAnIniFileHolds) {
-    if (GetParam()) GTEST_SKIP() << "a store that keeps kinds gives numbers back as numbers";
-    store_.Put(kSection,
-               {{kOptionSortName, std::string("1")}, {kOptionAsciiName, std::string("0")}});
-    Load();
-    EXPECT_TRUE(options_.sort);
-    EXPECT_FALSE(options_.ascii);
-    EXPECT_THAT(unread_, IsEmpty());
+TEST(ProfileOptionsIni, FlagsReadFromTheNumbersAnIniFileHolds) {
+    MemorySettingsStore store;
+    StorageManager manager(store);
+    store.Put(kSection,
+              {{kOptionSortName, std::string("1")}, {kOptionAsciiName, std::string("0")}});
+    ProfileOptions options;
+    options.ascii = true;
+    std::vector<UnreadOption> unread;
+    PropertyStorage(manager, kSection, OptionProperties(options, unread)).LoadProperties();
+    EXPECT_TRUE(options.sort);
+    EXPECT_FALSE(options.ascii);
+    EXPECT_THAT(unread, IsEmpty());
 }
 
 // A profile stored before these options, loaded after one that has them: the defaults, not
