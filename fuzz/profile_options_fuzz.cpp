@@ -46,9 +46,8 @@ void Check(const velmora::SettingsSection& section, bool keeps_kinds) {
     storage.LoadProperties();
     const velmora::ProfileOptions loaded = options;
     const std::vector<velmora::UnreadOption> loaded_unread = unread;
-    const velmora::ProfileRun run =
-        velmora::MakeProfileRun({"/srv/site", "htm", "https://example.org/a/", "sitemap.txt"},
-                                options, unread);
+    const velmora::ProfileRun run = velmora::MakeProfileRun(
+        {"/srv/site", "htm", "https://example.org/a/", "sitemap.txt"}, options, unread);
     if (run.warnings.size() < unread.size()) __builtin_trap();
     if (!velmora::ParseLastmodSources(velmora::ReadableOptions(options).lastmod)) __builtin_trap();
     storage.SaveProperties();
