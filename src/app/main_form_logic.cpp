@@ -209,6 +209,12 @@ void MainFormLogic::btOptionsClick() {
     // A name kept by an earlier version that no store can hold: nowhere to store the options.
     if (!AcceptProfileName(d.view, d.view.PartText())) return;
     if (d.psProp.Section() != ProfileSection(d.view.PartText())) cbPartChange();
+    // The options are written beside the fields as read now: settings that read as empty
+    // would lose the fields.
+    if (const std::string problem = d.store.ReadProblem(); !problem.empty()) {
+        d.view.AddLogLine(ErrorLine(FillTemplate(texts::kSettingsUnread, {problem})));
+        return;
+    }
     const std::optional<ProfileOptions> chosen = d.view.EditOptions(ReadableOptions(d.options));
     if (!chosen) return;
     // Written through at once, beside the stored fields: velmora-list runs them while the

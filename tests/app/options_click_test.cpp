@@ -9,6 +9,7 @@
 #include "logic_fixture.h"
 #include "settings/profile_layout.h"
 #include "support/temp_tree.h"
+#include "text/text.h"
 #include "texts/window.h"
 
 namespace velmora::testing {
@@ -85,6 +86,23 @@ TEST_F(OptionsClickTest, ChosenOptionsAreStoredAtOnceBesideTheStoredFields) {
     other.btOptionsClick();
     EXPECT_THAT(view_.options_shown, ElementsAre(ProfileOptions(), chosen));
     EXPECT_THAT(other_view.options_shown, ElementsAre(chosen));
+}
+
+// Settings that have become unreadable would read as an empty section: writing the options
+// there would drop the stored fields.
+TEST_F(OptionsClickTest, UnreadableSettingsAreNamedAndNothingIsWritten) {
+    Show();
+    store_.SetReadProblem(
+        "не удалось прочитать файл настроек «/cfg/Velmora.ini»: Permission denied");
+    view_.options_answers.push_back(OptionsWith(&ProfileOptions::sort, true));
+    logic_.btOptionsClick();
+    EXPECT_THAT(
+        view_.log,
+        ElementsAre(ErrorLine(FillTemplate(
+            texts::kSettingsUnread, {"не удалось прочитать файл настроек «/cfg/Velmora.ini»: "
+                                     "Permission denied"}))));
+    EXPECT_THAT(view_.options_shown, IsEmpty());
+    EXPECT_THAT(StoreWrites(), IsEmpty());
 }
 
 TEST_F(OptionsClickTest, CancelStoresNothing) {
