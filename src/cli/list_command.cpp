@@ -323,12 +323,17 @@ std::string GivenOptionsProblem(const Parsed& parsed, const Request& request) {
     return {};
 }
 
-// The warnings for values of options only this front end has, then the run's own.
-void WarnAboutOptions(const Request& request, const ProfileRun& run, RunReporter& reporter) {
+// The warnings for each --exclude value, then the run's own: the list the --exclude values
+// make was warned about value by value, so the run's line about it is left out.
+void WarnAboutOptions(const Request& request, ProfileRun& run, RunReporter& reporter) {
     for (const std::string& value : request.excludes) {
         if (std::string warning = ExcludeWarning(value); !warning.empty()) {
             reporter.AddLogLine(WarningLine(std::move(warning)));
         }
+    }
+    if (const std::optional<LogLine> combined = ExclusionListWarning(request.options.exclusions);
+        combined && !request.excludes.empty()) {
+        std::erase(run.warnings, *combined);
     }
     for (const LogLine& line : run.warnings) reporter.AddLogLine(line);
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/paths.h"
 #include "run/lastmod_sources.h"
+#include "text/pattern_list.h"
 #include "text/text.h"
 #include "texts/command_line.h"
 #include "texts/profile_options.h"
@@ -46,6 +48,21 @@ void DropConflicts(const ProfileFields& fields, ProfileOptions& options,
 
 }  // namespace
 
+std::optional<LogLine> ExclusionListWarning(const std::string& exclusions) {
+    const UnreadPatterns unread = FindUnreadPatterns(exclusions);
+    switch (unread.kind) {
+        case UnreadPatterns::Kind::kNone:
+            return std::nullopt;
+        case UnreadPatterns::Kind::kLastItemOpen:
+            return WarningLine(FillTemplate(texts::kOptionExclusionsLastItemOpen,
+                                            {exclusions, unread.rest, exclusions}));
+        case UnreadPatterns::Kind::kAfterEmptyItem:
+            return WarningLine(
+                FillTemplate(texts::kOptionExclusionsEndEarly, {exclusions, unread.rest}));
+    }
+    return std::nullopt;
+}
+
 std::vector<OptionConflict> FindOptionConflicts(const ProfileFields& fields,
                                                 const ProfileOptions& options) {
     std::vector<OptionConflict> conflicts;
@@ -74,6 +91,9 @@ ProfileRun MakeProfileRun(const ProfileFields& fields, const ProfileOptions& opt
             WarningLine(FillTemplate(texts::kOptionUnread, {options.lastmod, kOptionLastmodName})));
     }
     DropConflicts(fields, chosen, run.warnings);
+    if (std::optional<LogLine> warning = ExclusionListWarning(chosen.exclusions)) {
+        run.warnings.push_back(std::move(*warning));
+    }
     WarnAboutIndexName(chosen.index_name, run.warnings);
 
     run.inputs = RunInputs(fields.folder, fields.extension, fields.site_url, fields.file_name,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "list/list_options.h"
@@ -31,9 +33,14 @@ enum class OptionConflict {
 std::vector<OptionConflict> FindOptionConflicts(const ProfileFields& fields,
                                                 const ProfileOptions& options);
 
+// The warning for an exclusion list with a piece MatchesPatternList never reads; nullopt when
+// every piece counts.
+std::optional<LogLine> ExclusionListWarning(const std::string& exclusions);
+
 // The run of `fields` and `options`. `unread` (from the store) each give a warning; so does a
 // lastmod text ParseLastmodSources refuses (the default taken), each conflict (the option
-// dropped) and an index page name with a folder in it. `format` "" leaves the format to the
+// dropped), an exclusion list with a piece never read and an index page name with a folder in
+// it. `format` "" leaves the format to the
 // file's name; lastmod "none" writes none.
 ProfileRun MakeProfileRun(const ProfileFields& fields, const ProfileOptions& options,
                           const std::vector<UnreadOption>& unread = {});

@@ -17,4 +17,13 @@ inline constexpr char kOptionRobotsTxtNotAtRoot[] =
     "Предупреждение: robots.txt не изменён: он действует только в корне сайта, а у URL сайта "
     "«%s» есть путь.";
 
+// A profile's exclusion list with a piece that is never read. "%s": the list, the piece (and
+// the list again, as the piece's fix).
+inline constexpr char kOptionExclusionsLastItemOpen[] =
+    "Предупреждение: в списке исключений «%s» последний фрагмент «%s» не закрыт знаком | и не "
+    "читается (например, «%s|»): имена с ним не пропускаются.";
+inline constexpr char kOptionExclusionsEndEarly[] =
+    "Предупреждение: в списке исключений «%s» список кончается на первом пустом фрагменте (||), "
+    "«%s» после него не читается: имена с ним не пропускаются.";
+
 }  // namespace velmora::texts

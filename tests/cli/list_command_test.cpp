@@ -1178,6 +1178,24 @@ TEST_F(ProfileOptionsCommandTest, UnreadableStoredValuesWarnAndRunTheDefault) {
               "https://shop.example/docs/about.HTM\r\nhttps://shop.example/index.htm\r\n");
 }
 
+// A profile's list with a piece never read is said in the window's words; a --exclude value in
+// its own, once.
+TEST_F(ProfileOptionsCommandTest, AnExclusionListNeverReadWholeIsSaidOnce) {
+    StoreOptions({{"Options.Exclusions", std::string("|css|docs")}});
+    const Printed stored = Call({"--profile", "shop"}, environment_);
+    EXPECT_EQ(stored.status, 0) << stored.err;
+    EXPECT_EQ(stored.err,
+              "Предупреждение: в списке исключений «|css|docs» последний фрагмент «docs» не "
+              "закрыт знаком | и не читается (например, «|css|docs|»): имена с ним не "
+              "пропускаются.\n");
+    const Printed given = Call({"--profile", "shop", "--exclude", "|css|docs"}, environment_);
+    EXPECT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(given.err,
+              "Предупреждение: в --exclude «|css|docs» последний фрагмент «docs» не закрыт "
+              "знаком | и не читается (например, «|css|docs|»): имена с ним не "
+              "пропускаются.\n");
+}
+
 // What the command line refuses, a profile runs without, as the window does; given on the
 // command line it is still refused.
 TEST_F(ProfileOptionsCommandTest, AProfilesConflictingOptionIsDroppedAGivenOneRefused) {

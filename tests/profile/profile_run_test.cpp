@@ -147,6 +147,25 @@ TEST(MakeProfileRun, ConflictingOptionsAreDroppedWithAWarning) {
     EXPECT_THAT(FindOptionConflicts(fields, options), IsEmpty());
 }
 
+// A list typed into the options dialog with a piece that is never read: said, and run as read.
+TEST(MakeProfileRun, AnExclusionListWithAPieceNeverReadWarns) {
+    ProfileOptions options;
+    options.exclusions = "|tmp|old";
+    const ProfileRun open = MakeProfileRun(kFields, options);
+    EXPECT_THAT(Texts(open.warnings),
+                ElementsAre("Предупреждение: в списке исключений «|tmp|old» последний фрагмент "
+                            "«old» не закрыт знаком | и не читается (например, «|tmp|old|»): "
+                            "имена с ним не пропускаются."));
+    EXPECT_EQ(open.options.patterns, "|tmp|old");
+    options.exclusions = "|tmp||old|";
+    EXPECT_THAT(Texts(MakeProfileRun(kFields, options).warnings),
+                ElementsAre("Предупреждение: в списке исключений «|tmp||old|» список кончается "
+                            "на первом пустом фрагменте (||), «old|» после него не читается: "
+                            "имена с ним не пропускаются."));
+    options.exclusions = "tmp";  // one fragment, no list
+    EXPECT_THAT(MakeProfileRun(kFields, options).warnings, IsEmpty());
+}
+
 TEST(MakeProfileRun, AnIndexNameWithAFolderWarns) {
     ProfileOptions options;
     options.index_name = "docs/index.htm";
