@@ -1202,9 +1202,10 @@ TEST_F(ProfileOptionsCommandTest, AProfilesConflictingOptionIsDroppedAGivenOneRe
     StoreOptions({{"Options.Slash", std::string("1")}, {"Options.Sort", std::string("1")}});
     const Printed slash = Call({"--profile", "shop"}, environment_);
     EXPECT_EQ(slash.status, 0) << slash.err;
-    EXPECT_EQ(slash.err,
-              "Предупреждение: «/» на конце адресов ставится только у адресов без расширения "
-              "страниц; список составлен без неё.\n");
+    EXPECT_EQ(
+        slash.err,
+        "Предупреждение: косая черта на конце адресов ставится только у адресов без расширения "
+        "страниц; список составлен без неё.\n");
     EXPECT_EQ(site_.ReadFile("shop.txt"),
               "https://shop.example/docs/about.HTM\r\nhttps://shop.example/index.htm\r\n");
 

@@ -134,11 +134,12 @@ TEST(MakeProfileRun, ConflictingOptionsAreDroppedWithAWarning) {
     EXPECT_FALSE(run.options.slash);
     EXPECT_FALSE(run.options.robots_txt);
     EXPECT_TRUE(run.options.sort);
-    EXPECT_THAT(Texts(run.warnings),
-                ElementsAre("Предупреждение: «/» на конце адресов ставится только у адресов без "
-                            "расширения страниц; список составлен без неё.",
-                            "Предупреждение: robots.txt не изменён: он действует только в корне "
-                            "сайта, а у URL сайта «https://shop.example/catalog/» есть путь."));
+    EXPECT_THAT(
+        Texts(run.warnings),
+        ElementsAre("Предупреждение: косая черта на конце адресов ставится только у адресов без "
+                    "расширения страниц; список составлен без неё.",
+                    "Предупреждение: robots.txt не изменён: он действует только в корне "
+                    "сайта, а у URL сайта «https://shop.example/catalog/» есть путь."));
     // At the root, and with clean URLs, nothing conflicts.
     options.clean_urls = true;
     EXPECT_THAT(FindOptionConflicts(kFields, options), IsEmpty());
