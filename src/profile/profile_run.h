@@ -40,8 +40,7 @@ std::optional<LogLine> ExclusionListWarning(const std::string& exclusions);
 // The run of `fields` and `options`. `unread` (from the store) each give a warning; so does a
 // lastmod text ParseLastmodSources refuses (the default taken), each conflict (the option
 // dropped), an exclusion list with a piece never read and an index page name with a folder in
-// it. `format` "" leaves the format to the
-// file's name; lastmod "none" writes none.
+// it. `format` "" leaves the format to the file's name; lastmod "none" writes none.
 ProfileRun MakeProfileRun(const ProfileFields& fields, const ProfileOptions& options,
                           const std::vector<UnreadOption>& unread = {});
 
