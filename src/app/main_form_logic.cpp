@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "app/profile_commands.h"
 #include "app/view_run_reporter.h"
 #include "platform/run_interrupted.h"
+#include "profile/profile_run.h"
 #include "run/log_line.h"
 #include "run/run_command.h"
 #include "settings/profile_layout.h"
@@ -90,11 +92,15 @@ class MainFormLogic::Impl {
           store(settings),
           reMain(settings),
           psFile(reMain, std::string(kMainFormSection), MainFormProperties(window)),
-          psProp(reMain, std::string(kPartSection), FieldProperties(window)) {}
+          psProp(reMain, std::string(kPartSection),
+                 ProfileProperties(window, options, unread_options)) {}
 
     MainView& view;
     SettingsStore& store;
     StorageManager reMain;
+    // The list options of the profile psProp holds, loaded and saved with its fields.
+    ProfileOptions options;
+    std::vector<UnreadOption> unread_options;
     PropertyStorage psFile;
     PropertyStorage psProp;
     // A storage whose save failed at close is not tried again at destroy: the user has
@@ -165,10 +171,10 @@ void MainFormLogic::btRunClick() {
         return;
     }
     d.psProp.SaveProperties();
-    const RunInputs inputs{d.view.FieldText(Field::kPath), d.view.FieldText(Field::kExt),
-                           d.view.FieldText(Field::kSite), d.view.FieldText(Field::kFile)};
+    const ProfileRun run = MakeProfileRun(ShownFields(d.view), d.options, d.unread_options);
+    for (const LogLine& warning : run.warnings) d.view.AddLogLine(warning);
     ViewRunReporter reporter(d.view);
-    RunSiteList(inputs, reporter);
+    RunSiteList(run.inputs, reporter, run.options);
 }
 
 void MainFormLogic::btSaveClick() { SaveProfile(impl_->view, impl_->psProp); }
@@ -194,7 +200,29 @@ void MainFormLogic::psFileAfterLoadProps() {
 
 void MainFormLogic::psPropAfterLoadProps() { FillEmptyFieldDefaults(impl_->view); }
 
-void MainFormLogic::btOptionsClick() {}
+void MainFormLogic::btOptionsClick() {
+    Impl& d = *impl_;
+    if (d.view.PartIndex() < 0 || d.view.PartText().empty()) {
+        d.view.AddLogLine(ErrorLine(texts::kNoPartChosen));
+        return;
+    }
+    // A name kept by an earlier version that no store can hold: nowhere to store the options.
+    if (!AcceptProfileName(d.view, d.view.PartText())) return;
+    if (d.psProp.Section() != ProfileSection(d.view.PartText())) cbPartChange();
+    // The options are written beside the fields as read now: settings that read as empty
+    // would lose the fields.
+    if (const std::string problem = d.store.ReadProblem(); !problem.empty()) {
+        d.view.AddLogLine(ErrorLine(FillTemplate(texts::kSettingsUnread, {problem})));
+        return;
+    }
+    const std::optional<ProfileOptions> chosen = d.view.EditOptions(ReadableOptions(d.options));
+    if (!chosen) return;
+    // Written through at once, beside the stored fields: velmora-list runs them while the
+    // window is open, and edits in the fields stay the user's to keep or drop.
+    WriteProfileOptions(d.reMain, d.psProp.Section(), *chosen);
+    d.options = *chosen;
+    d.unread_options.clear();
+}
 
 void MainFormLogic::btStopClick() {}
 

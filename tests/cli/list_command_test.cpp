@@ -1107,6 +1107,148 @@ TEST_F(ProfileCommandTest, UnreadableSettingsAreAnErrorNamingThem) {
     }
 }
 
+// The Shop profile's section with `options` stored beside its fields.
+class ProfileOptionsCommandTest : public ProfileCommandTest {
+  protected:
+    void StoreOptions(const SettingsSection& options) {
+        SettingsSection section = store_.ReadSection("Part\\Shop");
+        section.insert(section.end(), options.begin(), options.end());
+        store_.Put("Part\\Shop", section);
+    }
+};
+
+TEST_F(ProfileOptionsCommandTest, TheProfilesOptionsAreRun) {
+    StoreOptions({{"Options.Sort", std::string("1")},
+                  {"Options.CleanUrls", std::string("1")},
+                  {"Options.Exclusions", std::string("|docs|")}});
+    const Printed printed = Call({"--profile", "shop"}, environment_);
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.err, "");
+    EXPECT_EQ(site_.ReadFile("shop.txt"),
+              "https://shop.example/_vti_cnf/index\r\nhttps://shop.example/index\r\n");
+}
+
+// An option given on the command line replaces the profile's; the rest stay the profile's.
+TEST_F(ProfileOptionsCommandTest, CommandLineOptionsGoOverTheProfiles) {
+    struct Row {
+        const char* what;
+        SettingsSection stored;
+        std::vector<std::string> args;
+        std::string list;
+    };
+    const Row rows[] = {
+        {"format",
+         {{"Options.Format", std::string("xml")}},
+         {"--format", "txt"},
+         "https://shop.example/docs/about.HTM\r\nhttps://shop.example/index.htm\r\n"},
+        {"exclusions",
+         {{"Options.Exclusions", std::string("")}},
+         {"--exclude", "docs"},
+         "https://shop.example/_vti_cnf/index.htm\r\nhttps://shop.example/index.htm\r\n"},
+        {"slash over the profile's clean URLs",
+         {{"Options.CleanUrls", std::string("1")}},
+         {"--slash"},
+         "https://shop.example/docs/about/\r\nhttps://shop.example/index/\r\n"},
+        {"index",
+         {{"Options.Index", std::string("about.htm")}},
+         {"--index", "index.htm"},
+         "https://shop.example/\r\nhttps://shop.example/docs/about.HTM\r\n"},
+        {"lastmod",
+         {{"Options.Format", std::string("xml")}, {"Options.Lastmod", std::string("mtime")}},
+         {"--no-lastmod", "--format", "txt"},
+         "https://shop.example/docs/about.HTM\r\nhttps://shop.example/index.htm\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ProfileCommandTest::SetUp();
+        StoreOptions(row.stored);
+        StoreOptions({{"Options.Sort", std::string("1")}});
+        std::vector<std::string> args = {"--profile", "shop"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const Printed printed = Call(args, environment_);
+        EXPECT_EQ(printed.status, 0) << printed.err;
+        EXPECT_EQ(printed.err, "");
+        EXPECT_EQ(site_.ReadFile("shop.txt"), row.list);
+    }
+    // The profile's lastmod "none" and the command line's sources.
+    ProfileCommandTest::SetUp();
+    StoreOptions(
+        {{"Options.Format", std::string("xml")}, {"Options.Lastmod", std::string("none")}});
+    ASSERT_EQ(Call({"--profile", "shop"}, environment_).status, 0);
+    EXPECT_THAT(site_.ReadFile("shop.txt").value_or(""), Not(HasSubstr("<lastmod>")));
+    ASSERT_EQ(Call({"--profile", "shop", "--lastmod", "mtime"}, environment_).status, 0);
+    EXPECT_THAT(site_.ReadFile("shop.txt").value_or(""), HasSubstr("<lastmod>"));
+}
+
+// Values this version cannot read: a warning on standard error each, and the default run; a
+// value the command line replaces is not read at all.
+TEST_F(ProfileOptionsCommandTest, UnreadableStoredValuesWarnAndRunTheDefault) {
+    StoreOptions({{"Options.Sort", std::string("7")},
+                  {"Options.Format", std::string("pdf")},
+                  {"Options.Lastmod", std::string("ctime")}});
+    const Printed printed = Call({"--profile", "shop", "--sort"}, environment_);
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.err,
+              "Предупреждение: значение «pdf» параметра профиля Options.Format не прочитано, "
+              "взято значение по умолчанию.\n"
+              "Предупреждение: значение «ctime» параметра профиля Options.Lastmod не прочитано, "
+              "взято значение по умолчанию.\n");
+    EXPECT_EQ(site_.ReadFile("shop.txt"),
+              "https://shop.example/docs/about.HTM\r\nhttps://shop.example/index.htm\r\n");
+}
+
+// A profile's list with a piece never read is said in the window's words; a --exclude value in
+// its own, once.
+TEST_F(ProfileOptionsCommandTest, AnExclusionListNeverReadWholeIsSaidOnce) {
+    StoreOptions({{"Options.Exclusions", std::string("|css|docs")}});
+    const Printed stored = Call({"--profile", "shop"}, environment_);
+    EXPECT_EQ(stored.status, 0) << stored.err;
+    EXPECT_EQ(stored.err,
+              "Предупреждение: в списке исключений «|css|docs» последний фрагмент «docs» не "
+              "закрыт знаком | и не читается (например, «|css|docs|»): имена с ним не "
+              "пропускаются.\n");
+    const Printed given = Call({"--profile", "shop", "--exclude", "|css|docs"}, environment_);
+    EXPECT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(given.err,
+              "Предупреждение: в --exclude «|css|docs» последний фрагмент «docs» не закрыт "
+              "знаком | и не читается (например, «|css|docs|»): имена с ним не "
+              "пропускаются.\n");
+}
+
+// What the command line refuses, a profile runs without, as the window does; given on the
+// command line it is still refused.
+TEST_F(ProfileOptionsCommandTest, AProfilesConflictingOptionIsDroppedAGivenOneRefused) {
+    StoreOptions({{"Options.Slash", std::string("1")}, {"Options.Sort", std::string("1")}});
+    const Printed slash = Call({"--profile", "shop"}, environment_);
+    EXPECT_EQ(slash.status, 0) << slash.err;
+    EXPECT_EQ(
+        slash.err,
+        "Предупреждение: косая черта на конце адресов ставится только у адресов без расширения "
+        "страниц; список составлен без неё.\n");
+    EXPECT_EQ(site_.ReadFile("shop.txt"),
+              "https://shop.example/docs/about.HTM\r\nhttps://shop.example/index.htm\r\n");
+
+    ProfileCommandTest::SetUp();
+    StoreOptions({{"Options.RobotsTxt", std::string("1")}});
+    const std::string catalog = "https://shop.example/catalog/";
+    const Printed robots = Call({"--profile", "shop", dir(), catalog}, environment_);
+    EXPECT_EQ(robots.status, 0) << robots.err;
+    EXPECT_EQ(robots.err,
+              "Предупреждение: robots.txt не изменён: он действует только в корне "
+              "сайта, а у URL сайта «" +
+                  catalog + "» есть путь.\n");
+    EXPECT_FALSE(site_.Exists("robots.txt"));
+
+    const Printed given = Call({"--profile", "shop", "--robots-txt", dir(), catalog}, environment_);
+    EXPECT_EQ(given.status, kExitUsage);
+    EXPECT_THAT(given.err, StartsWith("velmora-list: --robots-txt: robots.txt действует только"));
+    ProfileCommandTest::SetUp();
+    const Printed slash_given = Call({"--profile", "shop", "--slash"}, environment_);
+    EXPECT_EQ(slash_given.status, kExitUsage);
+    EXPECT_THAT(slash_given.err,
+                StartsWith("velmora-list: --slash действует только вместе с --clean-urls\n"));
+}
+
 TEST_F(ListCommandTest, ABuildWithoutProfilesSaysSo) {
     const Printed printed = Call({"--list-profiles"});
     EXPECT_EQ(printed.status, kExitError);

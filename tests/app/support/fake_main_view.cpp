@@ -49,4 +49,12 @@ bool FakeMainView::ConfirmWarning(const std::string& message) {
     return answer;
 }
 
+std::optional<ProfileOptions> FakeMainView::EditOptions(const ProfileOptions& current) {
+    options_shown.push_back(current);
+    if (options_answers.empty()) return std::nullopt;
+    std::optional<ProfileOptions> answer = options_answers.front();
+    options_answers.pop_front();
+    return answer;
+}
+
 }  // namespace velmora::testing

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ class FakeMainView : public MainView {
     // Answers with the next queued answer; false (Cancel) when none is queued.
     bool ConfirmWarning(const std::string& message) override;
     void ShowErrorReport(const std::string& message) override { error_reports.push_back(message); }
+    // Records what it shows and answers with the next queued options; Cancel when none is
+    // queued or the answer is nullopt.
+    std::optional<ProfileOptions> EditOptions(const ProfileOptions& current) override;
 
     std::map<Field, std::string> fields;
     std::string selected_path_text;
@@ -54,6 +58,8 @@ class FakeMainView : public MainView {
     std::deque<bool> confirm_answers;
     std::vector<std::string> confirm_messages;
     std::vector<std::string> error_reports;
+    std::vector<ProfileOptions> options_shown;
+    std::deque<std::optional<ProfileOptions>> options_answers;
 };
 
 }  // namespace velmora::testing
