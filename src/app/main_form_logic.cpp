@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,11 +85,6 @@ void LoadQuietly(PropertyStorage& storage) noexcept {
     }
 }
 
-ProfileFields ShownFields(const MainView& view) {
-    return {view.FieldText(Field::kPath), view.FieldText(Field::kExt), view.FieldText(Field::kSite),
-            view.FieldText(Field::kFile)};
-}
-
 void ShowFields(MainView& view, const ProfileFields& fields) {
     view.SetFieldText(Field::kPath, fields.folder);
     view.SetFieldText(Field::kExt, fields.extension);
@@ -119,7 +115,8 @@ class MainFormLogic::Impl {
           store(settings),
           reMain(settings),
           psFile(reMain, std::string(kMainFormSection), MainFormProperties(window)),
-          psProp(reMain, std::string(kPartSection), FieldProperties(window)),
+          psProp(reMain, std::string(kPartSection),
+                 ProfileProperties(window, options, unread_options)),
           run_list(std::move(list_run)),
           run(window) {}
 
@@ -135,6 +132,9 @@ class MainFormLogic::Impl {
     MainView& view;
     SettingsStore& store;
     StorageManager reMain;
+    // The list options of the profile psProp holds, loaded and saved with its fields.
+    ProfileOptions options;
+    std::vector<UnreadOption> unread_options;
     PropertyStorage psFile;
     PropertyStorage psProp;
     // A storage whose save failed at close is not tried again at destroy: the user has
@@ -231,7 +231,7 @@ void MainFormLogic::btRunClick() {
     d.loaded_fields = ShownFields(d.view);
     d.WriteProfileList(before);
     // The run owns its copy of what it runs: the window may change the fields meanwhile.
-    ProfileRun run = MakeProfileRun(d.loaded_fields, ProfileOptions{});
+    ProfileRun run = MakeProfileRun(d.loaded_fields, d.options, d.unread_options);
     for (const LogLine& warning : run.warnings) d.view.AddLogLine(warning);
     d.run.Start([list_run = d.run_list, run = std::move(run)](RunReporter& reporter) {
         list_run(run.inputs, reporter, run.options);
@@ -274,7 +274,29 @@ void MainFormLogic::psPropAfterLoadProps() {
     impl_->loaded_fields = ShownFields(impl_->view);
 }
 
-void MainFormLogic::btOptionsClick() {}
+void MainFormLogic::btOptionsClick() {
+    Impl& d = *impl_;
+    if (d.view.PartIndex() < 0 || d.view.PartText().empty()) {
+        d.view.AddLogLine(ErrorLine(texts::kNoPartChosen));
+        return;
+    }
+    // A name kept by an earlier version that no store can hold: nowhere to store the options.
+    if (!AcceptProfileName(d.view, d.view.PartText())) return;
+    if (d.psProp.Section() != ProfileSection(d.view.PartText())) cbPartChange();
+    // The options are written beside the fields as read now: settings that read as empty
+    // would lose the fields.
+    if (const std::string problem = d.store.ReadProblem(); !problem.empty()) {
+        d.view.AddLogLine(ErrorLine(FillTemplate(texts::kSettingsUnread, {problem})));
+        return;
+    }
+    const std::optional<ProfileOptions> chosen = d.view.EditOptions(ReadableOptions(d.options));
+    if (!chosen) return;
+    // Written through at once, beside the stored fields: velmora-list runs them while the
+    // window is open, and edits in the fields stay the user's to keep or drop.
+    WriteProfileOptions(d.reMain, d.psProp.Section(), *chosen);
+    d.options = *chosen;
+    d.unread_options.clear();
+}
 
 void MainFormLogic::btStopClick() { impl_->run.Stop(); }
 

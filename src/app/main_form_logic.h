@@ -66,7 +66,9 @@ class MainFormLogic {
     void psPropAfterLoadProps();
 
     // The options dialog (MainView::EditOptions) for the profile in the box; the options
-    // chosen are stored with it at once.
+    // chosen are stored with it at once, beside its stored fields (the fields on screen are
+    // not saved). With no profile chosen, the error line "Ошибка: не выбрана часть." and no
+    // dialog; settings that cannot be read give kSettingsUnread's line instead.
     void btOptionsClick();
     // Asks the run going on to stop: it ends within a second, the old list untouched.
     void btStopClick();

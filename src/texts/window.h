@@ -61,4 +61,54 @@ inline constexpr char kImageNotFound[] = "Изображение «%s» не н�
 inline constexpr char kWindowClassNotRegistered[] = "Не удалось зарегистрировать класс окна: %s";
 inline constexpr char kWindowNotCreated[] = "Не удалось создать окно: %s";
 
+// The folder field: its browse action and the folder dialog's caption.
+inline constexpr char kBrowseFolder[] = "Выбрать папку…";
+inline constexpr char kBrowseFolderCaption[] = "Локальная папка сайта";
+
+// The run button while a run goes on, and the «...» line with how far the walk has got.
+// "%d": the folders read, the pages found.
+inline constexpr char kStopButton[] = "Стоп";
+inline constexpr char kStopTooltip[] = "Остановить работу (Esc); прежний список останется как был";
+inline constexpr char kRunProgress[] = "... прочитано папок: %d, найдено страниц: %d";
+
+// The log's context menu.
+inline constexpr char kOpenLogTarget[] = "&Открыть";
+inline constexpr char kOpenLogTargetFolder[] = "Открыть &папку";
+inline constexpr char kCopyLogLines[] = "&Копировать";
+
+// The options button and the options dialog: the list options a profile keeps.
+inline constexpr char kOptionsButton[] = "&Параметры…";
+inline constexpr char kOptionsTooltip[] = "Параметры списка этой части";
+inline constexpr char kOptionsCaption[] = "Параметры списка";
+inline constexpr char kOptionsListGroup[] = "Список";
+inline constexpr char kOptionsUrlGroup[] = "Адреса страниц";
+inline constexpr char kOptionsPagesGroup[] = "Какие страницы";
+inline constexpr char kOptionFormat[] = "&Формат:";
+inline constexpr char kOptionFormatByName[] = "по имени файла (.xml — XML)";
+inline constexpr char kOptionFormatText[] = "текст: адрес в строке";
+inline constexpr char kOptionFormatXml[] = "XML (sitemaps.org)";
+inline constexpr char kOptionLastmod[] = "&Даты lastmod (XML):";
+inline constexpr char kOptionLastmodTooltip[] =
+    "Откуда брать дату изменения страницы, через запятую по порядку: page — дата в заголовке "
+    "страницы, git — время последнего коммита, mtime — время изменения файла; none — не "
+    "записывать";
+inline constexpr char kOptionLastmodInvalid[] =
+    "Ошибка: источники дат — page, git, mtime через запятую или none.";
+inline constexpr char kOptionSplit[] = "Раз&бить список на файлы по 50 000 адресов и 50 МБ";
+inline constexpr char kOptionSort[] = "&Упорядочить адреса";
+inline constexpr char kOptionAscii[] = "Только &ASCII: прочие буквы кодами %XX";
+inline constexpr char kOptionRobotsTxt[] = "Записать адрес списка в &robots.txt";
+inline constexpr char kOptionIndex[] = "&Индексная страница:";
+inline constexpr char kOptionIndexHint[] = "например, index.htm";
+inline constexpr char kOptionIndexTooltip[] =
+    "Страница с таким именем записывается адресом своей папки с «/» на конце";
+inline constexpr char kOptionCleanUrls[] = "&Чистые адреса, без расширения страниц";
+inline constexpr char kOptionSlash[] = "«/» в конце чистого &адреса";
+inline constexpr char kOptionExclusions[] = "Ис&ключения:";
+inline constexpr char kOptionExclusionsTooltip[] =
+    "Пропускать имена, содержащие фрагмент, или список фрагментов |a|b|; пусто — не "
+    "пропускать ничего";
+inline constexpr char kOptionIndexable[] =
+    "Только страницы для &поисковых систем (noindex, canonical, robots.txt)";
+
 }  // namespace velmora::texts

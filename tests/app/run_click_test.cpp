@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <utility>
@@ -68,9 +69,21 @@ class RunClickTest : public MainFormLogicTest, public ::testing::WithParamInterf
             }
         };
     }
-    LogLine ResultLine(int count) const {
-        return InformationLine(
-            FillTemplate(texts::kResult, {tree_.root(), static_cast<long long>(count)}));
+    // The result of a run that wrote the list `file`, and the line naming it, both pointing at it.
+    std::vector<LogLine> ResultLines(int count, const std::string& file,
+                                     const char* format = texts::kFormatText) const {
+        const std::string list = tree_.root() + file;
+        return {
+            InformationLine(
+                FillTemplate(texts::kResult, {tree_.root(), static_cast<long long>(count)}), list),
+            InformationLine(FillTemplate(texts::kListWritten, {list, format}), list)};
+    }
+    // The log: "...", then the lines of each part.
+    static std::vector<LogLine> Log(std::initializer_list<std::vector<LogLine>> parts) {
+        std::vector<LogLine> log;
+        for (const std::vector<LogLine>& part : parts)
+            log.insert(log.end(), part.begin(), part.end());
+        return log;
     }
 
     TempTree tree_;
@@ -126,8 +139,10 @@ TEST_P(RunClickTest, SiteUrlWarningsReachTheWindowsLogBeforeWorkBegins) {
     Run();
     EXPECT_THAT(
         view_.log,
-        ElementsAre(WarningLine(FillTemplate(texts::kSiteUrlFragment, {"https://s.example/#top/"})),
-                    InformationLine("..."), ResultLine(3)));
+        ElementsAreArray(
+            Log({{WarningLine(FillTemplate(texts::kSiteUrlFragment, {"https://s.example/#top/"})),
+                  InformationLine("...")},
+                 ResultLines(3, "list.txt")})));
     // The same encoding as velmora-list: the window's list holds the escaped name.
     EXPECT_THAT(tree_.ReadFile("list.txt").value(),
                 ::testing::HasSubstr("https://s.example/#top/a%20b.htm\r\n"));
@@ -136,7 +151,8 @@ TEST_P(RunClickTest, SiteUrlWarningsReachTheWindowsLogBeforeWorkBegins) {
 TEST_P(RunClickTest, SuccessfulRunWritesListAndLogsTheCount) {
     TypeProfile({tree_.root(), "htm", "https://s.example", "list.txt"});
     Run();
-    EXPECT_THAT(view_.log, ElementsAre(InformationLine("..."), ResultLine(2)));
+    EXPECT_THAT(view_.log,
+                ElementsAreArray(Log({{InformationLine("...")}, ResultLines(2, "list.txt")})));
     EXPECT_EQ(view_.cursor_history, WalkCursor());
     EXPECT_THAT(view_.running_history, ElementsAre(true, false));
     // Only a run on the window's thread lets the window's events run; the other leaves it free.
@@ -150,7 +166,9 @@ TEST_P(RunClickTest, SuccessfulRunWritesListAndLogsTheCount) {
 TEST_P(RunClickTest, AListNamedXmlIsWrittenAsXml) {
     TypeProfile({tree_.root(), "htm", "https://s.example", "sitemap.xml"});
     Run();
-    EXPECT_THAT(view_.log, ElementsAre(InformationLine("..."), ResultLine(2)));
+    EXPECT_THAT(view_.log,
+                ElementsAreArray(Log(
+                    {{InformationLine("...")}, ResultLines(2, "sitemap.xml", texts::kFormatXml)})));
     const auto list = tree_.ReadFile("sitemap.xml");
     ASSERT_TRUE(list.has_value());
     EXPECT_THAT(*list, ::testing::HasSubstr("<loc>https://s.example/docs/about.htm</loc>"));
@@ -205,7 +223,11 @@ TEST_P(RunClickTest, NamesTheStoresCannotHoldAreRefusedBeforeAnythingIsStored) {
         ASSERT_TRUE(view.RunPostedUntil([&logic] { return !logic.Running(); })) << c.what;
 
         if (c.error.empty()) {
-            EXPECT_THAT(view.log, ElementsAre(InformationLine("..."), ResultLine(2))) << c.what;
+            // "shop" runs its stored fields, which name no file: the default list.
+            const std::string file = c.name == "shop" ? "sitemap.txt" : "list.txt";
+            EXPECT_THAT(view.log,
+                        ElementsAreArray(Log({{InformationLine("...")}, ResultLines(2, file)})))
+                << c.what;
             EXPECT_EQ(view.part_items.front(), c.name) << c.what;
             EXPECT_TRUE(store.Has("Part\\" + c.name)) << c.what;
             continue;
@@ -248,7 +270,8 @@ TEST_P(RunClickTest, RunningAStoredProfileUsesItsStoredValues) {
     Run();
     EXPECT_THAT(view_.part_items, ElementsAre("C", "A", "B"));
     EXPECT_EQ(view_.part_text, "C");
-    EXPECT_THAT(view_.log, ElementsAre(InformationLine("..."), ResultLine(2)));
+    EXPECT_THAT(view_.log,
+                ElementsAreArray(Log({{InformationLine("...")}, ResultLines(2, "c.txt")})));
     EXPECT_TRUE(tree_.Exists("c.txt"));
     EXPECT_THAT(StoreWrites(), ElementsAre("replace Part\\C"));
 }
@@ -343,7 +366,8 @@ TEST_P(RunClickTest, ClickDuringARunStartsNone) {
         EXPECT_EQ(view_.part_text, "other") << "a click during a run touches no profile";
     }
     FinishRun();
-    EXPECT_THAT(view_.log, ElementsAre(InformationLine("..."), ResultLine(2)));
+    EXPECT_THAT(view_.log,
+                ElementsAreArray(Log({{InformationLine("...")}, ResultLines(2, "list.txt")})));
     EXPECT_THAT(view_.running_history, ElementsAre(true, false));
     EXPECT_THAT(view_.part_items, ElementsAre("site"));
 }
@@ -369,7 +393,8 @@ TEST_P(RunClickTest, StopEndsTheRunKeepsTheOldListAndTheWindowRunsAgain) {
     view_.on_pending_events = nullptr;
     view_.log.clear();
     Run();
-    EXPECT_THAT(view_.log, ElementsAre(InformationLine("..."), ResultLine(2)));
+    EXPECT_THAT(view_.log,
+                ElementsAreArray(Log({{InformationLine("...")}, ResultLines(2, "list.txt")})));
     EXPECT_THAT(tree_.ReadFile("list.txt").value_or(""), ::testing::HasSubstr("index.htm"));
     EXPECT_THAT(view_.running_history, ElementsAre(true, false, true, false));
 }

@@ -125,4 +125,12 @@ void FakeMainView::CountThread() {
     if (std::this_thread::get_id() != window_thread_) ++calls_off_window_thread;
 }
 
+std::optional<ProfileOptions> FakeMainView::EditOptions(const ProfileOptions& current) {
+    options_shown.push_back(current);
+    if (options_answers.empty()) return std::nullopt;
+    std::optional<ProfileOptions> answer = options_answers.front();
+    options_answers.pop_front();
+    return answer;
+}
+
 }  // namespace velmora::testing

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +57,9 @@ class FakeMainView : public MainView {
                         std::chrono::milliseconds patience = std::chrono::seconds(30));
     // How many tasks wait in the queue.
     std::size_t PostedWaiting() const;
+    // Records what it shows and answers with the next queued options; Cancel when none is
+    // queued or the answer is nullopt.
+    std::optional<ProfileOptions> EditOptions(const ProfileOptions& current) override;
 
     std::map<Field, std::string> fields;
     std::string selected_path_text;
@@ -82,6 +86,8 @@ class FakeMainView : public MainView {
     int close_now_calls = 0;
     // Calls of the window's own members from any other thread than the one that made it.
     std::atomic<int> calls_off_window_thread{0};
+    std::vector<ProfileOptions> options_shown;
+    std::deque<std::optional<ProfileOptions>> options_answers;
 
   private:
     void CountThread();

@@ -105,9 +105,10 @@ TEST_F(WindowRunTest, RunWritesTheListAndReportsIt) {
     Click(form->Control("btRun"));
 
     const std::vector<std::string> log = LogLines(*form);
-    ASSERT_EQ(log.size(), 4u);  // after the version line and the first start's hint
+    ASSERT_EQ(log.size(), 5u);  // after the version line and the first start's hint
     EXPECT_EQ(log[2], "...");
     EXPECT_EQ(log[3], "Папка «" + site_.Path() + "\\», обработано файлов: 2.");
+    EXPECT_EQ(log[4], "Список записан в файл «" + site_.Path() + "\\sitemap.txt» (текст).");
     const std::string list = site_.Read(L"sitemap.txt");
     EXPECT_NE(list.find("https://example.org/index.htm\r\n"), std::string::npos) << list;
     EXPECT_NE(list.find("https://example.org/Каталог/Boots.htm\r\n"), std::string::npos) << list;
@@ -171,17 +172,18 @@ TEST_F(WindowRunTest, EachLogLineReachesTheListWithItsKind) {
     Click(form->Control("btRun"));  // "Ошибка: не выбрана часть."
 
     const std::vector<std::string> lines = LogLines(*form);
-    ASSERT_EQ(lines.size(), 6u) << ::testing::PrintToString(lines);
+    ASSERT_EQ(lines.size(), 7u) << ::testing::PrintToString(lines);
     EXPECT_EQ(lines[2].rfind("Предупреждение: ", 0), 0u) << lines[2];
-    EXPECT_EQ(lines[5], "Ошибка: не выбрана часть.");
+    EXPECT_EQ(lines[6], "Ошибка: не выбрана часть.");
     HWND log = form->Control("lbResult");
     std::vector<LogKind> kinds;
     for (WPARAM i = 0; i < lines.size(); ++i) {
         kinds.push_back(static_cast<LogKind>(SendMessageW(log, LB_GETITEMDATA, i, 0)));
     }
-    EXPECT_EQ(kinds, (std::vector<LogKind>{LogKind::kInformation, LogKind::kInformation,
-                                           LogKind::kWarning, LogKind::kInformation,
-                                           LogKind::kInformation, LogKind::kError}));
+    EXPECT_EQ(kinds,
+              (std::vector<LogKind>{LogKind::kInformation, LogKind::kInformation, LogKind::kWarning,
+                                    LogKind::kInformation, LogKind::kInformation,
+                                    LogKind::kInformation, LogKind::kError}));
 }
 
 TEST_F(WindowRunTest, EndOfTheSessionDuringARunStopsItAndLeavesNoFileBehind) {
