@@ -48,7 +48,7 @@ QFont DesignFont() {
 
 }  // namespace
 
-TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, QWidget* parent)
+TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, QWidget* parent, ListRun list_run)
     : QWidget(parent),
       store_(std::move(store)),
       ui_(CreateMainFmWidgets(this)),
@@ -64,7 +64,7 @@ TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, QWidget* parent)
     move(kDesignPosition);
     resize(kDesignClientSize);
     setMinimumSize(kMinimumClientSize);
-    logic_ = std::make_unique<MainFormLogic>(*this, *store_);
+    logic_ = std::make_unique<MainFormLogic>(*this, *store_, std::move(list_run));
     auto* folder_field = new FolderField(*ui_.edPath, *this);
     for (QWidget* field :
          {static_cast<QWidget*>(ui_.edExt), static_cast<QWidget*>(ui_.edSite),

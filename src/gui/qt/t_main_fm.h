@@ -32,7 +32,9 @@ class TMainFM : public QWidget, public MainView {
     // Builds the window, hidden, at its designed place and size, and runs FormCreate. `store`
     // holds the settings loaded when the window is first shown and saved when it closes. The
     // focus starts on btRun, the first control of the tab order.
-    explicit TMainFM(std::unique_ptr<SettingsStore> store, QWidget* parent = nullptr);
+    // `list_run` makes the lists (tests give a slow one).
+    explicit TMainFM(std::unique_ptr<SettingsStore> store, QWidget* parent = nullptr,
+                     ListRun list_run = RunSiteList);
     // Runs FormDestroy, which saves any storage still unsaved since its last load.
     ~TMainFM() override;
     TMainFM(const TMainFM&) = delete;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,10 +14,13 @@
 #include <cstddef>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "desktop_fixture.h"
 #include "gui/qt/stop_watcher.h"
 #include "platform/stop_request.h"
+#include "run/run_command.h"
 #include "texts/window.h"
 #include "window_fixture.h"
 
@@ -184,6 +188,100 @@ TEST_F(RunTest, StopRequestEndsTheRunKeepsTheOldListAndClosesTheWindow) {
     EXPECT_FALSE(window_->isVisible());
     const SettingsSection part = Store().ReadSection("Part\\site");
     EXPECT_FALSE(part.empty());  // the window closed as usual and saved the profile
+}
+
+TEST_F(RunTest, OptionsChosenInTheDialogAreStoredWithTheProfileAndRun) {
+    QTest::mouseClick(Child<QPushButton>(*window_, "btSave"), Qt::LeftButton);
+    testing::WhenShown<QDialog> options([](QDialog& dialog) {
+        auto* clean_urls = dialog.findChild<QCheckBox*>(QStringLiteral("chCleanUrls"));
+        ASSERT_NE(clean_urls, nullptr);
+        clean_urls->setChecked(true);
+        dialog.accept();
+    });
+    QTest::mouseClick(Child<QPushButton>(*window_, "btOptions"), Qt::LeftButton);
+    EXPECT_TRUE(options.seen());
+    // Stored at once, where velmora-list --profile reads it (Save named the profile).
+    const SettingsSection part = Store().ReadSection("Part\\" + window_->PartText());
+    const auto stored = std::find_if(part.begin(), part.end(), [](const auto& value) {
+        return value.first == kOptionCleanUrlsName;
+    });
+    ASSERT_NE(stored, part.end());
+    EXPECT_EQ(stored->second, SettingValue(1LL));
+    ClickRun();
+    EXPECT_EQ(ListedUrls(), (std::vector<std::string>{"https://example.org/docs/about",
+                                                      "https://example.org/index"}));
+}
+
+// A run slowed to some milliseconds an entry, as on a slow share.
+class SlowRunReporter : public RunReporter {
+  public:
+    explicit SlowRunReporter(RunReporter& inner) : inner_(inner) {}
+    void AddLogLine(const LogLine& line) override { inner_.AddLogLine(line); }
+    void WalkStarted() override { inner_.WalkStarted(); }
+    void Progress(const WalkProgress& progress) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        inner_.Progress(progress);
+    }
+    void WalkEnded() noexcept override { inner_.WalkEnded(); }
+
+  private:
+    RunReporter& inner_;
+};
+
+class SlowRunTest : public RunTest {
+  protected:
+    // The fixture's site and fields, in a window whose runs are slowed; enough pages for
+    // about ten seconds at the slowed pace.
+    void SetUp() override {
+        WindowTest::SetUp();
+        tree_.WriteFile("site/index.htm");
+        for (int page = 0; page < 2000; ++page) {
+            tree_.WriteFile("site/many/p" + std::to_string(page) + ".htm");
+        }
+        window_ = std::make_unique<TMainFM>(
+            std::make_unique<QSettingsStore>(Store()), nullptr,
+            [](const RunInputs& inputs, RunReporter& reporter, const ListOptions& options) {
+                SlowRunReporter slow(reporter);
+                return RunSiteList(inputs, slow, options);
+            });
+        window_->show();
+        QTest::keyClicks(Child<QComboBox>(*window_, "cbPart")->lineEdit(), "site");
+        QTest::keyClicks(Child<QLineEdit>(*window_, "edPath"), QString::fromStdString(Folder()));
+        QTest::keyClicks(Child<QLineEdit>(*window_, "edSite"), "https://example.org");
+    }
+};
+
+TEST_F(SlowRunTest, StopEndsALongRunWithinASecondAndKeepsTheOldList) {
+    const std::string kOld = "https://example.org/old.htm\r\n";
+    tree_.WriteFile("site/sitemap.txt", kOld);
+    auto* run = Child<QPushButton>(*window_, "btRun");
+    QTest::mouseClick(run, Qt::LeftButton);
+    // The run shows its counts while it goes on.
+    const bool counted = QTest::qWaitFor(
+        [&] { return LogLines(*window_).back().starts_with("... прочитано папок:"); }, 10000);
+    ASSERT_TRUE(counted) << ::testing::PrintToString(LogLines(*window_));
+    EXPECT_EQ(run->text(), QString::fromUtf8(texts::kStopButton));
+    const auto stopped = std::chrono::steady_clock::now();
+    QTest::mouseClick(run, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->text() == QString::fromUtf8(texts::kRunButton); },
+                                10000));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(1));
+    EXPECT_EQ(LogLines(*window_).back(), "Работа прервана: файл списка не изменён.");
+    EXPECT_EQ(tree_.ReadFile("site/sitemap.txt"), kOld);
+}
+
+TEST_F(SlowRunTest, CloseDuringALongRunStopsItAndClosesWithinASecond) {
+    const std::string kOld = "https://example.org/old.htm\r\n";
+    tree_.WriteFile("site/sitemap.txt", kOld);
+    auto* run = Child<QPushButton>(*window_, "btRun");
+    QTest::mouseClick(run, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return run->text() == QString::fromUtf8(texts::kStopButton); }, 10000));
+    const auto asked = std::chrono::steady_clock::now();
+    window_->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->isVisible(); }, 10000));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+    EXPECT_EQ(tree_.ReadFile("site/sitemap.txt"), kOld);
 }
 
 // WCAG 2's relative luminance of an sRGB colour.
