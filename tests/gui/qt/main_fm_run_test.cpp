@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "desktop_fixture.h"
+#include "gui/qt/message_boxes.h"
 #include "gui/qt/stop_watcher.h"
 #include "platform/stop_request.h"
 #include "run/run_command.h"
+#include "text/text.h"
 #include "texts/window.h"
 #include "window_fixture.h"
 
@@ -210,6 +212,40 @@ TEST_F(RunTest, OptionsChosenInTheDialogAreStoredWithTheProfileAndRun) {
     ClickRun();
     EXPECT_EQ(ListedUrls(), (std::vector<std::string>{"https://example.org/docs/about",
                                                       "https://example.org/index"}));
+}
+
+// Edits made since the profile was saved are never dropped without a word: «Создать» asks,
+// and OK keeps them (stored and run), Cancel runs what was stored.
+TEST_F(RunTest, RunAsksBeforeEditedFieldsGiveWayToTheStoredProfile) {
+    QTest::mouseClick(Child<QPushButton>(*window_, "btSave"), Qt::LeftButton);
+    const std::string section = "Part\\" + window_->PartText();
+    auto* extension = Child<QLineEdit>(*window_, "edExt");
+    const auto stored_extension = [&] {
+        for (const auto& [name, value] : Store().ReadSection(section)) {
+            if (name == kExtName) return std::get<std::string>(value);
+        }
+        return std::string();
+    };
+    for (const auto answer : {QMessageBox::Ok, QMessageBox::Cancel}) {
+        extension->setText("htm|png");
+        MessageBoxes::SetNextAnswer(answer);
+        ClickRun();
+        const std::vector<MessageBoxes::Answered> asked = MessageBoxes::TakeAnswered();
+        ASSERT_EQ(asked.size(), 1u) << answer;
+        EXPECT_EQ(asked[0].caption, "Предупреждение");
+        EXPECT_EQ(asked[0].text.toStdString(),
+                  FillTemplate(texts::kKeepEditedFields, {window_->PartText()}));
+        const bool kept = answer == QMessageBox::Ok;
+        EXPECT_EQ(extension->text(), kept ? "htm|png" : "htm") << answer;
+        EXPECT_EQ(ListedUrls().size(), kept ? 3u : 2u) << answer;  // logo.png, when kept
+        EXPECT_EQ(stored_extension(), kept ? "htm|png" : "htm") << answer;
+        if (kept) {
+            // Stored now: the Cancel round goes back to "htm|png", so make the stored one plain.
+            extension->setText("htm");
+            QTest::mouseClick(Child<QPushButton>(*window_, "btSave"), Qt::LeftButton);
+            ASSERT_EQ(stored_extension(), "htm");
+        }
+    }
 }
 
 // A run slowed to some milliseconds an entry, as on a slow share.
