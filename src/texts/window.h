@@ -27,6 +27,12 @@ inline constexpr char kSeparatorInPartName[] = "Ошибка: имя части 
 inline constexpr char kPartNameTooLong[] = "Ошибка: имя части длиннее %d знаков.";
 inline constexpr char kConfirmDelete[] = "Удалить «%s»?";
 
+// The profile box while it is empty: what to type there, for a first start.
+inline constexpr char kProfileBoxHint[] = "Имя части, например «Мой сайт»";
+inline constexpr char kProfileBoxTooltip[] =
+    "Часть хранит значения полей под своим именем. Введите новое имя, заполните поля и нажмите "
+    "«Создать» или «Сохранить часть»; сохранённую часть выберите из списка.";
+
 // Settings the window could not read at start or save at close. "%s": the store's reason.
 inline constexpr char kSettingsUnread[] =
     "Ошибка: %s. Сохранённые части не загружены, файл настроек оставлен как есть.";
