@@ -1,5 +1,6 @@
 #pragma once
 
+#include <shellapi.h>
 #include <windows.h>
 
 #include <functional>
@@ -16,6 +17,7 @@
 #include "gui/win32/log_list.h"
 #include "gui/win32/main_fm_controls.h"
 #include "gui/win32/part_combo.h"
+#include "gui/win32/window_tasks.h"
 #include "settings/settings_store.h"
 
 namespace velmora::win32 {
@@ -76,6 +78,17 @@ class TMainFM : public MainView {
     void ProcessPendingEvents() override;
     bool ConfirmWarning(const std::string& message) override;
     void ShowErrorReport(const std::string& message) override;
+    // The options dialog (OptionsDialog), modal over the window.
+    std::optional<ProfileOptions> EditOptions(const ProfileOptions& current) override;
+    // «Создать» becomes «Стоп» during a run: a click or Esc then calls btStopClick.
+    void SetRunning(bool running) override;
+    // The folders and pages counted so far, after the dots of the run's "..." line.
+    void ShowProgress(const WalkProgress& progress) override;
+    // Queued under a mutex and run when the window's private message arrives (WindowTasks);
+    // dropped once the window is destroyed.
+    void PostToWindow(std::function<void()> task) override;
+    // Posted: the window saves its settings and is destroyed once the current message is done.
+    void CloseNow() override;
 
   private:
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam,
@@ -92,6 +105,15 @@ class TMainFM : public MainView {
     SIZE MinimumWindowSize() const;
     bool OnSetCursor();
     void OnClose();
+    void OnCloseNow();
+    // The log: a line opened (Enter, double-click), its menu, the shell's answer logged.
+    void OpenLogLine(int index);
+    void OpenTarget(const std::string& path);
+    void OnLogMenu(HWND list, LPARAM position);
+    // The folder field: the picker, a folder dropped from Explorer.
+    void OnBrowse();
+    void OnDropFiles(HDROP drop);
+    void SetPathAsTyped(const std::wstring& path);
     void OnEndSession();
     void OnDestroy();
     void Dispatch(void (MainFormLogic::*handler)());
@@ -112,7 +134,9 @@ class TMainFM : public MainView {
     int busy_depth_ = 0;
     int quiet_depth_ = 0;  // > 0 while the window changes its own controls
     bool shown_ = false;
+    bool running_ = false;
     EventPace event_pace_;
+    WindowTasks tasks_;
 };
 
 }  // namespace velmora::win32

@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include <algorithm>
+
 #include "gui/win32/message_loop.h"
 #include "platform/utf16.h"
 #include "settings/registry/registry_store.h"
@@ -63,6 +65,28 @@ SIZE WindowTest::ClientSize(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
     return {client.right, client.bottom};
+}
+
+POINT WindowTest::FirstPlace(HWND window) {
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    return {outer.left, outer.top};
+}
+
+RECT WindowTest::WorkArea(HWND window) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &info);
+    return info.rcWork;
+}
+
+POINT WindowTest::DesignPlaceOnScreen(HWND window) {
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    const RECT work = WorkArea(window);
+    return {
+        std::max(work.left, std::min<LONG>(kDesignLeft, work.right - (outer.right - outer.left))),
+        std::max(work.top, std::min<LONG>(kDesignTop, work.bottom - (outer.bottom - outer.top)))};
 }
 
 std::vector<std::string> WindowTest::LogLines(const win32::TMainFM& form) {

@@ -4,13 +4,20 @@
 #include <windows.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/main_fm_design.h"
+#include "gui/win32/main_fm_controls.h"
 #include "gui/win32/message_boxes.h"
 #include "gui/win32/t_main_fm.h"
 #include "settings/registry/registry_fixture.h"
+
+inline bool operator==(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
+inline std::ostream& operator<<(std::ostream& out, POINT p) {
+    return out << "(" << p.x << ", " << p.y << ")";
+}
 
 namespace velmora::testing {
 
@@ -37,6 +44,13 @@ class WindowTest : public ::testing::Test {
     // The rectangle of a child window inside its parent's client area.
     static DesignRect PlaceOf(HWND child);
     static SIZE ClientSize(HWND window);
+    // The window's outer top left corner, in screen coordinates.
+    static POINT FirstPlace(HWND window);
+    // Where a window of this size opens with no stored place: at the design's place, moved up
+    // or left as far as it takes to end inside the monitor's work area.
+    static POINT DesignPlaceOnScreen(HWND window);
+    // The work area of the window's monitor.
+    static RECT WorkArea(HWND window);
     static std::vector<std::string> LogLines(const win32::TMainFM& form);
 
     // The raw registry value `name` of `section` below the scratch key.
