@@ -147,9 +147,7 @@ OptionsDialog::OptionsDialog(HWND owner, const ProfileOptions& current)
     static_assert(kItemCount <= std::tuple_size_v<decltype(controls_)>);
     HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterDialogClass(instance, &OptionsDialog::Procedure);
-    const SIZE size = WindowSizeForClient(ScaleToDpi(kClientWidth, static_cast<int>(dpi_)),
-                                          ScaleToDpi(kClientHeight, static_cast<int>(dpi_)),
-                                          kDialogStyle, kDialogExStyle, dpi_);
+    const SIZE size = OuterSize(dpi_);
     window_ = CreateWindowExW(kDialogExStyle, kDialogClass, ToWide(texts::kOptionsCaption).c_str(),
                               kDialogStyle, 0, 0, size.cx, size.cy, owner, nullptr, instance, this);
     if (window_ == nullptr) {
@@ -165,6 +163,12 @@ OptionsDialog::~OptionsDialog() {
     if (window_ != nullptr) DestroyWindow(window_);
 }
 
+SIZE OptionsDialog::OuterSize(UINT dpi) {
+    return WindowSizeForClient(ScaleToDpi(kClientWidth, static_cast<int>(dpi)),
+                               ScaleToDpi(kClientHeight, static_cast<int>(dpi)), kDialogStyle,
+                               kDialogExStyle, dpi);
+}
+
 void OptionsDialog::SetNextHook(std::function<void(OptionsDialog&)> hook) {
     NextHook().next = std::move(hook);
 }
@@ -172,8 +176,9 @@ void OptionsDialog::SetNextHook(std::function<void(OptionsDialog&)> hook) {
 LRESULT CALLBACK OptionsDialog::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        auto* created = static_cast<OptionsDialog*>(create->lpCreateParams);
+        created->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
     }
     auto* self = reinterpret_cast<OptionsDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
@@ -193,6 +198,12 @@ LRESULT OptionsDialog::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam)
             return 0;
         case WM_CLOSE:
             done_ = true;
+            return 0;
+        case WM_NEXTDLGCTL:
+            // IsDialogMessage moves the focus this way for a label's Alt letter; only a
+            // dialog's own window procedure would answer it.
+            MoveFocus(LOWORD(lparam) != 0 ? reinterpret_cast<HWND>(wparam)
+                                          : GetNextDlgTabItem(window_, GetFocus(), wparam != 0));
             return 0;
         case WM_DPICHANGED: {
             dpi_ = HIWORD(wparam);
@@ -309,6 +320,15 @@ void OptionsDialog::OnCommand(int id, int code) {
     }
     if (code == BN_CLICKED && id == kFirstId + static_cast<int>(IndexOf("chCleanUrls"))) {
         UpdateSlash();
+    }
+}
+
+void OptionsDialog::MoveFocus(HWND control) const {
+    if (control == nullptr) return;
+    SetFocus(control);
+    // A field reached by the keyboard is selected whole, so typing replaces it.
+    if ((SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) {
+        SendMessageW(control, EM_SETSEL, 0, -1);
     }
 }
 

@@ -34,6 +34,9 @@ class OptionsDialog {
     HWND Handle() const { return window_; }
     HWND Control(std::string_view name) const;
 
+    // The dialog's outer size at `dpi`.
+    static SIZE OuterSize(UINT dpi);
+
     // For tests: the next dialog, once shown, is handed to `hook` before its messages run; the
     // hook may set controls and press OK or Cancel.
     static void SetNextHook(std::function<void(OptionsDialog&)> hook);
@@ -46,6 +49,7 @@ class OptionsDialog {
     void Show(const ProfileOptions& options);
     void OnCommand(int id, int code);
     void UpdateSlash() const;
+    void MoveFocus(HWND control) const;
     void PlaceOverOwner();
 
     HWND owner_;

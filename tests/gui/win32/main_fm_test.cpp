@@ -95,34 +95,6 @@ TEST_F(WindowTest, UsesTahomaAtMinusTwelveAndButtonImages) {
     EXPECT_EQ(SendMessageW(form->Control("lbResult"), LB_GETITEMHEIGHT, 0, 0), kLogItemHeight);
 }
 
-// The pixels of a control's client area as it paints them.
-std::vector<DWORD> Rendering(HWND control) {
-    RECT client{};
-    GetClientRect(control, &client);
-    const SIZE size{client.right, client.bottom};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-    GdiFlush();
-    const auto* pixels = static_cast<const DWORD*>(bits);
-    std::vector<DWORD> rendering(pixels, pixels + size.cx * size.cy);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return rendering;
-}
-
 // What a screen reader hears as the control's name (Microsoft Active Accessibility).
 std::string AccessibleName(HWND control) {
     IAccessible* accessible = nullptr;

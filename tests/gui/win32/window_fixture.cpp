@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include <objbase.h>
+
 #include <algorithm>
 
 #include "gui/win32/message_loop.h"
@@ -8,9 +10,13 @@
 
 namespace velmora::testing {
 
-WindowTest::WindowTest() { win32::MessageBoxes::SetDefaultAnswer(IDOK); }
+WindowTest::WindowTest() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    win32::MessageBoxes::SetDefaultAnswer(IDOK);
+}
 
 WindowTest::~WindowTest() {
+    CoUninitialize();
     win32::MessageBoxes::TakeAnswered();
     win32::MessageBoxes::SetNextAnswer(0);
 }
@@ -87,6 +93,34 @@ POINT WindowTest::DesignPlaceOnScreen(HWND window) {
     return {
         std::max(work.left, std::min<LONG>(kDesignLeft, work.right - (outer.right - outer.left))),
         std::max(work.top, std::min<LONG>(kDesignTop, work.bottom - (outer.bottom - outer.top)))};
+}
+
+// The pixels of a control's client area as it paints them.
+std::vector<DWORD> WindowTest::Rendering(HWND control) {
+    RECT client{};
+    GetClientRect(control, &client);
+    const SIZE size{client.right, client.bottom};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    GdiFlush();
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    std::vector<DWORD> rendering(pixels, pixels + size.cx * size.cy);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return rendering;
 }
 
 std::vector<std::string> WindowTest::LogLines(const win32::TMainFM& form) {

@@ -25,6 +25,8 @@ namespace velmora::testing {
 // advance (OK unless a test says otherwise), so no test waits for a person.
 class WindowTest : public ::testing::Test {
   protected:
+    // COM is initialised for the test's thread, as the program does (the folder field's
+    // completion and the folder picker need it).
     WindowTest();
     ~WindowTest() override;
 
@@ -52,6 +54,9 @@ class WindowTest : public ::testing::Test {
     // The work area of the window's monitor.
     static RECT WorkArea(HWND window);
     static std::vector<std::string> LogLines(const win32::TMainFM& form);
+    // The pixels of a control's client area as it paints them (WM_PRINTCLIENT), 0x00RRGGBB,
+    // row by row.
+    static std::vector<DWORD> Rendering(HWND control);
 
     // The raw registry value `name` of `section` below the scratch key.
     struct RawValue {
