@@ -120,8 +120,13 @@ MainFmControls::MainFmControls(HWND parent, HINSTANCE instance, UINT dpi)
     if (HWND combo = Control("cbPart")) {
         SendMessageW(combo, CB_SETMINVISIBLE, kProfileDropDownCount, 0);
         // What to type there, while the box is empty: a first start has no profile to pick.
-        SendMessageW(combo, CB_SETCUEBANNER, 0,
-                     reinterpret_cast<LPARAM>(ToWide(texts::kProfileBoxHint).c_str()));
+        // Set on the box's edit, which draws it (Wine's combo box passes no CB_SETCUEBANNER on).
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof(info);
+        if (GetComboBoxInfo(combo, &info)) {
+            SendMessageW(info.hwndItem, EM_SETCUEBANNER, TRUE,
+                         reinterpret_cast<LPARAM>(ToWide(texts::kProfileBoxHint).c_str()));
+        }
     }
     // Folders complete as they are typed. Without it (no COM on this thread) the field is
     // still a field.
