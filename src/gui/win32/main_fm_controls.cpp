@@ -104,7 +104,7 @@ RECT ClientRect(HWND window) {
 
 MainFmControls::MainFmControls(HWND parent, HINSTANCE instance, UINT dpi)
     : parent_(parent), instance_(instance), dpi_(dpi) {
-    for (std::size_t i = 0; i < kCount; ++i) {
+    for (std::size_t i = 0; i < kDesignCount; ++i) {
         const ControlDesign& design = kMainFmControls[i];
         const WindowKind kind = KindOf(design);
         if (kind.class_name == nullptr) continue;
