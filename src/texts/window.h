@@ -15,11 +15,17 @@ inline constexpr char kPartName[] = "Часть";
 inline constexpr char kResultName[] = "Результат";
 inline constexpr char kSaveButton[] = "Сохранить часть";
 inline constexpr char kDeleteButton[] = "Удалить часть";
+// The Windows window's folder button beside edPath (its tooltip: kBrowseFolder).
+inline constexpr char kBrowseButton[] = "…";
 
 // Message boxes: a warning's caption and the standard buttons.
 inline constexpr char kWarningCaption[] = "Предупреждение";
 inline constexpr char kOkButton[] = "ОК";
 inline constexpr char kCancelButton[] = "Отмена";
+
+// A file or folder a log line names that the system would not open. "%s": the path, then the
+// system's reason.
+inline constexpr char kCannotOpen[] = "Ошибка: не удалось открыть «%s»: %s";
 
 // Profiles. "%s": the profile; "%d": the longest name.
 inline constexpr char kNoPartChosen[] = "Ошибка: не выбрана часть.";
@@ -46,46 +52,54 @@ inline constexpr char kImageNotFound[] = "Изображение «%s» не н�
 inline constexpr char kWindowClassNotRegistered[] = "Не удалось зарегистрировать класс окна: %s";
 inline constexpr char kWindowNotCreated[] = "Не удалось создать окно: %s";
 
-// The controls added beside the described ones: the folder picker, the options and the Stop
-// that «Создать» turns into during a run. "&" marks the Alt key's letter (both toolkits).
-inline constexpr char kBrowseButton[] = "…";
-inline constexpr char kBrowseName[] = "Выбрать папку";
-inline constexpr char kBrowseCaption[] = "Выберите локальную папку сайта";
-inline constexpr char kOptionsButton[] = "&Параметры…";
-inline constexpr char kOptionsName[] = "Параметры списка этой части";
-inline constexpr char kStopButton[] = "Стоп";
-inline constexpr char kStopName[] = "Остановить создание списка (Esc)";
+// The folder field: its browse action and the folder dialog's caption.
+inline constexpr char kBrowseFolder[] = "Выбрать папку…";
+inline constexpr char kBrowseFolderCaption[] = "Локальная папка сайта";
 
-// The options dialog over a profile's list options. Each label names its control; the
-// letters after "&" differ within the dialog.
-inline constexpr char kOptionsCaption[] = "Параметры списка";
-inline constexpr char kFormatLabel[] = "&Формат:";
-inline constexpr char kFormatByName[] = "по имени файла (.xml — XML)";
-inline constexpr char kFormatText[] = "текст, адрес в строке";
-inline constexpr char kFormatXml[] = "XML (sitemaps.org)";
-inline constexpr char kIndexableOption[] =
-    "Только страницы для &поисковых систем (метатеги robots, canonical и robots.txt)";
-inline constexpr char kCleanUrlsOption[] = "&Чистые адреса, без расширения страниц";
-inline constexpr char kSlashOption[] = "с «&/» на конце";
-inline constexpr char kIndexPageLabel[] = "&Индексная страница:";
-inline constexpr char kIndexPageHint[] = "например, index.htm";
-inline constexpr char kLastmodLabel[] = "&Дата изменения:";
-inline constexpr char kLastmodNone[] = "не записывать";
-inline constexpr char kLastmodMtime[] = "время файла";
-inline constexpr char kLastmodPageMtime[] = "дата в странице, иначе время файла";
-inline constexpr char kLastmodGitMtime[] = "коммит git, иначе время файла";
-inline constexpr char kLastmodPageGitMtime[] = "дата в странице, коммит git, время файла";
-inline constexpr char kExclusionsLabel[] = "Ис&ключить имена:";
-inline constexpr char kExclusionsHint[] = "фрагменты через «|», например |_vti_|00|";
-inline constexpr char kRobotsTxtOption[] = "Вписать адрес списка в &robots.txt";
-inline constexpr char kSplitOption[] = "&Разбить на части по 50 000 адресов";
-inline constexpr char kSortOption[] = "&Сортировать адреса";
-inline constexpr char kAsciiOption[] = "&Буквы не из ASCII кодами %XX";
+// The run button while a run goes on, and the «...» line with how far the walk has got.
+// "%d": the folders read, the pages found.
+inline constexpr char kStopButton[] = "Стоп";
+inline constexpr char kStopTooltip[] = "Остановить работу (Esc); прежний список останется как был";
+inline constexpr char kRunProgress[] = "... прочитано папок: %d, найдено страниц: %d";
 
 // The log's context menu.
-inline constexpr char kOpenItem[] = "&Открыть";
-inline constexpr char kOpenFolderItem[] = "Открыть &папку";
-inline constexpr char kCopyItem[] = "&Копировать";
-inline constexpr char kCannotOpen[] = "Ошибка: не удалось открыть «%s»: %s";
+inline constexpr char kOpenLogTarget[] = "&Открыть";
+inline constexpr char kOpenLogTargetFolder[] = "Открыть &папку";
+inline constexpr char kCopyLogLines[] = "&Копировать";
+
+// The options button and the options dialog: the list options a profile keeps.
+inline constexpr char kOptionsButton[] = "&Параметры…";
+inline constexpr char kOptionsTooltip[] = "Параметры списка этой части";
+inline constexpr char kOptionsCaption[] = "Параметры списка";
+inline constexpr char kOptionsListGroup[] = "Список";
+inline constexpr char kOptionsUrlGroup[] = "Адреса страниц";
+inline constexpr char kOptionsPagesGroup[] = "Какие страницы";
+inline constexpr char kOptionFormat[] = "&Формат:";
+inline constexpr char kFormatByName[] = "по имени файла (.xml — XML)";
+inline constexpr char kFormatText[] = "текст: адрес в строке";
+inline constexpr char kFormatXml[] = "XML (sitemaps.org)";
+inline constexpr char kOptionLastmod[] = "&Даты lastmod (XML):";
+inline constexpr char kOptionLastmodTooltip[] =
+    "Откуда брать дату изменения страницы, через запятую по порядку: page — дата в заголовке "
+    "страницы, git — время последнего коммита, mtime — время изменения файла; none — не "
+    "записывать";
+inline constexpr char kOptionLastmodInvalid[] =
+    "Ошибка: источники дат — page, git, mtime через запятую или none.";
+inline constexpr char kOptionSplit[] = "Раз&бить список на файлы по 50 000 адресов и 50 МБ";
+inline constexpr char kOptionSort[] = "&Упорядочить адреса";
+inline constexpr char kOptionAscii[] = "Только &ASCII: прочие буквы кодами %XX";
+inline constexpr char kOptionRobotsTxt[] = "Записать адрес списка в &robots.txt";
+inline constexpr char kOptionIndex[] = "&Индексная страница:";
+inline constexpr char kOptionIndexHint[] = "например, index.htm";
+inline constexpr char kOptionIndexTooltip[] =
+    "Страница с таким именем записывается адресом своей папки с «/» на конце";
+inline constexpr char kOptionCleanUrls[] = "&Чистые адреса, без расширения страниц";
+inline constexpr char kOptionSlash[] = "«/» в конце чистого &адреса";
+inline constexpr char kOptionExclusions[] = "Ис&ключения:";
+inline constexpr char kOptionExclusionsTooltip[] =
+    "Пропускать имена, содержащие фрагмент, или список фрагментов |a|b|; пусто — не "
+    "пропускать ничего";
+inline constexpr char kOptionIndexable[] =
+    "Только страницы для &поисковых систем (noindex, canonical, robots.txt)";
 
 }  // namespace velmora::texts

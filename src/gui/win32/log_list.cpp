@@ -140,7 +140,7 @@ void LogList::FontChanged() {
 void LogList::ShowProgress(const std::string& text) {
     const int count = static_cast<int>(SendMessageW(list_, LB_GETCOUNT, 0, 0));
     if (progress_line_ < 0 || progress_line_ >= count) return;
-    const std::wstring line = ToWide(std::string(kWalkLine) + " " + text);
+    const std::wstring line = ToWide(text);
     const auto index = static_cast<WPARAM>(progress_line_);
     const LRESULT data = SendMessageW(list_, LB_GETITEMDATA, index, 0);
     const LRESULT selected = SendMessageW(list_, LB_GETSEL, index, 0);

@@ -26,8 +26,8 @@ class LogList {
     void ShowEnd() const;
     // Measures every line again: the list box's font changed (a new dpi).
     void FontChanged();
-    // Shows `text` after the dots of the newest "..." line, the one a run's walk is under way
-    // on; nothing when there is none.
+    // Shows `text` in place of the newest "..." line, the one a run's walk is under way on;
+    // nothing when there is none.
     void ShowProgress(const std::string& text);
 
     // Draws one line (WM_DRAWITEM): its kind's colour, the selection's when selected.

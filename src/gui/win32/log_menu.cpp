@@ -32,9 +32,9 @@ int LogMenu::Show(HWND owner, POINT point, bool has_target, bool has_selection) 
         const char* text;
         bool enabled;
     } items[] = {
-        {kLogOpen, texts::kOpenItem, has_target},
-        {kLogOpenFolder, texts::kOpenFolderItem, has_target},
-        {kLogCopy, texts::kCopyItem, has_selection},
+        {kLogOpen, texts::kOpenLogTarget, has_target},
+        {kLogOpenFolder, texts::kOpenLogTargetFolder, has_target},
+        {kLogCopy, texts::kCopyLogLines, has_selection},
     };
     Answers& state = State();
     if (state.next != 0) {

@@ -39,8 +39,8 @@ struct AddedControl {
 };
 inline constexpr int kAddedControlGap = 6;
 inline constexpr AddedControl kAddedControls[] = {
-    {"btOptions", "cbPart", 0, 85, 25, texts::kOptionsButton, texts::kOptionsName},
-    {"btBrowse", "edPath", 38, 24, 22, texts::kBrowseButton, texts::kBrowseName},
+    {"btOptions", "cbPart", 0, 85, 25, texts::kOptionsButton, texts::kOptionsTooltip},
+    {"btBrowse", "edPath", 38, 24, 22, texts::kBrowseButton, texts::kBrowseFolder},
 };
 
 class MainFmControls {

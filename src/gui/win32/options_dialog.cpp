@@ -16,6 +16,7 @@
 #include "gui/win32/window_text.h"
 #include "platform/utf16.h"
 #include "platform/windows_error.h"
+#include "run/lastmod_sources.h"
 #include "text/text.h"
 #include "texts/window.h"
 
@@ -26,10 +27,10 @@ constexpr wchar_t kDialogClass[] = L"NorvaneOptions";
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 constexpr int kClientWidth = 500;
-constexpr int kClientHeight = 328;
+constexpr int kClientHeight = 342;
 constexpr int kFirstId = 100;
 
-enum class Kind { kLabel, kCheck, kList, kEdit, kButton, kDefaultButton };
+enum class Kind { kLabel, kError, kCheck, kList, kTypedList, kEdit, kButton, kDefaultButton };
 
 struct Item {
     std::string_view name;
@@ -41,23 +42,24 @@ struct Item {
 // A label comes just before its control: its Alt letter focuses the next control in the
 // order of the children, which is also the Tab order.
 constexpr Item kItems[] = {
-    {"lbFormat", Kind::kLabel, {10, 14, 150, 14}, texts::kFormatLabel},
+    {"lbFormat", Kind::kLabel, {10, 14, 150, 14}, texts::kOptionFormat},
     {"cbFormat", Kind::kList, {166, 10, 324, 22}, ""},
-    {"chIndexable", Kind::kCheck, {10, 42, 480, 20}, texts::kIndexableOption},
-    {"chCleanUrls", Kind::kCheck, {10, 66, 300, 20}, texts::kCleanUrlsOption},
-    {"chSlash", Kind::kCheck, {320, 66, 170, 20}, texts::kSlashOption},
-    {"lbIndex", Kind::kLabel, {10, 98, 150, 14}, texts::kIndexPageLabel},
+    {"chIndexable", Kind::kCheck, {10, 42, 480, 20}, texts::kOptionIndexable},
+    {"chCleanUrls", Kind::kCheck, {10, 66, 270, 20}, texts::kOptionCleanUrls},
+    {"chSlash", Kind::kCheck, {290, 66, 200, 20}, texts::kOptionSlash},
+    {"lbIndex", Kind::kLabel, {10, 98, 150, 14}, texts::kOptionIndex},
     {"edIndex", Kind::kEdit, {166, 94, 324, 22}, ""},
-    {"lbLastmod", Kind::kLabel, {10, 128, 150, 14}, texts::kLastmodLabel},
-    {"cbLastmod", Kind::kList, {166, 124, 324, 22}, ""},
-    {"lbExclusions", Kind::kLabel, {10, 158, 150, 14}, texts::kExclusionsLabel},
-    {"edExclusions", Kind::kEdit, {166, 154, 324, 22}, ""},
-    {"chRobotsTxt", Kind::kCheck, {10, 186, 480, 20}, texts::kRobotsTxtOption},
-    {"chSplit", Kind::kCheck, {10, 210, 480, 20}, texts::kSplitOption},
-    {"chSort", Kind::kCheck, {10, 234, 480, 20}, texts::kSortOption},
-    {"chAscii", Kind::kCheck, {10, 258, 480, 20}, texts::kAsciiOption},
-    {"btOk", Kind::kDefaultButton, {330, 293, 75, 25}, texts::kOkButton},
-    {"btCancel", Kind::kButton, {415, 293, 75, 25}, texts::kCancelButton},
+    {"lbLastmod", Kind::kLabel, {10, 128, 150, 14}, texts::kOptionLastmod},
+    {"cbLastmod", Kind::kTypedList, {166, 124, 324, 22}, ""},
+    {"lbLastmodError", Kind::kError, {10, 149, 480, 14}, texts::kOptionLastmodInvalid},
+    {"lbExclusions", Kind::kLabel, {10, 172, 150, 14}, texts::kOptionExclusions},
+    {"edExclusions", Kind::kEdit, {166, 168, 324, 22}, ""},
+    {"chRobotsTxt", Kind::kCheck, {10, 200, 480, 20}, texts::kOptionRobotsTxt},
+    {"chSplit", Kind::kCheck, {10, 224, 480, 20}, texts::kOptionSplit},
+    {"chSort", Kind::kCheck, {10, 248, 480, 20}, texts::kOptionSort},
+    {"chAscii", Kind::kCheck, {10, 272, 480, 20}, texts::kOptionAscii},
+    {"btOk", Kind::kDefaultButton, {330, 307, 75, 25}, texts::kOkButton},
+    {"btCancel", Kind::kButton, {415, 307, 75, 25}, texts::kCancelButton},
 };
 constexpr std::size_t kItemCount = std::size(kItems);
 
@@ -65,12 +67,9 @@ constexpr std::size_t kItemCount = std::size(kItems);
 constexpr std::string_view kFormats[] = {"", "txt", "xml"};
 constexpr std::string_view kFormatTexts[] = {texts::kFormatByName, texts::kFormatText,
                                              texts::kFormatXml};
-// The useful lastmod orders; any other stored value is kept as an item of its own.
-constexpr std::string_view kLastmods[] = {"none", "mtime", "page,mtime", "git,mtime",
-                                          "page,git,mtime"};
-constexpr std::string_view kLastmodTexts[] = {texts::kLastmodNone, texts::kLastmodMtime,
-                                              texts::kLastmodPageMtime, texts::kLastmodGitMtime,
-                                              texts::kLastmodPageGitMtime};
+// The lastmod orders worth offering, as velmora-list takes them; any other can be typed.
+constexpr std::string_view kLastmods[] = {"mtime", "page,mtime", "git,mtime", "page,git,mtime",
+                                          "none"};
 
 struct Hook {
     std::function<void(OptionsDialog&)> next;
@@ -108,8 +107,14 @@ WindowKind KindOf(Kind kind) {
             return {L"STATIC", kChild | SS_LEFT, 0};
         case Kind::kCheck:
             return {L"BUTTON", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
+        case Kind::kError:
+            // Shown only while the typed lastmod sources cannot be read.
+            return {L"STATIC", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0};
         case Kind::kList:
             return {L"COMBOBOX", kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0};
+        case Kind::kTypedList:
+            return {L"COMBOBOX", kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
+                    0};
         case Kind::kEdit:
             return {L"EDIT", kChild | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
         case Kind::kButton:
@@ -233,11 +238,9 @@ void OptionsDialog::CreateControls() {
             window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     }
     AddItems(Control("cbFormat"), kFormatTexts);
-    AddItems(Control("cbLastmod"), kLastmodTexts);
+    AddItems(Control("cbLastmod"), kLastmods);
     SendMessageW(Control("edIndex"), EM_SETCUEBANNER, TRUE,
-                 reinterpret_cast<LPARAM>(ToWide(texts::kIndexPageHint).c_str()));
-    SendMessageW(Control("edExclusions"), EM_SETCUEBANNER, TRUE,
-                 reinterpret_cast<LPARAM>(ToWide(texts::kExclusionsHint).c_str()));
+                 reinterpret_cast<LPARAM>(ToWide(texts::kOptionIndexHint).c_str()));
     Arrange();
 }
 
@@ -248,7 +251,7 @@ void OptionsDialog::Arrange() {
         const DesignRect& rect = kItems[i].rect;
         int height = ScaleToDpi(rect.height, dpi);
         // A drop-down list's own height includes its list.
-        if (kItems[i].kind == Kind::kList) height *= 8;
+        if (kItems[i].kind == Kind::kList || kItems[i].kind == Kind::kTypedList) height *= 8;
         SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
         SetWindowPos(controls_[i], nullptr, ScaleToDpi(rect.left, dpi), ScaleToDpi(rect.top, dpi),
                      ScaleToDpi(rect.width, dpi), height, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -258,21 +261,17 @@ void OptionsDialog::Arrange() {
 }
 
 void OptionsDialog::Show(const ProfileOptions& options) {
-    const auto format = std::find(std::begin(kFormats), std::end(kFormats), options.format);
-    SendMessageW(
-        Control("cbFormat"), CB_SETCURSEL,
-        static_cast<WPARAM>(format != std::end(kFormats) ? format - std::begin(kFormats) : 0), 0);
-    HWND lastmod = Control("cbLastmod");
-    const auto known = std::find(std::begin(kLastmods), std::end(kLastmods), options.lastmod);
-    if (known != std::end(kLastmods)) {
-        SendMessageW(lastmod, CB_SETCURSEL, static_cast<WPARAM>(known - std::begin(kLastmods)), 0);
+    HWND format = Control("cbFormat");
+    const auto known = std::find(std::begin(kFormats), std::end(kFormats), options.format);
+    if (known != std::end(kFormats)) {
+        SendMessageW(format, CB_SETCURSEL, static_cast<WPARAM>(known - std::begin(kFormats)), 0);
     } else {
-        // A value typed elsewhere (velmora-list's --lastmod order) stays as it is, shown as
-        // written.
+        // A value written by hand or by a later version: shown, and kept unless changed.
         const LRESULT added = SendMessageW(
-            lastmod, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(options.lastmod).c_str()));
-        SendMessageW(lastmod, CB_SETCURSEL, static_cast<WPARAM>(added), 0);
+            format, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(options.format).c_str()));
+        SendMessageW(format, CB_SETCURSEL, static_cast<WPARAM>(added), 0);
     }
+    SetWindowTextW(Control("cbLastmod"), ToWide(options.lastmod).c_str());
     SetWindowTextW(Control("edIndex"), ToWide(options.index_name).c_str());
     SetWindowTextW(Control("edExclusions"), ToWide(options.exclusions).c_str());
     SetChecked(Control("chIndexable"), options.indexable);
@@ -290,11 +289,8 @@ ProfileOptions OptionsDialog::Chosen() const {
     const int format = Selected(Control("cbFormat"));
     options.format = format >= 0 && format < static_cast<int>(std::size(kFormats))
                          ? std::string(kFormats[format])
-                         : std::string();
-    const int lastmod = Selected(Control("cbLastmod"));
-    options.lastmod = lastmod >= 0 && lastmod < static_cast<int>(std::size(kLastmods))
-                          ? std::string(kLastmods[lastmod])
-                          : FromWide(WindowText(Control("cbLastmod")));
+                         : FromWide(WindowText(Control("cbFormat")));
+    options.lastmod = Trim(FromWide(WindowText(Control("cbLastmod"))));
     options.index_name = FromWide(WindowText(Control("edIndex")));
     options.exclusions = FromWide(WindowText(Control("edExclusions")));
     options.indexable = Checked(Control("chIndexable"));
@@ -313,10 +309,20 @@ HWND OptionsDialog::Control(std::string_view name) const {
 }
 
 void OptionsDialog::OnCommand(int id, int code) {
+    if (id == IDOK && !ParseLastmodSources(Chosen().lastmod)) {
+        // The run could not read these sources: the dialog stays, and says why.
+        ShowWindow(Control("lbLastmodError"), SW_SHOW);
+        MoveFocus(Control("cbLastmod"));
+        return;
+    }
     if (id == IDOK || id == IDCANCEL) {
         accepted_ = id == IDOK;
         done_ = true;
         return;
+    }
+    if (code == CBN_EDITCHANGE || code == CBN_SELCHANGE) {
+        // Typing again takes the complaint away until the next OK.
+        ShowWindow(Control("lbLastmodError"), SW_HIDE);
     }
     if (code == BN_CLICKED && id == kFirstId + static_cast<int>(IndexOf("chCleanUrls"))) {
         UpdateSlash();

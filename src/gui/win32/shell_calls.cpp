@@ -6,7 +6,9 @@
 #include <memory>
 #include <utility>
 
+#include "platform/utf16.h"
 #include "platform/windows_error.h"
+#include "texts/window.h"
 
 namespace velmora::win32 {
 namespace {
@@ -40,6 +42,7 @@ std::optional<std::wstring> ShowPicker(HWND owner, const std::wstring& initial) 
     FILEOPENDIALOGOPTIONS options = 0;
     dialog->GetOptions(&options);
     dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+    dialog->SetTitle(ToWide(texts::kBrowseFolderCaption).c_str());
     const DWORD attributes =
         initial.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(initial.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {

@@ -83,7 +83,7 @@ class TMainFM : public MainView {
     std::optional<ProfileOptions> EditOptions(const ProfileOptions& current) override;
     // «Создать» becomes «Стоп» during a run: a click or Esc then calls btStopClick.
     void SetRunning(bool running) override;
-    // The folders and pages counted so far, after the dots of the run's "..." line.
+    // The folders and pages counted so far, in the run's "..." line.
     void ShowProgress(const WalkProgress& progress) override;
     // Queued under a mutex and run when the window's private message arrives (WindowTasks);
     // dropped once the window is destroyed.

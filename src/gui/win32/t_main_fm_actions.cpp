@@ -9,7 +9,6 @@
 #include "platform/paths.h"
 #include "platform/utf16.h"
 #include "text/text.h"
-#include "texts/command_line.h"
 #include "texts/window.h"
 
 // The parts of TMainFM beyond the described window: the options dialog, runs that can be
@@ -45,7 +44,7 @@ void TMainFM::SetRunning(bool running) {
 
 void TMainFM::ShowProgress(const WalkProgress& progress) {
     log_->ShowProgress(
-        FillTemplate(texts::kProgress, {progress.folders_read, progress.pages_found}));
+        FillTemplate(texts::kRunProgress, {progress.folders_read, progress.pages_found}));
 }
 
 void TMainFM::PostToWindow(std::function<void()> task) { tasks_.Post(std::move(task)); }

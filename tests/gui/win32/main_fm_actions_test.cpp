@@ -110,7 +110,7 @@ TEST_F(WindowActionTest, RunButtonBecomesStopDuringARunAndStartsNoSecondRun) {
     EXPECT_GT(LogLines(*form).size(), before.size()) << "the click runs again";
 }
 
-TEST_F(WindowActionTest, ProgressShowsAfterTheDotsOfTheRunsLine) {
+TEST_F(WindowActionTest, ProgressShowsInTheRunsLine) {
     const auto form = MakeForm();
     HWND log = form->Control("lbResult");
     // No run's line yet: nothing changes.
@@ -125,7 +125,7 @@ TEST_F(WindowActionTest, ProgressShowsAfterTheDotsOfTheRunsLine) {
     const std::vector<std::string> lines = LogLines(*form);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], "Предупреждение: одно.");
-    EXPECT_EQ(lines[2], "... Прочитано папок: 12, найдено страниц: 4500");
+    EXPECT_EQ(lines[2], "... прочитано папок: 12, найдено страниц: 4500");
     EXPECT_EQ(SendMessageW(log, LB_GETITEMDATA, 2, 0), static_cast<LRESULT>(LogKind::kInformation));
     EXPECT_GT(SendMessageW(log, LB_GETSEL, 2, 0), 0) << "the line stays selected";
 
@@ -133,8 +133,8 @@ TEST_F(WindowActionTest, ProgressShowsAfterTheDotsOfTheRunsLine) {
     form->AddLogLine(InformationLine("Папка «C:\\Сайт\\», обработано файлов: 4500."));
     form->AddLogLine(InformationLine("..."));
     form->ShowProgress({1, 2});
-    EXPECT_EQ(LogLines(*form)[2], "... Прочитано папок: 12, найдено страниц: 4500");
-    EXPECT_EQ(LogLines(*form)[4], "... Прочитано папок: 1, найдено страниц: 2");
+    EXPECT_EQ(LogLines(*form)[2], "... прочитано папок: 12, найдено страниц: 4500");
+    EXPECT_EQ(LogLines(*form)[4], "... прочитано папок: 1, найдено страниц: 2");
 }
 
 TEST_F(WindowActionTest, TasksFromOtherThreadsRunOnTheWindowsThreadInOrder) {
@@ -299,7 +299,7 @@ TEST_F(WindowActionTest, LogMenuOpensTheFileItsFolderOrCopiesTheLines) {
     std::vector<win32::LogMenu::Item> items = menu_on(1, win32::kLogOpen);
     ASSERT_EQ(items.size(), 3u);
     EXPECT_TRUE(items[0].enabled && items[1].enabled && items[2].enabled);
-    EXPECT_EQ(items[0].text, texts::kOpenItem);
+    EXPECT_EQ(items[0].text, texts::kOpenLogTarget);
     EXPECT_GT(SendMessageW(log, LB_GETSEL, 1, 0), 0) << "the line clicked is selected";
     menu_on(1, win32::kLogOpenFolder);
     EXPECT_EQ(opened_, (std::vector<std::string>{"C:\\Сайт\\a b.htm", "C:\\Сайт\\"}));
@@ -370,9 +370,9 @@ TEST_F(WindowActionTest, ProfileBoxHintsWhatToTypeAndAddedButtonsSayWhatTheyDo) 
     EXPECT_EQ(FromWide(cue), texts::kProfileBoxHint);
 
     HWND tooltips = form->Tooltips();
-    for (const auto& [name, text] :
-         {std::pair{"cbPart", texts::kProfileBoxTooltip},
-          std::pair{"btOptions", texts::kOptionsName}, std::pair{"btBrowse", texts::kBrowseName}}) {
+    for (const auto& [name, text] : {std::pair{"cbPart", texts::kProfileBoxTooltip},
+                                     std::pair{"btOptions", texts::kOptionsTooltip},
+                                     std::pair{"btBrowse", texts::kBrowseFolder}}) {
         std::wstring tip(400, L'\0');
         TOOLINFOW tool{};
         tool.cbSize = sizeof(tool);

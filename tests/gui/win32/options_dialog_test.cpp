@@ -10,7 +10,6 @@
 #include "app/main_fm_design.h"
 #include "gui/win32/dpi.h"
 #include "platform/utf16.h"
-#include "texts/window.h"
 #include "window_fixture.h"
 
 namespace velmora::testing {
@@ -43,23 +42,25 @@ TEST_F(WindowTest, OptionsDialogShowsTheOptionsAndGivesThemBack) {
     text_no_dates.exclusions = "";
     ProfileOptions typed_order;  // an order velmora-list takes but the list does not offer
     typed_order.lastmod = "git,page";
+    ProfileOptions later_format;  // written by hand or by a later version
+    later_format.format = "json";
     const struct {
         const char* what;
         ProfileOptions options;
         int format_item;
-        std::string lastmod_text;
     } cases[] = {
-        {"a profile stored before the options", ProfileOptions{}, 0, texts::kLastmodMtime},
-        {"every option changed", EveryOptionChanged(), 2, texts::kLastmodPageGitMtime},
-        {"text without dates, nothing excluded", text_no_dates, 1, texts::kLastmodNone},
-        {"a lastmod order of its own", typed_order, 0, "git,page"},
+        {"a profile stored before the options", ProfileOptions{}, 0},
+        {"every option changed", EveryOptionChanged(), 2},
+        {"text without dates, nothing excluded", text_no_dates, 1},
+        {"a lastmod order of its own", typed_order, 0},
+        {"a format this window does not know", later_format, 3},
     };
     const auto form = MakeForm();
     for (const auto& c : cases) {
         OptionsDialog dialog(form->Handle(), c.options);
         EXPECT_EQ(SendMessageW(dialog.Control("cbFormat"), CB_GETCURSEL, 0, 0), c.format_item)
             << c.what;
-        EXPECT_EQ(Text(dialog.Control("cbLastmod")), c.lastmod_text) << c.what;
+        EXPECT_EQ(Text(dialog.Control("cbLastmod")), c.options.lastmod) << c.what;
         EXPECT_EQ(Text(dialog.Control("edExclusions")), c.options.exclusions) << c.what;
         EXPECT_EQ(Text(dialog.Control("edIndex")), c.options.index_name) << c.what;
         EXPECT_EQ(Checked(dialog.Control("chIndexable")), c.options.indexable) << c.what;
@@ -113,12 +114,12 @@ std::optional<ProfileOptions> EditWithKeys(win32::TMainFM& form, const ProfileOp
 TEST_F(WindowTest, OptionsDialogAnswersEnterEscAndAltLetters) {
     const auto form = MakeForm();
     bool owner_was_disabled = false;
-    // Alt+R ticks the robots.txt line, Alt+Ч clean URLs, Alt+/ then the slash; Enter is OK.
+    // Alt+R ticks the robots.txt line, Alt+Ч clean URLs, Alt+А then the slash; Enter is OK.
     // Each letter is sent in the case its label writes it: Windows matches either case, Wine
     // only that one for letters outside ASCII.
     std::optional<ProfileOptions> chosen = EditWithKeys(
         *form, ProfileOptions{},
-        {{WM_SYSCHAR, L'r'}, {WM_SYSCHAR, L'Ч'}, {WM_SYSCHAR, L'/'}, {WM_KEYDOWN, VK_RETURN}},
+        {{WM_SYSCHAR, L'r'}, {WM_SYSCHAR, L'Ч'}, {WM_SYSCHAR, L'а'}, {WM_KEYDOWN, VK_RETURN}},
         &owner_was_disabled);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_TRUE(chosen->robots_txt);
@@ -137,6 +138,30 @@ TEST_F(WindowTest, OptionsDialogAnswersEnterEscAndAltLetters) {
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->exclusions, "x");
     EXPECT_FALSE(chosen->clean_urls);
+}
+
+TEST_F(WindowTest, OptionsDialogKeepsLastmodSourcesTheRunCannotReadFromOk) {
+    const auto form = MakeForm();
+    HWND error = nullptr;
+    HWND still_open = nullptr;
+    OptionsDialog::SetNextHook([&](OptionsDialog& dialog) {
+        HWND lastmod = dialog.Control("cbLastmod");
+        error = dialog.Control("lbLastmodError");
+        EXPECT_FALSE(IsWindowVisible(error));
+        SetWindowTextW(lastmod, L"page,date");
+        SendMessageW(dialog.Control("btOk"), BM_CLICK, 0, 0);
+        EXPECT_TRUE(IsWindowVisible(error)) << "OK says why it does nothing";
+        EXPECT_TRUE(GetFocus() == lastmod || IsChild(lastmod, GetFocus()));
+        still_open = dialog.Handle();
+        // Typed again as the run reads them: OK takes them.
+        Type(lastmod, " git, mtime ");
+        EXPECT_FALSE(IsWindowVisible(error));
+        SendMessageW(dialog.Control("btOk"), BM_CLICK, 0, 0);
+    });
+    const std::optional<ProfileOptions> chosen = form->EditOptions(ProfileOptions{});
+    EXPECT_NE(still_open, nullptr);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->lastmod, "git, mtime");
 }
 
 TEST_F(WindowTest, OptionsDialogTabsThroughItsControlsInTheirOrder) {
