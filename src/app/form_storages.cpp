@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -105,6 +106,20 @@ std::vector<StoredProperty> FieldProperties(MainView& view) {
     properties.push_back(FieldProperty(view, kPathName, Field::kPath));
     properties.push_back(FieldProperty(view, kSiteName, Field::kSite));
     return properties;
+}
+
+std::vector<StoredProperty> ProfileProperties(MainView& view, ProfileOptions& options,
+                                              std::vector<UnreadOption>& unread) {
+    std::vector<StoredProperty> properties = FieldProperties(view);
+    for (StoredProperty& option : OptionProperties(options, unread)) {
+        properties.push_back(std::move(option));
+    }
+    return properties;
+}
+
+ProfileFields ShownFields(const MainView& view) {
+    return {view.FieldText(Field::kPath), view.FieldText(Field::kExt), view.FieldText(Field::kSite),
+            view.FieldText(Field::kFile)};
 }
 
 void FillEmptyFieldDefaults(MainView& view) {

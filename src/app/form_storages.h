@@ -6,6 +6,7 @@
 
 #include "app/main_view.h"
 #include "settings/profile_layout.h"
+#include "settings/profile_options.h"
 #include "settings/property_storage.h"
 
 namespace velmora {
@@ -24,6 +25,14 @@ std::vector<StoredProperty> MainFormProperties(MainView& view);
 // psProp's stored properties bound to `view`, in stored order: "pnTop.edExt.<P>.Text",
 // "pnTop.edFile.<P>.Text", "pnTop.edPath.<P>.Text", "pnTop.edSite.<P>.Text".
 std::vector<StoredProperty> FieldProperties(MainView& view);
+
+// psProp's stored properties: FieldProperties, then the list options (OptionProperties) bound
+// to `options` and `unread`. All three must outlive the properties.
+std::vector<StoredProperty> ProfileProperties(MainView& view, ProfileOptions& options,
+                                              std::vector<UnreadOption>& unread);
+
+// The four fields as the window shows them.
+ProfileFields ShownFields(const MainView& view);
 
 // What a profile's fields hold when loaded empty: edExt kDefaultExtension, edFile
 // kDefaultFileName.

@@ -84,7 +84,9 @@ class MainView {
     virtual void ShowProgress(const WalkProgress& /*progress*/) {}
     // Runs `task` on the window's thread, soon, in the order posted; callable from any thread.
     // A run that works beside the window reports through it. The default runs it at once: right
-    // only for a window whose runs stay on its own thread (and for tests).
+    // only for a window whose runs stay on its own thread (and for tests). The logic tells the
+    // two apart by what it posts: a task run inside the call keeps the runs on the window's
+    // thread, so a window that queues must never run one at once, not even on its own thread.
     virtual void PostToWindow(std::function<void()> task) { task(); }
     // Closes the window now, as a close that MainFormLogic::FormCloseQuery put off.
     virtual void CloseNow() {}

@@ -38,16 +38,16 @@ bool AcceptProfileName(MainView& view, std::string_view name) {
     return true;
 }
 
-void SaveProfile(MainView& view, PropertyStorage& ps_prop) {
+bool SaveProfile(MainView& view, PropertyStorage& ps_prop) {
     const std::string path = view.FieldText(Field::kPath);
-    if (path.empty()) return;
+    if (path.empty()) return false;
     const std::string selected = view.SelectedPathText();
     const std::string name = ProfileNameFromFolder(selected.empty() ? path : selected);
     // A folder text of only ":" would make a nameless profile whose section is the group
     // holding every profile.
-    if (name.empty()) return;
+    if (name.empty()) return false;
     // A folder of 300 characters would name a profile the registry cannot hold.
-    if (!AcceptProfileName(view, name)) return;
+    if (!AcceptProfileName(view, name)) return false;
     std::vector<std::string> items = view.PartItems();
     int index = FindIgnoreCase(items, name);
     if (index < 0) {
@@ -58,6 +58,7 @@ void SaveProfile(MainView& view, PropertyStorage& ps_prop) {
     view.SetPartIndex(index);
     ps_prop.SetSection(ProfileSection(view.PartText()));
     ps_prop.SaveProperties();
+    return true;
 }
 
 void DeleteProfile(MainView& view, StorageManager& re_main, PropertyStorage& ps_prop) {

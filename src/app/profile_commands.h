@@ -18,8 +18,8 @@ bool AcceptProfileName(MainView& view, std::string_view name);
 // the whole text), adds the name to the list unless it is there in any letter case, selects
 // it and saves the fields into its section through `ps_prop`. An empty edPath, or a name that
 // comes out empty, does nothing; a name AcceptProfileName refuses gives its error line and
-// changes nothing. Store errors propagate.
-void SaveProfile(MainView& view, PropertyStorage& ps_prop);
+// changes nothing. Store errors propagate. True when the fields were saved.
+bool SaveProfile(MainView& view, PropertyStorage& ps_prop);
 
 // The Delete command: asks "Удалить «name»?"; on OK deletes the profile's own values (never
 // the "Part" section, nor the profiles below it such as "name\ru"; store errors are ignored),

@@ -45,19 +45,16 @@ std::string CombinedExcludePatterns(const std::vector<std::string>& values,
 }
 
 std::string ExcludeWarning(std::string_view value) {
-    if (!IsPatternList(value)) return {};
-    for (std::string_view rest = value.substr(1);;) {
-        const std::size_t bar = rest.find('|');
-        if (bar == std::string_view::npos) {
-            if (rest.empty()) return {};
-            return FillTemplate(texts::kExcludeLastItemOpen, {value, rest, value});
-        }
-        if (bar == 0) {
-            if (rest.size() == 1) return {};  // "|a||": the empty item only ends the list
-            return FillTemplate(texts::kExcludeEndsEarly, {value, rest.substr(1)});
-        }
-        rest = rest.substr(bar + 1);
+    const UnreadPatterns unread = FindUnreadPatterns(value);
+    switch (unread.kind) {
+        case UnreadPatterns::Kind::kNone:
+            return {};
+        case UnreadPatterns::Kind::kLastItemOpen:
+            return FillTemplate(texts::kExcludeLastItemOpen, {value, unread.rest, value});
+        case UnreadPatterns::Kind::kAfterEmptyItem:
+            return FillTemplate(texts::kExcludeEndsEarly, {value, unread.rest});
     }
+    return {};
 }
 
 }  // namespace velmora::cli

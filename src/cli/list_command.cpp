@@ -21,6 +21,7 @@
 #include "platform/paths.h"
 #include "platform/run_interrupted.h"
 #include "platform/stop_request.h"
+#include "profile/profile_run.h"
 #include "run/lastmod_sources.h"
 #include "run/report_text.h"
 #include "run/run_command.h"
@@ -96,13 +97,33 @@ std::vector<std::string> ReversedForParser(const std::vector<std::string>& args)
     return {split.rbegin(), split.rend()};  // CLI11 takes its vector last argument first
 }
 
+// The flags that turn a list option on; a profile's option stays as stored unless given.
+struct FlagOption {
+    const char* name;
+    bool ProfileOptions::*member;
+    const char* stored_name;  // kOption*Name
+};
+constexpr FlagOption kFlagOptions[] = {
+    {"--ascii", &ProfileOptions::ascii, kOptionAsciiName},
+    {"--split", &ProfileOptions::split, kOptionSplitName},
+    {"--sort", &ProfileOptions::sort, kOptionSortName},
+    {"--clean-urls", &ProfileOptions::clean_urls, kOptionCleanUrlsName},
+    {"--slash", &ProfileOptions::slash, kOptionSlashName},
+    {"--robots-txt", &ProfileOptions::robots_txt, kOptionRobotsTxtName},
+    {"--indexable", &ProfileOptions::indexable, kOptionIndexableName},
+};
+
 // What the command line asks.
 struct Request {
-    RunInputs inputs{"", std::string(kDefaultExtension), "", std::string(kDefaultFileName)};
-    ListOptions options;
-    std::string format;                  // empty: as the list file's name asks
-    std::optional<std::string> lastmod;  // --lastmod SOURCES
-    std::vector<std::string> excludes;   // each --exclude in order (CombinedExcludePatterns)
+    ProfileFields fields{"", std::string(kDefaultExtension), "", std::string(kDefaultFileName)};
+    // The list options: the profile's (or the defaults) with the command line's over them.
+    ProfileOptions options;
+    std::vector<UnreadOption> unread_options;  // the profile's stored values that kept defaults
+    std::string format;                        // --format
+    std::string index_name;                    // --index
+    std::optional<std::string> lastmod;        // --lastmod SOURCES
+    bool no_lastmod = false;
+    std::vector<std::string> excludes;  // each --exclude in order (CombinedExcludePatterns)
     std::string profile;
     bool list_profiles = false;
     bool quiet = false;
@@ -117,40 +138,46 @@ struct Parsed {
     CLI::Option* profile = nullptr;
     CLI::Option* help = nullptr;
     CLI::Option* version = nullptr;
+    CLI::Option* format = nullptr;
+    CLI::Option* index = nullptr;
+    CLI::Option* flags[std::size(kFlagOptions)] = {};
+
+    bool Given(bool ProfileOptions::*member) const {
+        for (std::size_t i = 0; i < std::size(kFlagOptions); ++i) {
+            if (kFlagOptions[i].member == member) return flags[i]->count() > 0;
+        }
+        return false;
+    }
 };
 
 Parsed DescribeArguments(CLI::App& app, Request& request) {
     Parsed parsed;
-    RunInputs& inputs = request.inputs;
-    ListOptions& options = request.options;
+    ProfileFields& fields = request.fields;
     // As in most tools, a repeated option takes its last value.
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.set_help_flag();
     parsed.help = app.add_flag("-h,--help");
     parsed.version = app.add_flag("-V,--version");
     app.add_flag("-q,--quiet", request.quiet);
-    parsed.ext = app.add_option("--ext", inputs.extension);
-    parsed.file = app.add_option("--file", inputs.file_name);
-    app.add_option("--format", request.format)->check(CLI::IsMember({"txt", "xml"}));
-    app.add_flag("--ascii", options.ascii);
-    app.add_flag_callback("--no-lastmod", [&options] { options.lastmod = false; });
+    parsed.ext = app.add_option("--ext", fields.extension);
+    parsed.file = app.add_option("--file", fields.file_name);
+    parsed.format =
+        app.add_option("--format", request.format)->check(CLI::IsMember({"txt", "xml"}));
+    app.add_flag("--no-lastmod", request.no_lastmod);
     app.add_option("--lastmod", request.lastmod);
-    app.add_flag("--split", options.split);
-    app.add_flag("--sort", options.sort);
-    app.add_option("--index", options.index_name);
-    app.add_flag("--clean-urls", options.clean_urls);
-    app.add_flag("--slash", options.slash);
-    app.add_flag("--robots-txt", options.robots_txt);
+    parsed.index = app.add_option("--index", request.index_name);
+    for (std::size_t i = 0; i < std::size(kFlagOptions); ++i) {
+        parsed.flags[i] = app.add_flag(kFlagOptions[i].name);
+    }
     // Each --exclude adds to the list (CombinedExcludePatterns): one value apiece.
     app.add_option("--exclude", request.excludes)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->expected(1)
         ->allow_extra_args(false);
-    app.add_flag("--indexable", options.indexable);
     parsed.profile = app.add_option("--profile", request.profile);
     app.add_flag("--list-profiles", request.list_profiles);
-    parsed.folder = app.add_option("FOLDER", inputs.folder);
-    parsed.site_url = app.add_option("SITE_URL", inputs.site_url);
+    parsed.folder = app.add_option("FOLDER", fields.folder);
+    parsed.site_url = app.add_option("SITE_URL", fields.site_url);
     return parsed;
 }
 
@@ -198,7 +225,8 @@ Outcome ListProfiles(const Environment& environment, std::ostream& out, std::ost
     return Outcome::kComplete;
 }
 
-// Takes the profile's fields for every value the command line did not give.
+// Takes the profile's fields for every value the command line did not give, and its list
+// options as the base the command line's go over.
 bool ApplyProfile(const Environment& environment, const Parsed& parsed, Request& request,
                   std::ostream& err) {
     const std::unique_ptr<SettingsStore> store = OpenSettings(environment, err);
@@ -213,88 +241,112 @@ bool ApplyProfile(const Environment& environment, const Parsed& parsed, Request&
             << '\n';
         return false;
     }
-    RunInputs& inputs = request.inputs;
-    if (parsed.folder->count() == 0) inputs.folder = profile->fields.folder;
-    if (parsed.site_url->count() == 0) inputs.site_url = profile->fields.site_url;
-    if (parsed.ext->count() == 0) inputs.extension = profile->fields.extension;
-    if (parsed.file->count() == 0) inputs.file_name = profile->fields.file_name;
+    ProfileFields& fields = request.fields;
+    if (parsed.folder->count() == 0) fields.folder = profile->fields.folder;
+    if (parsed.site_url->count() == 0) fields.site_url = profile->fields.site_url;
+    if (parsed.ext->count() == 0) fields.extension = profile->fields.extension;
+    if (parsed.file->count() == 0) fields.file_name = profile->fields.file_name;
+    request.options = profile->options;
+    request.unread_options = profile->unread_options;
     return true;
+}
+
+// Puts the options the command line gives over request.options (the profile's or the
+// defaults). A value the command line gives replaces the stored one with it.
+void ApplyCommandLineOptions(const Parsed& parsed, Request& request) {
+    ProfileOptions& options = request.options;
+    for (std::size_t i = 0; i < std::size(kFlagOptions); ++i) {
+        if (parsed.flags[i]->count() > 0) options.*kFlagOptions[i].member = true;
+    }
+    if (parsed.format->count() > 0) options.format = request.format;
+    if (parsed.index->count() > 0) options.index_name = request.index_name;
+    if (request.no_lastmod) {
+        options.lastmod = "none";
+    } else if (request.lastmod) {
+        options.lastmod = *request.lastmod;
+    }
+    options.exclusions = CombinedExcludePatterns(request.excludes, options.exclusions);
+    // The stored value the command line replaced is no longer run: nothing to warn about.
+    auto replaced = [&](const UnreadOption& unread) {
+        return (unread.name == kOptionFormatName && parsed.format->count() > 0) ||
+               (unread.name == kOptionIndexName && parsed.index->count() > 0) ||
+               (unread.name == kOptionLastmodName && (request.no_lastmod || request.lastmod)) ||
+               (unread.name == kOptionExclusionsName && !request.excludes.empty()) ||
+               std::any_of(std::begin(kFlagOptions), std::end(kFlagOptions),
+                           [&](const FlagOption& flag) {
+                               return unread.name == flag.stored_name && parsed.Given(flag.member);
+                           });
+    };
+    std::erase_if(request.unread_options, replaced);
 }
 
 // The name of a list that neither --file nor a profile names follows its format: an XML list
 // is no "sitemap.txt".
 void ApplyDefaultFileName(const Parsed& parsed, Request& request) {
     if (parsed.file->count() > 0 || parsed.profile->count() > 0) return;
-    request.inputs.file_name = request.format == "xml" ? kDefaultXmlFileName : kDefaultFileName;
+    request.fields.file_name = request.format == "xml" ? kDefaultXmlFileName : kDefaultFileName;
 }
 
-// The checks that need more than one option at a time; an empty text when all is well.
+// The checks that need more than one option at a time and no profile; an empty text when all
+// is well.
 std::string CombinationProblem(const Parsed& parsed, const Request& request) {
     if (parsed.profile->count() == 0) {
         if (parsed.folder->count() == 0) return texts::kNoFolderArgument;
         if (parsed.site_url->count() == 0) return texts::kNoSiteUrlArgument;
     }
-    if (request.options.split && request.inputs.file_name == "-") {
+    if (parsed.Given(&ProfileOptions::split) && request.fields.file_name == "-") {
         return texts::kSplitToStandardOutput;
     }
     if (request.lastmod && !ParseLastmodSources(*request.lastmod)) {
         return texts::kLastmodValues;
     }
-    if (request.options.slash && !request.options.clean_urls) {
-        return texts::kSlashWithoutCleanUrls;
-    }
-
     return {};
 }
 
-// --index is compared with a page's name alone, never with its folders.
-std::string IndexWarning(std::string_view index_name) {
-    if (std::none_of(index_name.begin(), index_name.end(), platform::IsPathSeparator)) return {};
-    return FillTemplate(texts::kIndexNameHasFolder, {index_name});
-}
-
-// The warnings for values of options only this front end has; the run checks the rest.
-void WarnAboutOptions(const Request& request, RunReporter& reporter) {
-    std::vector<std::string> warnings;
-    for (const std::string& value : request.excludes) warnings.push_back(ExcludeWarning(value));
-    warnings.push_back(IndexWarning(request.options.index_name));
-    for (std::string& warning : warnings) {
-        if (!warning.empty()) reporter.AddLogLine(WarningLine(std::move(warning)));
-    }
-}
-
-// What --robots-txt cannot do with the inputs (a profile's included); empty when nothing.
-std::string RobotsTxtProblem(const Request& request) {
-    if (!request.options.robots_txt) return {};
-    if (Trim(request.inputs.file_name) == "-") {
+// What the options given on the command line cannot do with the inputs (a profile's
+// included); empty when nothing. The same conflicts of a profile's own options are run
+// without them (MakeProfileRun), as the window runs them.
+std::string GivenOptionsProblem(const Parsed& parsed, const Request& request) {
+    const bool robots_txt = parsed.Given(&ProfileOptions::robots_txt);
+    if (robots_txt && Trim(request.fields.file_name) == "-") {
         return texts::kRobotsTxtToStandardOutput;
     }
-    // A URL with no host has no root either: the run refuses it for what it is.
-    const std::string site_url = Trim(request.inputs.site_url);
-    if (FindSiteUrlFault(site_url) == SiteUrlFault::kNone && !IsHostRoot(site_url)) {
-        return texts::kRobotsTxtOptionNotAtRoot;
+    for (const OptionConflict conflict : FindOptionConflicts(request.fields, request.options)) {
+        if (conflict == OptionConflict::kSlashWithoutCleanUrls &&
+            parsed.Given(&ProfileOptions::slash)) {
+            return texts::kSlashWithoutCleanUrls;
+        }
+        if (conflict == OptionConflict::kRobotsTxtNotAtRoot && robots_txt) {
+            return texts::kRobotsTxtOptionNotAtRoot;
+        }
     }
     return {};
+}
+
+// The warnings for each --exclude value, then the run's own: the list the --exclude values
+// make was warned about value by value, so the run's line about it is left out.
+void WarnAboutOptions(const Request& request, ProfileRun& run, RunReporter& reporter) {
+    for (const std::string& value : request.excludes) {
+        if (std::string warning = ExcludeWarning(value); !warning.empty()) {
+            reporter.AddLogLine(WarningLine(std::move(warning)));
+        }
+    }
+    if (const std::optional<LogLine> combined = ExclusionListWarning(request.options.exclusions);
+        combined && !request.excludes.empty()) {
+        std::erase(run.warnings, *combined);
+    }
+    for (const LogLine& line : run.warnings) reporter.AddLogLine(line);
 }
 
 Outcome ListPages(Request& request, const Environment& environment, std::ostream& out,
                   std::ostream& err, OutputUse& out_use, bool& published) {
-    if (request.lastmod) {
-        request.options.lastmod_sources = ParseLastmodSources(*request.lastmod).value();
-        if (request.options.lastmod_sources.empty()) request.options.lastmod = false;
-    }
-    if (const std::string problem = RobotsTxtProblem(request); !problem.empty()) {
-        return UsageError(err, problem);
-    }
-    const bool to_stdout = request.inputs.file_name == "-";
-    if (!request.format.empty()) {
-        request.inputs.format = request.format == "xml" ? ListFormat::kXml : ListFormat::kText;
-    }
+    ProfileRun run = MakeProfileRun(request.fields, request.options, request.unread_options);
+    const bool to_stdout = request.fields.file_name == "-";
     if (to_stdout) {
-        request.options.stream = &out;
+        run.options.stream = &out;
         // A text list on standard output goes to grep, sort or `while read`: lines as they
         // expect them.
-        request.options.stream_line_end = kTextLineEnd;
+        run.options.stream_line_end = kTextLineEnd;
     }
     out_use = to_stdout ? OutputUse::kResult : OutputUse::kLog;
     // A progress line drawn on the terminal that also shows the list would cut into its URLs.
@@ -302,17 +354,17 @@ Outcome ListPages(Request& request, const Environment& environment, std::ostream
                           !(to_stdout && environment.output_terminal);
     StreamReporter reporter(to_stdout ? err : out, err,
                             {.quiet = request.quiet, .progress = progress});
-    WarnAboutOptions(request, reporter);
+    WarnAboutOptions(request, run, reporter);
     const RunSummary summary = [&] {
         // Only here is there anything to clean up; elsewhere a signal ends the program at once.
         const platform::StoppableRun stoppable;
-        return RunSiteList(request.inputs, reporter, request.options);
+        return RunSiteList(run.inputs, reporter, run.options);
     }();
     if (!summary.listed) return Outcome::kRefused;
     // A list on standard output may still sit in our buffer, which a stop request drops.
     published = !to_stdout && summary.count > 0;
     // A list on standard output cannot be split (see CombinationProblem): no advice then.
-    if (summary.over_limits && !request.options.split && !to_stdout) {
+    if (summary.over_limits && !run.options.split && !to_stdout) {
         reporter.AddLogLine(WarningLine(FillTemplate(texts::kSplitAdvice, {kProgramName})));
     }
     return summary.report.complete() ? Outcome::kComplete : Outcome::kIncomplete;
@@ -345,7 +397,10 @@ Outcome Execute(const std::vector<std::string>& args, const Environment& environ
         return Outcome::kRefused;
     }
     ApplyDefaultFileName(parsed, request);
-    request.options.patterns = CombinedExcludePatterns(request.excludes, ExclusionPatterns);
+    ApplyCommandLineOptions(parsed, request);
+    if (const std::string problem = GivenOptionsProblem(parsed, request); !problem.empty()) {
+        return UsageError(err, problem);
+    }
     return ListPages(request, environment, out, err, out_use, published);
 }
 

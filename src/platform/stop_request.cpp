@@ -26,11 +26,29 @@ StopRequest PendingStopRequest() noexcept {
 }
 
 void RequestStop(StopRequest request) noexcept {
-    StopRequest none = StopRequest::kNone;
-    pending_request.compare_exchange_strong(none, request, std::memory_order_relaxed);
+    StopRequest current = pending_request.load(std::memory_order_relaxed);
+    for (;;) {
+        const bool replaceable =
+            current == StopRequest::kNone ||
+            (current == StopRequest::kWindow && request != StopRequest::kWindow);
+        if (!replaceable) return;
+        if (pending_request.compare_exchange_weak(current, request, std::memory_order_relaxed)) {
+            return;
+        }
+    }
+}
+
+bool ProgramEndRequested() noexcept {
+    const StopRequest request = PendingStopRequest();
+    return request != StopRequest::kNone && request != StopRequest::kWindow;
 }
 
 void ClearStopRequest() noexcept { pending_request.store(StopRequest::kNone); }
+
+void ClearWindowStop() noexcept {
+    StopRequest window = StopRequest::kWindow;
+    pending_request.compare_exchange_strong(window, StopRequest::kNone);
+}
 
 int StopExitStatus(StopRequest request) {
     // 128 + the signal's number (SIGINT 2, SIGHUP 1, SIGTERM 15, the same on every POSIX
@@ -43,6 +61,7 @@ int StopExitStatus(StopRequest request) {
         case StopRequest::kTerminate:
             return 143;
         case StopRequest::kNone:
+        case StopRequest::kWindow:
             break;
     }
     return 0;

@@ -6,7 +6,8 @@ namespace velmora::platform {
 
 // Why the program was asked to stop: Ctrl+C (SIGINT), a closed terminal (SIGHUP), or a request
 // to end (SIGTERM; on Windows the console's close, log-off or shut-down events; a session end).
-enum class StopRequest { kNone, kInterrupt, kHangUp, kTerminate };
+// kWindow is the window's own Stop: it ends the run, never the program.
+enum class StopRequest { kNone, kInterrupt, kHangUp, kTerminate, kWindow };
 
 // What a request does while no StoppableRun lives.
 enum class StopOutsideRuns {
@@ -41,14 +42,21 @@ bool StoppableRunInProgress() noexcept;
 StopRequest PendingStopRequest() noexcept;
 
 // Records a request as the handlers do (a window's session end uses it; so do tests). The first
-// request wins. Safe in a signal handler.
+// request wins, except that a request to end the program replaces a window's stop: the program
+// must still end when the run it stops was stopped already. Safe in a signal handler.
 void RequestStop(StopRequest request) noexcept;
+
+// Whether the program was asked to end: a recorded request other than a window's stop.
+bool ProgramEndRequested() noexcept;
 
 // Forgets a recorded request.
 void ClearStopRequest() noexcept;
 
+// Forgets a window's stop, once its run has ended; a request to end the program stays.
+void ClearWindowStop() noexcept;
+
 // The exit status a shell expects after the request (128 + the signal's number: 130, 129, 143;
-// 0 for kNone), on every platform.
+// 0 for kNone and kWindow), on every platform.
 int StopExitStatus(StopRequest request);
 
 }  // namespace velmora::platform

@@ -1,14 +1,39 @@
 #include "run/page_search.h"
 
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/run_interrupted.h"
 #include "platform/stop_request.h"
+#include "text/ascii.h"
 #include "walk/walker.h"
 
 namespace velmora {
 namespace {
+
+constexpr std::size_t kCommonPageExtensionCount = std::size(kCommonPageExtensions);
+
+// Which of kCommonPageExtensions follows the last dot of `name` (ASCII case ignored), or
+// kCommonPageExtensionCount for none. Called for every file that is not a page, so an extension
+// of another length is settled without a comparison.
+std::size_t CommonPageExtension(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return kCommonPageExtensionCount;
+    const std::string_view extension = name.substr(dot + 1);
+    constexpr std::size_t kLongest = 5;
+    if (extension.size() < 3 || extension.size() > kLongest) return kCommonPageExtensionCount;
+    std::array<char, kLongest> lower{};
+    for (std::size_t i = 0; i < extension.size(); ++i) lower[i] = LowerAsciiChar(extension[i]);
+    const std::string_view lowered(lower.data(), extension.size());
+    for (std::size_t i = 0; i < kCommonPageExtensionCount; ++i) {
+        if (kCommonPageExtensions[i] == lowered) return i;
+    }
+    return kCommonPageExtensionCount;
+}
 
 // The page as the sink sees it: the walk's entry.
 class Page final : public FoundPage {
@@ -54,11 +79,22 @@ class PageVisitor final : public WalkVisitor {
     bool Ignores(std::string_view name, platform::EntryType type) const override {
         // Excluded folders are walked too, apart, for the pages they leave out.
         if (JudgeName(name, patterns_) == NameVerdict::kHidden) return true;
+        // Files of the other page extensions are visited too, to be counted for the hint.
         return type == platform::EntryType::kOther ||
-               (type == platform::EntryType::kFile && !extensions_.Matches(name));
+               (type == platform::EntryType::kFile && !extensions_.Matches(name) &&
+                CommonPageExtension(name) == kCommonPageExtensionCount);
     }
 
-    SearchStats& stats() { return stats_; }
+    SearchStats& TakeStats() {
+        if (!page_seen_ && stats_.pages_excluded == 0) {
+            for (std::size_t i = 0; i < kCommonPageExtensionCount; ++i) {
+                if (other_page_files_[i] == 0) continue;
+                stats_.other_page_files.push_back(
+                    {std::string(kCommonPageExtensions[i]), other_page_files_[i]});
+            }
+        }
+        return stats_;
+    }
     platform::StopRequest stop() const { return stop_; }
 
   private:
@@ -74,9 +110,12 @@ class PageVisitor final : public WalkVisitor {
                     if (excluded) {
                         Excluded(entry.path());
                     } else {
+                        page_seen_ = true;
                         ++progress_.pages_found;
                         sink_(Page(entry));
                     }
+                } else if (!excluded && !page_seen_) {
+                    CountOtherPage(entry.name());
                 }
                 return WalkAction::kContinue;
             case EntryKind::kFolder:
@@ -88,6 +127,11 @@ class PageVisitor final : public WalkVisitor {
                 break;
         }
         return WalkAction::kContinue;
+    }
+
+    void CountOtherPage(std::string_view name) {
+        const std::size_t extension = CommonPageExtension(name);
+        if (extension < kCommonPageExtensionCount) ++other_page_files_[extension];
     }
 
     void Excluded(const std::string& path) {
@@ -108,6 +152,8 @@ class PageVisitor final : public WalkVisitor {
     const PendingEvents& pending_events_;
     WalkProgress& progress_;
     SearchStats stats_;
+    bool page_seen_ = false;  // a page was handed to the sink: no hint is wanted
+    std::array<long long, kCommonPageExtensionCount> other_page_files_{};
     platform::StopRequest stop_ = platform::StopRequest::kNone;
 };
 
@@ -123,7 +169,7 @@ SearchStats FindPageFiles(const platform::Directory& root, const std::string& fo
     if (!Walk(root, folder, visitor)) throw RunInterrupted(visitor.stop());
     // A stop asked for while the last entries were handled counts too.
     ThrowIfStopRequested();
-    return std::move(visitor.stats());
+    return std::move(visitor.TakeStats());
 }
 
 }  // namespace velmora

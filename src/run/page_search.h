@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/directory.h"
@@ -41,11 +42,28 @@ struct UnreadableFolder {
     std::string reason;  // the system's message
 };
 
+// The extensions sites name their pages with, lower case: files with one of them that the run
+// does not list hint at the extension it should have been given.
+inline constexpr std::string_view kCommonPageExtensions[] = {"html", "shtml", "xhtml",
+                                                             "php",  "asp",   "htm"};
+
+// How many files have one extension.
+struct ExtensionCount {
+    std::string extension;  // lower case
+    long long count = 0;
+
+    bool operator==(const ExtensionCount&) const = default;
+};
+
 struct SearchStats {
     long long folders_unreadable = 0;          // folders (the root included) that could not be read
     std::vector<UnreadableFolder> unreadable;  // the first kNamedUnreadableFolders of them
     long long pages_excluded = 0;              // pages the exclusion patterns left out
     std::vector<std::string> excluded;         // the first kNamedExcludedPages, as FoundPage::path
+    // Only when the walk found no page, listed or excluded: the files outside the exclusion
+    // patterns whose extension (ASCII case ignored) is one of kCommonPageExtensions, in that
+    // order, those with none left out.
+    std::vector<ExtensionCount> other_page_files;
 };
 
 // How many unreadable folders a walk names; the rest are only counted.
@@ -63,9 +81,10 @@ struct WalkProgress {
 // starts every reported path. Hands each regular file, or link to one, whose extension is one of
 // `extensions` to `sink` as folder + relative path, with what more can be asked of it, unless
 // its name or a folder's on its path is skipped (JudgeName with `patterns`). Hidden names are
-// never entered. Pages that the exclusion patterns leave out (kExcluded), those below an
-// excluded folder included, are counted and the first named in the result instead: the walk
-// enters excluded folders for it apart (kContinueApart: plain ones only, each once, never one
+// never entered. Files with another of kCommonPageExtensions are counted while no page is found
+// (SearchStats::other_page_files). Pages that the exclusion patterns leave out (kExcluded), those
+// below an excluded folder included, are counted and the first named in the result instead: the
+// walk enters excluded folders for it apart (kContinueApart: plain ones only, each once, never one
 // walked for pages); a folder in them that cannot be read is not counted as unreadable. Devices,
 // FIFOs and sockets are never pages; dangling links are ignored. A folder that cannot be read
 // (the root included, also when `root` is not open) is counted and the first of them named with

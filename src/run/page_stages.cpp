@@ -65,9 +65,10 @@ UrlStage::UrlStage(const RunPlan& plan, const LastmodChain& lastmod, ListEntries
 
 void UrlStage::Add(const StreamPage& page) {
     const std::string_view relative = page.relative_path;
-    const bool folder_url = rule_.Write(url_, relative, ExtensionSize(relative));
+    const std::size_t extension_size = ExtensionSize(relative);
+    const bool folder_url = rule_.Write(url_, relative, extension_size);
     if (!Claim(url_, relative, folder_url)) return;
-    NoteListed(relative, true);
+    if (namesakes_) namesakes_->Add(relative, rule_.CleanStemSize(relative, extension_size));
     if (page.found == nullptr || !with_time_) {
         entries_.Add(url_, lastmod_.Resolve(relative, page.modified));
         return;

@@ -11,14 +11,16 @@
 
 namespace velmora {
 
-// The error line ("Ошибка: ...") of inputs that give no run.
+// The error line ("Ошибка: ...") of inputs that give no run; a folder that cannot be read is its
+// target.
 LogLine ProblemLine(const InputProblem& problem);
 
 // The warning line ("Предупреждение: ...") of inputs that still give a run.
 LogLine InputWarningLine(const InputWarning& warning);
 
 // The error line of a run ended by a file it could not write (WriteError) or read (ReadError:
-// robots.txt, read to be edited): it names the file and the system's reason.
+// robots.txt, read to be edited): it names the file, its target (which a failed write may have
+// left missing), and the system's reason.
 LogLine WriteFailureLine(std::string_view path, std::string_view reason);
 LogLine ReadFailureLine(std::string_view path, std::string_view reason);
 
@@ -27,7 +29,11 @@ LogLine ReadFailureLine(std::string_view path, std::string_view reason);
 // could not be read (the first named with the system's reason, then how many more, then the
 // count), the dates not read, robots.txt and the removed parts, what --indexable left out, what
 // the list left out (RepeatLines...), the pages whose loc is too long, a file over the limits
-// search engines read and an earlier list left as it was.
+// search engines read and an earlier list left as it was. The line of the list's files and its
+// format follows the result line, then the hint at other page extensions when no page was
+// listed. Each line's target is the file or folder it names first: the list file (a split XML
+// list's index, a split text list's first part) for the result, the written files and the
+// limits; the folder for the hint; the page, folder or file each other line names.
 std::vector<LogLine> ReportLines(const RunReport& report);
 
 // The warnings about what the list left out: the repeated URLs (the first named with both

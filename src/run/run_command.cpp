@@ -61,6 +61,15 @@ RunReport MakeRunReport(const RunPlan& plan, const UrlListResult& result) {
     report.folder = plan.folder;
     FillFromResult(result, report);
     FillFromList(result.list, report);
+    report.list_format = plan.options.format;
+    report.split = plan.options.split;
+    if (result.count == 0 && !result.other_page_files.empty()) {
+        for (const std::string& item : plan.extensions.items()) {
+            if (!report.extensions.empty()) report.extensions += '|';
+            report.extensions += item;
+        }
+        report.other_page_files = result.other_page_files;
+    }
     if (plan.options.indexable) report.indexable = IndexableReport{result.indexable, plan.site_url};
     const std::string list_path = plan.folder + plan.file_name;
     if (result.count == 0 && plan.options.stream == nullptr &&

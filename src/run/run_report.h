@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "list/list_options.h"
 #include "list/stale_parts.h"
 #include "run/indexable_pages.h"
 #include "run/listed_urls.h"
@@ -30,8 +31,15 @@ struct IndexableReport {
 struct RunReport {
     std::string folder;   // the plan's: native separators, ends with the separator
     long long count = 0;  // URLs written
-    // The list's files this run wrote (ListSummary::written_names); none for standard output.
+    // The list's files this run wrote (ListSummary::written_names: a split XML list's index
+    // first); none for standard output.
     std::vector<std::string> list_files;
+    ListFormat list_format = ListFormat::kText;  // the plan's
+    bool split = false;                          // the plan's: the list went into parts
+    // When no page was listed: the extensions asked ("|" between them) and the files of other
+    // page extensions the folder holds (SearchStats::other_page_files), for a hint.
+    std::string extensions;
+    std::vector<ExtensionCount> other_page_files;
     NamedCount excluded;  // pages the exclusion patterns left out
     long long folders_unreadable = 0;
     std::vector<UnreadableFolder> unreadable_folders;  // the first of them

@@ -111,6 +111,7 @@ UrlListResult BuildUrlList(const RunPlan& plan, const PendingEvents& pending_eve
     result.unreadable = std::move(stats.unreadable);
     result.pages_excluded = stats.pages_excluded;
     result.excluded = std::move(stats.excluded);
+    result.other_page_files = std::move(stats.other_page_files);
     first.Finish();
     if (heads) result.indexable = heads->TakeSummary();
     result.lastmod_problem = lastmod.problem();

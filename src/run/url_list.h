@@ -20,9 +20,11 @@ struct UrlListResult {
     std::vector<UnreadableFolder> unreadable;  // the first of them, named
     long long pages_excluded = 0;              // pages options.patterns left out (the search's)
     std::vector<std::string> excluded;         // the first of them, named as the search names them
-    ListSummary list;                          // how the URLs went into files
-    long long pages_repeating_a_url = 0;       // pages left out: their URL was listed already
-    std::vector<RepeatedUrl> repeated;         // the first ten of them
+    // When the search found no page: the files of other page extensions (the search's).
+    std::vector<ExtensionCount> other_page_files;
+    ListSummary list;                     // how the URLs went into files
+    long long pages_repeating_a_url = 0;  // pages left out: their URL was listed already
+    std::vector<RepeatedUrl> repeated;    // the first ten of them
     // With --clean-urls: pages listed with a clean URL that a folder beside them has too
     // (FolderNamesakes), and the first ten of them.
     long long pages_beside_namesake_folder = 0;

@@ -67,6 +67,10 @@ const SettingValue* FindValue(const SettingsSection& section, const std::string&
 
 }  // namespace
 
+std::optional<std::string> StoredText(const SettingValue& value) { return AsText(value); }
+
+std::optional<long long> StoredNumber(const SettingValue& value) { return AsNumber(value); }
+
 StoredProperty TextProperty(std::string name, std::function<std::string()> get,
                             std::function<void(const std::string&)> set) {
     return {std::move(name), [get = std::move(get)]() -> SettingValue { return get(); },
@@ -96,10 +100,16 @@ void PropertyStorage::LoadProperties() {
     const SettingsSection values = manager_.ReadSection(section_);
     const bool kinds_kept = manager_.KeepsKinds();
     for (const StoredProperty& property : properties_) {
+        if (property.reset) property.reset();
+    }
+    for (const StoredProperty& property : properties_) {
         const SettingValue* value = FindValue(values, property.name);
         if (value == nullptr) continue;
         // In a store that keeps kinds, a value of another kind was put there by someone else.
-        if (kinds_kept && value->index() != property.kind) continue;
+        if (kinds_kept && value->index() != property.kind) {
+            if (property.refuse) property.refuse(*value);
+            continue;
+        }
         property.apply(*value);
     }
     if (after_load_) after_load_();
@@ -108,14 +118,18 @@ void PropertyStorage::LoadProperties() {
 }
 
 void PropertyStorage::SaveProperties() {
+    WriteProperties();
+    saved_ = true;
+    loaded_ = false;
+}
+
+void PropertyStorage::WriteProperties() {
     SettingsSection values;
     values.reserve(properties_.size());
     for (const StoredProperty& property : properties_) {
         values.emplace_back(property.name, property.read());
     }
     manager_.WriteSection(section_, values);
-    saved_ = true;
-    loaded_ = false;
 }
 
 }  // namespace velmora

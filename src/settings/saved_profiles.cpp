@@ -34,6 +34,9 @@ SavedProfile LoadProfile(StorageManager& manager, const std::string& name) {
     properties.push_back(BoundText(kFileName, fields.file_name));
     properties.push_back(BoundText(kPathName, fields.folder));
     properties.push_back(BoundText(kSiteName, fields.site_url));
+    for (StoredProperty& option : OptionProperties(profile.options, profile.unread_options)) {
+        properties.push_back(std::move(option));
+    }
     PropertyStorage(manager, ProfileSection(name), std::move(properties)).LoadProperties();
     FillEmptyDefaults(fields);
     return profile;

@@ -13,4 +13,14 @@ bool IsPatternList(std::string_view text);
 // is one pattern; an empty text never matches.
 bool MatchesPatternList(std::string_view name, std::string_view patterns);
 
+// What a pattern list holds that MatchesPatternList never reads: a last piece with no closing
+// "|" ("|a|b": "b"), or what follows the first empty item ("|a||b|": "b|"). kNone for a text
+// that is no list, and for a list that ends with its empty item ("|a||").
+struct UnreadPatterns {
+    enum class Kind { kNone, kLastItemOpen, kAfterEmptyItem };
+    Kind kind = Kind::kNone;
+    std::string_view rest;  // the piece never read
+};
+UnreadPatterns FindUnreadPatterns(std::string_view list);
+
 }  // namespace velmora

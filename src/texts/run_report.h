@@ -8,6 +8,23 @@ namespace velmora::texts {
 // The result line and the pages the exclusion patterns left out.
 inline constexpr char kResult[] = "Папка «%s», обработано файлов: %d.";
 inline constexpr char kExcluded[] = "Пропущено по списку исключений страниц: %d (%s).";
+// What the run wrote: the list file with its format, a split XML list's index and its parts, or
+// a split text list's folder and its parts (relative names).
+inline constexpr char kListWritten[] = "Список записан в файл «%s» (%s).";
+inline constexpr char kSplitXmlWritten[] =
+    "Список записан в файл-индекс «%s» (%s) и его части: %d (%s).";
+inline constexpr char kSplitTextWritten[] = "Список записан по частям в папку «%s» (%s): %d (%s).";
+inline constexpr char kFormatText[] = "текст";
+inline constexpr char kFormatXml[] = "XML";
+inline constexpr char kFormatGzip[] = "%s, сжатие gzip";
+
+// No page has the extension asked, but files with other page extensions are there: each
+// extension with its count ("«html» (530), «php» (2)").
+inline constexpr char kOtherPageExtensions[] =
+    "Предупреждение: страниц с расширением «%s» не найдено, но в папке есть файлы с другими "
+    "расширениями страниц: %s; укажите нужное расширение страниц.";
+inline constexpr char kExtensionCount[] = "«%s» (%d)";
+
 // Names in one line: "«a», «b» и ещё 2".
 inline constexpr char kQuotedName[] = "«%s»";
 inline constexpr char kAndMore[] = " и ещё %d";

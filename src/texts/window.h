@@ -39,6 +39,21 @@ inline constexpr char kProfileBoxTooltip[] =
     "Часть хранит значения полей под своим именем. Введите новое имя, заполните поля и нажмите "
     "«Создать» или «Сохранить часть»; сохранённую часть выберите из списка.";
 
+// «Создать» on a profile whose stored fields differ from the ones edited since it was loaded.
+// "%s": the profile.
+inline constexpr char kKeepEditedFields[] =
+    "Значения полей изменены, а в части «%s» сохранены другие. ОК: сохранить изменения в части "
+    "и создать список по ним. Отмена: создать список по сохранённым значениям.";
+
+// The log's first hint when no profile is saved yet.
+// Short enough for the log's width: the profile box's own hint and tooltip say the rest.
+inline constexpr char kFirstStartHint[] =
+    "Для начала введите имя части, заполните поля и нажмите «Создать».";
+
+// A run that failed for a reason of its own words (not a file's). "%s": those words.
+inline constexpr char kRunFailed[] = "Ошибка: %s";
+inline constexpr char kRunFailedUnexpectedly[] = "Ошибка: непредвиденный сбой.";
+
 // Settings the window could not read at start or save at close. "%s": the store's reason.
 inline constexpr char kSettingsUnread[] =
     "Ошибка: %s. Сохранённые части не загружены, файл настроек оставлен как есть.";
@@ -75,9 +90,9 @@ inline constexpr char kOptionsListGroup[] = "Список";
 inline constexpr char kOptionsUrlGroup[] = "Адреса страниц";
 inline constexpr char kOptionsPagesGroup[] = "Какие страницы";
 inline constexpr char kOptionFormat[] = "&Формат:";
-inline constexpr char kFormatByName[] = "по имени файла (.xml — XML)";
-inline constexpr char kFormatText[] = "текст: адрес в строке";
-inline constexpr char kFormatXml[] = "XML (sitemaps.org)";
+inline constexpr char kOptionFormatByName[] = "по имени файла (.xml — XML)";
+inline constexpr char kOptionFormatText[] = "текст: адрес в строке";
+inline constexpr char kOptionFormatXml[] = "XML (sitemaps.org)";
 inline constexpr char kOptionLastmod[] = "&Даты lastmod (XML):";
 inline constexpr char kOptionLastmodTooltip[] =
     "Откуда брать дату изменения страницы, через запятую по порядку: page — дата в заголовке "

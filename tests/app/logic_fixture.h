@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/main_form_logic.h"
 #include "app/support/fake_main_view.h"
+#include "run/run_command.h"
 #include "settings/support/memory_settings_store.h"
 
 namespace velmora::testing {
@@ -32,9 +34,39 @@ inline SettingsSection FieldSection(const ProfileFields& f) {
             {"pnTop.edSite.<P>.Text", f.site}};
 }
 
+// Passes a run's events on, first calling `on_entry` (on the run's thread) after every entry of
+// the walk: a test's way to hold the walk, as a folder on a slow share does.
+class EntryHookReporter : public RunReporter {
+  public:
+    EntryHookReporter(RunReporter& next, const std::function<void()>& on_entry)
+        : next_(next), on_entry_(on_entry) {}
+
+    void AddLogLine(const LogLine& line) override { next_.AddLogLine(line); }
+    void WalkStarted() override { next_.WalkStarted(); }
+    void Progress(const WalkProgress& progress) override {
+        next_.Progress(progress);
+        if (on_entry_) on_entry_();
+    }
+    void WalkEnded() noexcept override { next_.WalkEnded(); }
+
+  private:
+    RunReporter& next_;
+    const std::function<void()>& on_entry_;
+};
+
 // A window logic over a fake window and an in-memory store.
 class MainFormLogicTest : public ::testing::Test {
   protected:
+    void TearDown() override {
+        FinishRun();
+        EXPECT_EQ(view_.calls_off_window_thread.load(), 0) << "the window touched off its thread";
+    }
+    // Runs what the window was posted until the run going on has ended.
+    void FinishRun() {
+        ASSERT_TRUE(view_.RunPostedUntil([this] { return !logic_.Running(); }))
+            << "the run did not end";
+    }
+
     void PutProfile(const std::string& section, const ProfileFields& fields) {
         store_.Put(section, FieldSection(fields));
     }
@@ -72,7 +104,14 @@ class MainFormLogicTest : public ::testing::Test {
 
     FakeMainView view_;
     MemorySettingsStore store_;
-    MainFormLogic logic_{view_, store_};
+    // Set before a run, when a test needs the walk held.
+    std::function<void()> on_walk_entry_;
+    MainFormLogic logic_{
+        view_, store_,
+        [this](const RunInputs& inputs, RunReporter& reporter, const ListOptions& options) {
+            EntryHookReporter hooked(reporter, on_walk_entry_);
+            return RunSiteList(inputs, hooked, options);
+        }};
 };
 
 }  // namespace velmora::testing

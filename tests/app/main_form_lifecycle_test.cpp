@@ -136,6 +136,7 @@ TEST_F(MainFormLifecycleTest, EditsAfterARunAreDroppedAtClose) {
     PutMainForm({"A"}, 0);
     logic_.FormShow();
     logic_.btRunClick();
+    FinishRun();
     view_.SetFieldText(Field::kPath, "/srv/edited");
     logic_.FormClose();
     logic_.FormDestroy();

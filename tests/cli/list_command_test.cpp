@@ -19,6 +19,7 @@
 #include "support/os_limits.h"
 #include "support/sitemap_files.h"
 #include "support/temp_tree.h"
+#include "text/text.h"
 #include "version/version_info.h"
 
 namespace velmora::cli {
@@ -33,6 +34,11 @@ using ::testing::Not;
 using ::testing::StartsWith;
 
 constexpr const char* kSite = "https://example.org";
+
+// The fixture's folder run with "tar.gz": no page found, the two .htm pages hinted at.
+constexpr const char* kTarGzHint =
+    "Предупреждение: страниц с расширением «tar.gz» не найдено, но в папке есть файлы с "
+    "другими расширениями страниц: «htm» (2); укажите нужное расширение страниц.";
 
 struct Printed {
     int status = -1;
@@ -169,7 +175,15 @@ struct RunCase {
 
 // Every check of the run command is reachable, since values pass through untouched.
 TEST_F(ListCommandTest, PrintsLogLinesAndExitsByOutcome) {
-    const std::string listed = "...\nПапка «{dir}/», обработано файлов: 2.\n";
+    // After the result line, the list file and its format.
+    const auto listed = [](const std::string& file) {
+        return "...\nПапка «{dir}/», обработано файлов: 2.\nСписок записан в файл «{dir}/" + file +
+               "» (текст).\n";
+    };
+    // No page has the extension asked: the log names those the folder has.
+    const std::string hint =
+        "Предупреждение: страниц с расширением «%s» не найдено, но в папке есть файлы с другими "
+        "расширениями страниц: «htm» (2); укажите нужное расширение страниц.\n";
     const RunCase cases[] = {
         {{"", kSite}, 1, "", "Ошибка: не указана локальная папка.\n"},
         {{"  ", kSite}, 1, "", "Ошибка: не указана локальная папка.\n"},
@@ -192,16 +206,20 @@ TEST_F(ListCommandTest, PrintsLogLinesAndExitsByOutcome) {
          1,
          "",
          "Ошибка: не указано расширение страниц.\n"},
-        {{"--ext", "txt", "{dir}", kSite}, 0, "...\nПапка «{dir}/», обработано файлов: 0.\n", ""},
+        {{"--ext", "txt", "{dir}", kSite},
+         0,
+         "...\nПапка «{dir}/», обработано файлов: 0.\n",
+         FillTemplate(hint, {"txt"})},
         {{"--ext", ".htm", "{dir}/", kSite},
          0,
          "...\nПапка «{dir}/», обработано файлов: 0.\n",
          "Предупреждение: расширение страниц «.htm» пишется без точки и без знаков * и ? "
-         "(например, htm): с ним не совпадёт ни один файл.\n"},
-        {{"{dir}", kSite}, 0, listed, ""},
-        {{"{dir}/", kSite}, 0, listed, ""},
-        {{"--ext=HTM", "--file=list.txt", "{dir}", kSite}, 0, listed, ""},
-        {{"{dir}", "--ext", "htm", kSite, "--file", "list.txt"}, 0, listed, ""},
+         "(например, htm): с ним не совпадёт ни один файл.\n" +
+             FillTemplate(hint, {".htm"})},
+        {{"{dir}", kSite}, 0, listed("sitemap.txt"), ""},
+        {{"{dir}/", kSite}, 0, listed("sitemap.txt"), ""},
+        {{"--ext=HTM", "--file=list.txt", "{dir}", kSite}, 0, listed("list.txt"), ""},
+        {{"{dir}", "--ext", "htm", kSite, "--file", "list.txt"}, 0, listed("list.txt"), ""},
     };
     for (const RunCase& run : cases) {
         std::vector<std::string> args;
@@ -607,7 +625,7 @@ TEST_F(ListCommandTest, OtherStandardOutputFailuresAreReportedWithTheSystemsReas
          kExitComplete,
          "Предупреждение: расширение страниц «tar.gz» содержит точку, а расширением файла "
          "считается часть имени после последней точки: с ним не совпадёт ни один файл.\n" +
-             log_lost,
+             std::string(kTarGzHint) + "\n" + log_lost,
          false},
         {{"--ext=", dir(), kSite}, kExitError, "Ошибка: не указано расширение страниц.\n", false},
         // The list itself, or what was asked for, did not arrive.
@@ -838,7 +856,8 @@ TEST_F(ListCommandTest, OptionValuesThatMatchNothingGetAWarning) {
          "index.htm)."},
         {{"--ext", "tar.gz"},
          "Предупреждение: расширение страниц «tar.gz» содержит точку, а расширением файла "
-         "считается часть имени после последней точки: с ним не совпадёт ни один файл."},
+         "считается часть имени после последней точки: с ним не совпадёт ни один файл.\n" +
+             std::string(kTarGzHint)},
         // Every item read: nothing to say.
         {{"--exclude", "|_vti_|draft|"}, ""},
         {{"--exclude", "draft"}, ""},
@@ -1086,6 +1105,148 @@ TEST_F(ProfileCommandTest, UnreadableSettingsAreAnErrorNamingThem) {
                   "denied.\n");
         EXPECT_FALSE(site_.Exists("shop.txt"));
     }
+}
+
+// The Shop profile's section with `options` stored beside its fields.
+class ProfileOptionsCommandTest : public ProfileCommandTest {
+  protected:
+    void StoreOptions(const SettingsSection& options) {
+        SettingsSection section = store_.ReadSection("Part\\Shop");
+        section.insert(section.end(), options.begin(), options.end());
+        store_.Put("Part\\Shop", section);
+    }
+};
+
+TEST_F(ProfileOptionsCommandTest, TheProfilesOptionsAreRun) {
+    StoreOptions({{"Options.Sort", std::string("1")},
+                  {"Options.CleanUrls", std::string("1")},
+                  {"Options.Exclusions", std::string("|docs|")}});
+    const Printed printed = Call({"--profile", "shop"}, environment_);
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.err, "");
+    EXPECT_EQ(site_.ReadFile("shop.txt"),
+              "https://shop.example/_vti_cnf/index\r\nhttps://shop.example/index\r\n");
+}
+
+// An option given on the command line replaces the profile's; the rest stay the profile's.
+TEST_F(ProfileOptionsCommandTest, CommandLineOptionsGoOverTheProfiles) {
+    struct Row {
+        const char* what;
+        SettingsSection stored;
+        std::vector<std::string> args;
+        std::string list;
+    };
+    const Row rows[] = {
+        {"format",
+         {{"Options.Format", std::string("xml")}},
+         {"--format", "txt"},
+         "https://shop.example/docs/about.HTM\r\nhttps://shop.example/index.htm\r\n"},
+        {"exclusions",
+         {{"Options.Exclusions", std::string("")}},
+         {"--exclude", "docs"},
+         "https://shop.example/_vti_cnf/index.htm\r\nhttps://shop.example/index.htm\r\n"},
+        {"slash over the profile's clean URLs",
+         {{"Options.CleanUrls", std::string("1")}},
+         {"--slash"},
+         "https://shop.example/docs/about/\r\nhttps://shop.example/index/\r\n"},
+        {"index",
+         {{"Options.Index", std::string("about.htm")}},
+         {"--index", "index.htm"},
+         "https://shop.example/\r\nhttps://shop.example/docs/about.HTM\r\n"},
+        {"lastmod",
+         {{"Options.Format", std::string("xml")}, {"Options.Lastmod", std::string("mtime")}},
+         {"--no-lastmod", "--format", "txt"},
+         "https://shop.example/docs/about.HTM\r\nhttps://shop.example/index.htm\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ProfileCommandTest::SetUp();
+        StoreOptions(row.stored);
+        StoreOptions({{"Options.Sort", std::string("1")}});
+        std::vector<std::string> args = {"--profile", "shop"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const Printed printed = Call(args, environment_);
+        EXPECT_EQ(printed.status, 0) << printed.err;
+        EXPECT_EQ(printed.err, "");
+        EXPECT_EQ(site_.ReadFile("shop.txt"), row.list);
+    }
+    // The profile's lastmod "none" and the command line's sources.
+    ProfileCommandTest::SetUp();
+    StoreOptions(
+        {{"Options.Format", std::string("xml")}, {"Options.Lastmod", std::string("none")}});
+    ASSERT_EQ(Call({"--profile", "shop"}, environment_).status, 0);
+    EXPECT_THAT(site_.ReadFile("shop.txt").value_or(""), Not(HasSubstr("<lastmod>")));
+    ASSERT_EQ(Call({"--profile", "shop", "--lastmod", "mtime"}, environment_).status, 0);
+    EXPECT_THAT(site_.ReadFile("shop.txt").value_or(""), HasSubstr("<lastmod>"));
+}
+
+// Values this version cannot read: a warning on standard error each, and the default run; a
+// value the command line replaces is not read at all.
+TEST_F(ProfileOptionsCommandTest, UnreadableStoredValuesWarnAndRunTheDefault) {
+    StoreOptions({{"Options.Sort", std::string("7")},
+                  {"Options.Format", std::string("pdf")},
+                  {"Options.Lastmod", std::string("ctime")}});
+    const Printed printed = Call({"--profile", "shop", "--sort"}, environment_);
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.err,
+              "Предупреждение: значение «pdf» параметра профиля Options.Format не прочитано, "
+              "взято значение по умолчанию.\n"
+              "Предупреждение: значение «ctime» параметра профиля Options.Lastmod не прочитано, "
+              "взято значение по умолчанию.\n");
+    EXPECT_EQ(site_.ReadFile("shop.txt"),
+              "https://shop.example/docs/about.HTM\r\nhttps://shop.example/index.htm\r\n");
+}
+
+// A profile's list with a piece never read is said in the window's words; a --exclude value in
+// its own, once.
+TEST_F(ProfileOptionsCommandTest, AnExclusionListNeverReadWholeIsSaidOnce) {
+    StoreOptions({{"Options.Exclusions", std::string("|css|docs")}});
+    const Printed stored = Call({"--profile", "shop"}, environment_);
+    EXPECT_EQ(stored.status, 0) << stored.err;
+    EXPECT_EQ(stored.err,
+              "Предупреждение: в списке исключений «|css|docs» последний фрагмент «docs» не "
+              "закрыт знаком | и не читается (например, «|css|docs|»): имена с ним не "
+              "пропускаются.\n");
+    const Printed given = Call({"--profile", "shop", "--exclude", "|css|docs"}, environment_);
+    EXPECT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(given.err,
+              "Предупреждение: в --exclude «|css|docs» последний фрагмент «docs» не закрыт "
+              "знаком | и не читается (например, «|css|docs|»): имена с ним не "
+              "пропускаются.\n");
+}
+
+// What the command line refuses, a profile runs without, as the window does; given on the
+// command line it is still refused.
+TEST_F(ProfileOptionsCommandTest, AProfilesConflictingOptionIsDroppedAGivenOneRefused) {
+    StoreOptions({{"Options.Slash", std::string("1")}, {"Options.Sort", std::string("1")}});
+    const Printed slash = Call({"--profile", "shop"}, environment_);
+    EXPECT_EQ(slash.status, 0) << slash.err;
+    EXPECT_EQ(
+        slash.err,
+        "Предупреждение: косая черта на конце адресов ставится только у адресов без расширения "
+        "страниц; список составлен без неё.\n");
+    EXPECT_EQ(site_.ReadFile("shop.txt"),
+              "https://shop.example/docs/about.HTM\r\nhttps://shop.example/index.htm\r\n");
+
+    ProfileCommandTest::SetUp();
+    StoreOptions({{"Options.RobotsTxt", std::string("1")}});
+    const std::string catalog = "https://shop.example/catalog/";
+    const Printed robots = Call({"--profile", "shop", dir(), catalog}, environment_);
+    EXPECT_EQ(robots.status, 0) << robots.err;
+    EXPECT_EQ(robots.err,
+              "Предупреждение: robots.txt не изменён: он действует только в корне "
+              "сайта, а у URL сайта «" +
+                  catalog + "» есть путь.\n");
+    EXPECT_FALSE(site_.Exists("robots.txt"));
+
+    const Printed given = Call({"--profile", "shop", "--robots-txt", dir(), catalog}, environment_);
+    EXPECT_EQ(given.status, kExitUsage);
+    EXPECT_THAT(given.err, StartsWith("velmora-list: --robots-txt: robots.txt действует только"));
+    ProfileCommandTest::SetUp();
+    const Printed slash_given = Call({"--profile", "shop", "--slash"}, environment_);
+    EXPECT_EQ(slash_given.status, kExitUsage);
+    EXPECT_THAT(slash_given.err,
+                StartsWith("velmora-list: --slash действует только вместе с --clean-urls\n"));
 }
 
 TEST_F(ListCommandTest, ABuildWithoutProfilesSaysSo) {

@@ -291,7 +291,8 @@ TEST(VelmoraListBinary, WritesTheListFileAndPrintsTheResultLine) {
 
     EXPECT_EQ(finished.status, 0);
     EXPECT_EQ(finished.out, std::string("...") + kEol + "Папка «" + site.root() +
-                                "», обработано файлов: 1." + kEol +
+                                "», обработано файлов: 1." + kEol + "Список записан в файл «" +
+                                site.Path("sitemap.txt") + "» (текст)." + kEol +
                                 "Пропущено по списку исключений страниц: 1 («" +
                                 site.Path("page100.htm") + "»)." + kEol);
     EXPECT_THAT(finished.err, IsEmpty());
@@ -322,9 +323,44 @@ TEST(VelmoraListBinary, CyrillicFolderAndListNamesReachTheProgram) {
         RunVelmoraList({site.Path("Сайт"), "https://example.org", "--file", "карта.txt"});
     EXPECT_EQ(finished.status, 0) << finished.err;
     EXPECT_EQ(finished.out, std::string("...") + kEol + "Папка «" + site.Path("Сайт/") +
-                                "», обработано файлов: 1." + kEol);
+                                "», обработано файлов: 1." + kEol + "Список записан в файл «" +
+                                site.Path("Сайт/карта.txt") + "» (текст)." + kEol);
     EXPECT_EQ(site.ReadFile("Сайт/карта.txt"),
               "https://example.org/Страница%20\xF0\x9F\x98\x80.htm\r\n");
+}
+
+// What was written is named with its format; -q leaves the line out with the other
+// information lines.
+TEST(VelmoraListBinary, NamesTheListFileAndItsFormatUnlessQuiet) {
+    const velmora::testing::TempTree site;
+    site.WriteFile("a.htm");
+    const Finished gzip =
+        RunVelmoraList({"--file", "sitemap.xml.gz", site.root(), "https://example.org"});
+    EXPECT_EQ(gzip.status, 0) << gzip.err;
+    EXPECT_THAT(gzip.out, ::testing::EndsWith("» (XML, сжатие gzip)." + std::string(kEol)));
+    EXPECT_THAT(gzip.out, ::testing::HasSubstr("Список записан в файл «" +
+                                               site.Path("sitemap.xml.gz") + "»"));
+    const Finished quiet = RunVelmoraList({"-q", site.root(), "https://example.org"});
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_THAT(quiet.out, IsEmpty());
+    EXPECT_TRUE(site.Exists("sitemap.txt"));
+}
+
+// A site of .html pages asked for the default "htm": no page, and a warning says which
+// extensions the folder has.
+TEST(VelmoraListBinary, NoPageWithTheExtensionHintsAtTheOnesThere) {
+    const velmora::testing::TempTree site;
+    site.WriteFile("index.html");
+    site.WriteFile("docs/a.html");
+    site.WriteFile("docs/b.php");
+    const Finished finished = RunVelmoraList({site.root(), "https://example.org"});
+    EXPECT_EQ(finished.status, 0);
+    EXPECT_EQ(finished.err,
+              "Предупреждение: страниц с расширением «htm» не найдено, но в папке есть файлы с "
+              "другими расширениями страниц: «html» (2), «php» (1); укажите нужное расширение "
+              "страниц." +
+                  std::string(kEol));
+    EXPECT_FALSE(site.Exists("sitemap.txt"));
 }
 
 TEST(VelmoraListBinary, MissingFolderExitsOneWithTheErrorLine) {
@@ -664,8 +700,10 @@ TEST(VelmoraListBinary, ControlCharactersInNamesAreEscaped) {
     const Finished finished =
         RunVelmoraList({home.Path("x\x1B]0;PWNED\a\x1B[2J"), "https://example.org"});
     EXPECT_EQ(finished.status, 0);
-    EXPECT_EQ(finished.out,
-              "...\nПапка «" + home.root() + "x\\e]0;PWNED\\a\\e[2J/», обработано файлов: 1.\n");
+    const std::string folder = home.root() + "x\\e]0;PWNED\\a\\e[2J/";
+    EXPECT_EQ(finished.out, "...\nПапка «" + folder +
+                                "», обработано файлов: 1.\nСписок записан в файл «" + folder +
+                                "sitemap.txt» (текст).\n");
     EXPECT_EQ(home.ReadFile("x\x1B]0;PWNED\a\x1B[2J/sitemap.txt"),
               "https://example.org/index.htm\r\n");
 }

@@ -159,7 +159,9 @@ TEST(WindowsFiles, FolderWithSlashesOrRelativeIsShownWithBackslashes) {
         RunSiteList({slashed, "htm", "https://s.example", "sitemap.txt"}, reporter);
     EXPECT_EQ(slashed_run.report.folder, tree.Path("site\\"));
     EXPECT_THAT(reporter.lines,
-                ElementsAre("...", FillTemplate(texts::kResult, {tree.Path("site\\"), 1LL})));
+                ElementsAre("...", FillTemplate(texts::kResult, {tree.Path("site\\"), 1LL}),
+                            FillTemplate(texts::kListWritten,
+                                         {tree.Path("site\\sitemap.txt"), texts::kFormatText})));
     EXPECT_EQ(tree.ReadFile("site\\sitemap.txt"), "https://s.example/docs/a.htm\r\n");
 
     // A folder relative to the current one.
@@ -171,7 +173,9 @@ TEST(WindowsFiles, FolderWithSlashesOrRelativeIsShownWithBackslashes) {
         RunSiteList({"site", "htm", "https://s.example", "list.txt"}, relative);
     ::SetCurrentDirectoryW(previous);
     EXPECT_EQ(relative_run.report.folder, "site\\");
-    EXPECT_THAT(relative.lines, ElementsAre("...", FillTemplate(texts::kResult, {"site\\", 1LL})));
+    EXPECT_THAT(relative.lines, ElementsAre("...", FillTemplate(texts::kResult, {"site\\", 1LL}),
+                                            FillTemplate(texts::kListWritten,
+                                                         {"site\\list.txt", texts::kFormatText})));
     EXPECT_EQ(tree.ReadFile("site\\list.txt"), "https://s.example/docs/a.htm\r\n");
 }
 

@@ -17,6 +17,7 @@
 #endif
 
 #include "platform/directory.h"
+#include "platform/stop_request.h"
 #include "support/temp_tree.h"
 
 namespace velmora::platform {
@@ -136,6 +137,29 @@ TEST(FileStartReader, AFifoWithASilentWriterHoldsNoBatchForEver) {
     EXPECT_EQ(outcomes[1], (Outcome{"<head>", true, false, outcomes[1].modified}));
     EXPECT_TRUE(outcomes[1].modified);
     ::close(writer);
+}
+
+// A stop request does not wait for the batch's quiet limit (2 s): the batch is cancelled
+// within a slice of it, and what it had not read is not read alone.
+TEST(FileStartReader, AStopRequestEndsAHeldBatchWithinASecond) {
+    TempTree tree;
+    ASSERT_EQ(::mkfifo(tree.Path("pipe.htm").c_str(), 0600), 0);
+    const int writer = ::open(tree.Path("pipe.htm").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    tree.WriteFile("page.htm", "<head>");
+    const std::unique_ptr<KeptFolder> folder = KeepRoot(tree);
+    FileStartReader reader(8);
+    if (!reader.batched()) GTEST_SKIP() << "the kernel gives no io_uring here";
+    RequestStop(StopRequest::kInterrupt);
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<Outcome> outcomes =
+        ReadAll(reader, tree, {"pipe.htm", "page.htm"}, folder.get());
+    const auto took = std::chrono::steady_clock::now() - started;
+    ClearStopRequest();
+    ::close(writer);
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_TRUE(outcomes[0].failed);
+    EXPECT_EQ(outcomes[1], (Outcome{"<head>", true, false, outcomes[1].modified}));
 }
 #endif
 

@@ -342,6 +342,36 @@ TEST(PageSearch, EmptyFolderOrOnlyExcludedNamesAddsNothing) {
     EXPECT_EQ(found.unreadable, 0);
 }
 
+// The hint at another extension needs the files the walk would not list: the read-ahead helpers,
+// which drop what the visitor ignores, must keep them.
+TEST(PageSearch, CountsFilesOfOtherPageExtensionsOnlyWhileNoPageIsFound) {
+    TempTree tree;
+    for (int folder = 0; folder < 8; ++folder) {
+        const std::string name = "f" + std::to_string(folder) + "/";
+        tree.WriteFile(name + "a.html");
+        tree.WriteFile(name + "b.Html");
+        tree.WriteFile(name + "c.php");
+        tree.WriteFile(name + "d.png");
+    }
+    tree.WriteFile("top100.html");  // excluded: the run would not list it either
+    for (const bool read_ahead : {false, true}) {
+        SetReadAheadForTests(read_ahead ? ReadAheadForTests::kAlways : ReadAheadForTests::kNever);
+        const SearchStats none =
+            testing::FindPagePaths(tree.root(), "htm", ExclusionPatterns).stats;
+        EXPECT_EQ(none.other_page_files, (std::vector<ExtensionCount>{{"html", 16}, {"php", 8}}))
+            << "read-ahead " << read_ahead;
+    }
+    tree.WriteFile("f7/page.htm");
+    for (const bool read_ahead : {false, true}) {
+        SetReadAheadForTests(read_ahead ? ReadAheadForTests::kAlways : ReadAheadForTests::kNever);
+        const testing::FoundPaths found =
+            testing::FindPagePaths(tree.root(), "htm", ExclusionPatterns);
+        EXPECT_EQ(found.paths.size(), 1U);
+        EXPECT_THAT(found.stats.other_page_files, IsEmpty()) << "read-ahead " << read_ahead;
+    }
+    SetReadAheadForTests(ReadAheadForTests::kMeasured);
+}
+
 // Lists a tree the way the walk must: each folder's entries in the order the file system
 // gives them, a subfolder's pages at the place where the subfolder was met.
 void ExpectedOrder(const std::filesystem::path& folder, const std::string& prefix,

@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "list/atomic_file.h"
@@ -47,6 +48,19 @@ const LogLine kWorkBegins = InformationLine("...");
 
 LogLine ResultLine(const std::string& folder, int count) {
     return InformationLine(FillTemplate(texts::kResult, {folder, static_cast<long long>(count)}));
+}
+
+// The result line of a run that wrote the list `file_name` in `folder`, which it names.
+LogLine ListedLine(const std::string& folder, int count, const std::string& file_name) {
+    return InformationLine(FillTemplate(texts::kResult, {folder, static_cast<long long>(count)}),
+                           folder + file_name);
+}
+
+// The line after it: the list file and its format.
+LogLine WrittenLine(const std::string& folder, const std::string& file_name,
+                    const char* format = texts::kFormatText) {
+    return InformationLine(FillTemplate(texts::kListWritten, {folder + file_name, format}),
+                           folder + file_name);
 }
 
 struct CheckCase {
@@ -147,10 +161,11 @@ TEST(RunCommand, SuccessfulRunLogsWorkThenResultAroundTheWalk) {
     tree.WriteFile("docs/a.htm");
     RecordingReporter reporter;
     RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, reporter);
-    EXPECT_THAT(reporter.log, ElementsAre(kWorkBegins, ResultLine(tree.root(), 2)));
+    EXPECT_THAT(reporter.log, ElementsAre(kWorkBegins, ListedLine(tree.root(), 2, "sitemap.txt"),
+                                          WrittenLine(tree.root(), "sitemap.txt")));
     EXPECT_THAT(reporter.events,
                 ElementsAre("log:...", "walk started", "log:" + ResultLine(tree.root(), 2).text,
-                            "walk ended"));
+                            "log:" + WrittenLine(tree.root(), "sitemap.txt").text, "walk ended"));
     const std::optional<std::string> list = tree.ReadFile("sitemap.txt");
     ASSERT_TRUE(list.has_value());
     EXPECT_THAT(*list, ::testing::HasSubstr("http://s.org/docs/a.htm\r\n"));
@@ -163,7 +178,10 @@ TEST(RunCommand, FolderWithOrWithoutTrailingSlashGivesTheSameResult) {
     for (const std::string& folder : {without_slash, tree.root(), "  " + without_slash + "\t"}) {
         RecordingReporter reporter;
         RunSiteList({folder, "htm", "http://s.org/", "sitemap.txt"}, reporter);
-        EXPECT_THAT(reporter.log, ElementsAre(kWorkBegins, ResultLine(tree.root(), 1))) << folder;
+        EXPECT_THAT(reporter.log,
+                    ElementsAre(kWorkBegins, ListedLine(tree.root(), 1, "sitemap.txt"),
+                                WrittenLine(tree.root(), "sitemap.txt")))
+            << folder;
         EXPECT_EQ(tree.ReadFile("sitemap.txt"), "http://s.org/a.htm\r\n") << folder;
     }
 }
@@ -173,7 +191,8 @@ TEST(RunCommand, ValuesAreTrimmedAndTheSiteUrlGetsItsSlash) {
     tree.WriteFile("docs/a.HTM");
     RecordingReporter reporter;
     RunSiteList({tree.root(), " htm\t", " http://s.org/base ", " list.txt "}, reporter);
-    EXPECT_THAT(reporter.log, ElementsAre(kWorkBegins, ResultLine(tree.root(), 1)));
+    EXPECT_THAT(reporter.log, ElementsAre(kWorkBegins, ListedLine(tree.root(), 1, "list.txt"),
+                                          WrittenLine(tree.root(), "list.txt")));
     EXPECT_EQ(tree.ReadFile("list.txt"), "http://s.org/base/docs/a.HTM\r\n");
 }
 
@@ -186,7 +205,8 @@ TEST(RunCommand, SiteUrlWarningsComeBeforeWorkBeginsAndTheRunGoesOn) {
     EXPECT_THAT(
         reporter.log,
         ElementsAre(WarningLine(FillTemplate(texts::kSiteUrlControls, {"https://s.org/x%0Ay/"})),
-                    kWorkBegins, ResultLine(tree.root(), 1)));
+                    kWorkBegins, ListedLine(tree.root(), 1, "sitemap.txt"),
+                    WrittenLine(tree.root(), "sitemap.txt")));
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "https://s.org/x%0Ay/a.htm\r\n");
 }
 
@@ -212,7 +232,8 @@ TEST(RunCommand, PagesTooLongForAnXmlLocAreLeftOutWithOneWarning) {
         RunSiteList({tree.root(), "htm", "https://s.org", "sitemap.xml"}, reporter, options);
     EXPECT_EQ(summary.count, 1);
     EXPECT_THAT(reporter.log,
-                ElementsAre(kWorkBegins, ResultLine(tree.root(), 1),
+                ElementsAre(kWorkBegins, ListedLine(tree.root(), 1, "sitemap.xml"),
+                            WrittenLine(tree.root(), "sitemap.xml", texts::kFormatXml),
                             WarningLine(FillTemplate(
                                 texts::kTooLongForLoc,
                                 {2LL, "«" + deep_url + "a.htm», «" + deep_url + "b.htm»"}))));
@@ -239,11 +260,13 @@ TEST(RunCommand, ListOverTheLimitsGetsAWarningThatSplitAvoids) {
         tree.WriteFile(name);
     }
     // How to split is each front end's own advice: the run states the fact only.
-    const LogLine warning = WarningLine(FillTemplate(texts::kOverLimits, {50001LL, 1150023LL}));
+    const LogLine warning = WarningLine(FillTemplate(texts::kOverLimits, {50001LL, 1150023LL}),
+                                        tree.Path("sitemap.txt"));
     RecordingReporter whole;
     const RunSummary over =
         RunSiteList({tree.root(), "htm", "http://s.org/", "sitemap.txt"}, whole);
-    EXPECT_THAT(whole.log, ElementsAre(kWorkBegins, ResultLine(tree.root(), 50001), warning));
+    EXPECT_THAT(whole.log, ElementsAre(kWorkBegins, ListedLine(tree.root(), 50001, "sitemap.txt"),
+                                       WrittenLine(tree.root(), "sitemap.txt"), warning));
     EXPECT_TRUE(over.over_limits);
 
     ListOptions split;
@@ -254,7 +277,11 @@ TEST(RunCommand, ListOverTheLimitsGetsAWarningThatSplitAvoids) {
     // The unsplit list of the first run is no file of the split one.
     EXPECT_THAT(
         parts.log,
-        ElementsAre(kWorkBegins, ResultLine(tree.root(), 50001),
+        ElementsAre(kWorkBegins, ListedLine(tree.root(), 50001, "sitemap-1.txt"),
+                    InformationLine(FillTemplate(texts::kSplitTextWritten,
+                                                 {tree.root(), texts::kFormatText, 2LL,
+                                                  "«sitemap-1.txt», «sitemap-2.txt»"}),
+                                    tree.Path("sitemap-1.txt")),
                     InformationLine(FillTemplate(texts::kPartsRemoved, {1LL, "«sitemap.txt»"}))));
     EXPECT_FALSE(within.over_limits);
     EXPECT_TRUE(tree.Exists("sitemap-2.txt"));
@@ -287,8 +314,13 @@ TEST(RunCommand, ExtensionThatNoFileCanHaveMatchesNothingAndSaysWhy) {
         RecordingReporter reporter;
         const RunSummary summary =
             RunSiteList({tree.root(), row.extension, "http://s.org/", "sitemap.txt"}, reporter);
-        EXPECT_THAT(reporter.log, ElementsAre(WarningLine(FillTemplate(row.why, {row.extension})),
-                                              kWorkBegins, ResultLine(tree.root(), 0)))
+        // The hint points at the extension meant.
+        EXPECT_THAT(reporter.log,
+                    ElementsAre(WarningLine(FillTemplate(row.why, {row.extension})), kWorkBegins,
+                                ResultLine(tree.root(), 0),
+                                WarningLine(FillTemplate(texts::kOtherPageExtensions,
+                                                         {row.extension, "«htm» (1)"}),
+                                            tree.root())))
             << row.extension;
         EXPECT_TRUE(summary.listed);
         EXPECT_EQ(summary.count, 0);
@@ -317,11 +349,13 @@ TEST(RunCommand, ExclusionPatternsAreAlwaysAppliedAndWhatTheyLeaveOutIsNamed) {
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "http://s.org/ok.htm\r\n");
     const std::string top = tree.Path("top100.htm");
     const std::string jan = tree.Path("news/2009/jan.htm");
-    ASSERT_EQ(reporter.log.size(), 3U);
-    EXPECT_EQ(reporter.log[1], ResultLine(tree.root(), 1));
-    // In the order the walk met them.
-    EXPECT_THAT(reporter.log[2], ::testing::AnyOf(InformationLine(ExcludedLine(2, {top, jan})),
-                                                  InformationLine(ExcludedLine(2, {jan, top}))));
+    ASSERT_EQ(reporter.log.size(), 4U);
+    EXPECT_EQ(reporter.log[1], ListedLine(tree.root(), 1, "sitemap.txt"));
+    EXPECT_EQ(reporter.log[2], WrittenLine(tree.root(), "sitemap.txt"));
+    // In the order the walk met them; the first one named is the one to open.
+    EXPECT_THAT(reporter.log[3],
+                ::testing::AnyOf(InformationLine(ExcludedLine(2, {top, jan}), top),
+                                 InformationLine(ExcludedLine(2, {jan, top}), jan)));
     EXPECT_EQ(reporter.events.back(), "walk ended");
 }
 
@@ -397,7 +431,7 @@ TEST(RunCommand, AnUnreadableSiteFolderIsAnErrorBeforeAnythingBegins) {
         // Ahead of the later checks, as the folder's other problems are.
         const std::string line =
             FillTemplate(texts::kLocalFolderUnreadable, {tree.Path("site/"), "Permission denied"});
-        EXPECT_THAT(reporter.log, ElementsAre(ErrorLine(line)));
+        EXPECT_THAT(reporter.log, ElementsAre(ErrorLine(line, tree.Path("site/"))));
         EXPECT_THAT(reporter.events, ElementsAre("log:" + line));  // no walk
         EXPECT_FALSE(summary.listed);
         tree.SetMode("site", 0755);
@@ -551,9 +585,91 @@ TEST(RunCommand, EmptyFolderReportsZeroAndSaysTheOldListWasKept) {
     EXPECT_THAT(
         with_list.log,
         ElementsAre(kWorkBegins, ResultLine(tree.root(), 0),
-                    WarningLine(FillTemplate(texts::kOldListKept, {tree.Path("sitemap.txt")}))));
+                    WarningLine(FillTemplate(texts::kOldListKept, {tree.Path("sitemap.txt")}),
+                                tree.Path("sitemap.txt"))));
     EXPECT_EQ(tree.ReadFile("sitemap.txt"), "http://s.org/old.htm\r\n");
 }
+
+// A split XML list is named by its index, the one file search engines are given.
+TEST(RunCommand, SplitXmlListIsNamedByItsIndexThenEachPart) {
+    TempTree tree;
+    tree.WriteFile("a.htm");
+    tree.WriteFile("b.htm");
+    ListOptions split;
+    split.split = true;
+    RecordingReporter reporter;
+    const RunSummary summary =
+        RunSiteList({tree.root(), "htm", "https://s.org", "sitemap.xml.gz"}, reporter, split);
+    ASSERT_EQ(summary.report.list_files.size(), 2U);
+    const std::string& part = summary.report.list_files[1];
+    EXPECT_TRUE(tree.Exists(part)) << part;
+    const std::string index = tree.Path("sitemap.xml.gz");
+    EXPECT_THAT(reporter.log, ElementsAre(kWorkBegins, ListedLine(tree.root(), 2, "sitemap.xml.gz"),
+                                          InformationLine(FillTemplate(texts::kSplitXmlWritten,
+                                                                       {index, "XML, сжатие gzip",
+                                                                        1LL, "«" + part + "»"}),
+                                                          index)));
+}
+
+struct HintCase {
+    const char* name;
+    std::vector<std::string> files;
+    std::string extension;
+    std::string counts;  // the hint's counts; empty: no hint
+};
+
+void PrintTo(const HintCase& row, std::ostream* out) { *out << row.name; }
+
+class ExtensionHintTest : public ::testing::TestWithParam<HintCase> {};
+
+// A site of .html pages run with the window's "htm" gets 0 pages; the log says why.
+TEST_P(ExtensionHintTest, NamesOtherPageExtensionsOnlyWhenNoPageWasListed) {
+    TempTree tree;
+    for (const std::string& file : GetParam().files) tree.WriteFile(file);
+    RecordingReporter reporter;
+    const RunSummary summary =
+        RunSiteList({tree.root(), GetParam().extension, "http://s.org/", "sitemap.txt"}, reporter);
+    ASSERT_TRUE(summary.listed);
+    ExpectLogIsTheReport(reporter, summary);
+    // The hint up to the extension asked: no other line starts so.
+    const std::string hint = FillTemplate(texts::kOtherPageExtensions, {GetParam().extension, ""});
+    const std::string hint_start = hint.substr(0, hint.find("»") + std::string_view("»").size());
+    std::vector<LogLine> hints;
+    for (const LogLine& line : reporter.log) {
+        if (line.text.starts_with(hint_start)) hints.push_back(line);
+    }
+    if (GetParam().counts.empty()) {
+        EXPECT_THAT(hints, ::testing::IsEmpty());
+        return;
+    }
+    EXPECT_EQ(summary.count, 0);
+    EXPECT_THAT(hints,
+                ElementsAre(WarningLine(FillTemplate(texts::kOtherPageExtensions,
+                                                     {GetParam().extension, GetParam().counts}),
+                                        tree.root())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunCommand, ExtensionHintTest,
+    ::testing::Values(
+        HintCase{"html_site_run_with_htm",
+                 {"index.html", "docs/a.html", "docs/B.HTML", "style.css", "logo.png"},
+                 "htm",
+                 "«html» (3)"},
+        HintCase{"each_extension_counted_in_a_fixed_order",
+                 {"a.php", "b.PHP", "c.shtml", "d.asp", "e.xhtml", "f.htm", "g.html"},
+                 "txt",
+                 "«html» (1), «shtml» (1), «xhtml» (1), «php» (2), «asp» (1), «htm» (1)"},
+        HintCase{"excluded_and_hidden_files_not_counted",
+                 {"a.html", "top100.html", "_vti_cnf/b.html", ".git/c.html", "2009/d.html"},
+                 "htm",
+                 "«html» (1)"},
+        HintCase{"pages_listed_give_no_hint", {"a.htm", "b.html", "c.php"}, "htm", ""},
+        HintCase{"excluded_pages_give_no_hint", {"top100.htm", "b.html"}, "htm", ""},
+        HintCase{"empty_folder_gives_no_hint", {}, "htm", ""},
+        HintCase{
+            "no_page_extension_gives_no_hint", {"a.txt", "b.css", "html", "c.htmlx"}, "htm", ""}),
+    [](const ::testing::TestParamInfo<HintCase>& row) { return std::string(row.param.name); });
 
 TEST(RunCommand, FolderGivenThroughALinkIsSearched) {
     VELMORA_SKIP_WITHOUT_LINKS();
@@ -562,7 +678,9 @@ TEST(RunCommand, FolderGivenThroughALinkIsSearched) {
     tree.MakeSymlink("link", "real");
     RecordingReporter reporter;
     RunSiteList({tree.Path("link"), "htm", "http://s.org/", "sitemap.txt"}, reporter);
-    EXPECT_THAT(reporter.log, ElementsAre(kWorkBegins, ResultLine(tree.Path("link/"), 1)));
+    EXPECT_THAT(reporter.log,
+                ElementsAre(kWorkBegins, ListedLine(tree.Path("link/"), 1, "sitemap.txt"),
+                            WrittenLine(tree.Path("link/"), "sitemap.txt")));
     EXPECT_EQ(tree.ReadFile("real/sitemap.txt"), "http://s.org/a.htm\r\n");
 }
 

@@ -177,6 +177,19 @@ TEST_F(PropertyStorageTest, SaveWritesWholeSectionInStoredOrderAndSwapsTheMarks)
     EXPECT_FALSE(storage.Loaded());
 }
 
+TEST_F(PropertyStorageTest, WriteStoresTheSameSectionButKeepsTheMarksForTheClose) {
+    PropertyStorage storage = MakeStorage();
+    storage.LoadProperties();
+    text_ = "edited";
+    storage.WriteProperties();
+    const SettingsSection expected = {{"a.<P>.Text", std::string("edited")},
+                                      {"<P>.Left", 7LL},
+                                      {"b.<P>.Items", std::vector<std::string>{"x"}}};
+    EXPECT_EQ(store_.ReadSection("Sec"), expected);
+    EXPECT_TRUE(storage.Loaded());
+    EXPECT_FALSE(storage.Saved());
+}
+
 TEST_F(PropertyStorageTest, SaveUsesTheSectionSetLast) {
     PropertyStorage storage = MakeStorage();
     storage.SetSection("Part\\shop");

@@ -26,6 +26,7 @@ inline void PrintTo(LogKind kind, std::ostream* out) {
 inline void PrintTo(const LogLine& line, std::ostream* out) {
     PrintTo(line.kind, out);
     *out << ": " << line.text;
+    if (!line.target.empty()) *out << " [" << line.target << "]";
 }
 
 }  // namespace velmora

@@ -54,5 +54,33 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"anything", "|", false}, MatchCase{"Пример", "|имер|", true},
         MatchCase{"ПРИМЕР", "|имер|", false}));
 
+// The piece MatchesPatternList never reads, so that a warning can name it; the cases above
+// show the same lists matched.
+TEST(FindUnreadPatterns, NamesThePieceNeverRead) {
+    using Kind = UnreadPatterns::Kind;
+    const struct {
+        const char* list;
+        Kind kind;
+        const char* rest;
+    } rows[] = {
+        {"|_vti_|00|", Kind::kNone, ""},
+        {"", Kind::kNone, ""},
+        {"abc", Kind::kNone, ""},
+        {"a|b", Kind::kNone, ""},
+        {"|", Kind::kNone, ""},
+        {"|a||", Kind::kNone, ""},
+        {"|a|b", Kind::kLastItemOpen, "b"},
+        {"|a", Kind::kLastItemOpen, "a"},
+        {"|a||b|", Kind::kAfterEmptyItem, "b|"},
+        {"||a|", Kind::kAfterEmptyItem, "a|"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.list);
+        const UnreadPatterns unread = FindUnreadPatterns(row.list);
+        EXPECT_EQ(unread.kind, row.kind);
+        EXPECT_EQ(unread.rest, row.rest);
+    }
+}
+
 }  // namespace
 }  // namespace velmora

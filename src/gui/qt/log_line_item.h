@@ -16,10 +16,19 @@ namespace velmora {
 QColor LogKindForeground(LogKind kind, const QPalette& palette);
 
 // A line of lbResult. Its foreground is worked out from the list's palette each time the view
-// asks, so lines already shown follow a switch between light and dark themes.
+// asks, so lines already shown follow a switch between light and dark themes. It keeps the
+// file or folder the line names (LogLine::target), for the log to open.
 class LogLineItem : public QListWidgetItem {
   public:
-    LogLineItem(const QString& text, LogKind kind) : QListWidgetItem(text), kind_(kind) {}
+    LogLineItem(const QString& text, LogKind kind, const QString& target = {})
+        : QListWidgetItem(text), kind_(kind) {
+        setData(kTargetRole, target);
+    }
+
+    // The role that holds the target: a full path, or an empty text when the line names none.
+    static constexpr int kTargetRole = Qt::UserRole;
+    // The target of `line`; empty for a line that names none, or that is no LogLineItem.
+    static QString Target(const QListWidgetItem& line) { return line.data(kTargetRole).toString(); }
 
     // Qt::ForegroundRole: LogKindForeground on the list's palette; the item's own data for
     // every other role, and for information lines.

@@ -1,16 +1,23 @@
 #include "gui/qt/log_list.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
 #include <QModelIndexList>
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <QUrl>
 #include <algorithm>
 #include <utility>
 
 #include "app/main_fm_design.h"
+#include "gui/qt/log_line_item.h"
+#include "texts/window.h"
 
 namespace velmora {
 
@@ -39,6 +46,8 @@ LogList::LogList(QWidget* parent) : QListWidget(parent), delegate_(new LogLineDe
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(this, &QListWidget::itemDoubleClicked, this,
+            [this](const QListWidgetItem* line) { OpenTarget(*line); });
 }
 
 void LogList::AppendLine(QListWidgetItem* item) {
@@ -47,6 +56,14 @@ void LogList::AppendLine(QListWidgetItem* item) {
     delegate_->SetWidth(widest_);
     if (std::exchange(follow_pending_, true)) return;
     QMetaObject::invokeMethod(this, &LogList::FollowNewestLine, Qt::QueuedConnection);
+}
+
+void LogList::SetLineText(int row, const QString& text) {
+    QListWidgetItem* line = item(row);
+    if (line == nullptr) return;
+    line->setText(text);
+    widest_ = std::max(widest_, LineWidth(line));
+    delegate_->SetWidth(widest_);
 }
 
 void LogList::FollowNewestLine() {
@@ -81,14 +98,59 @@ void LogList::changeEvent(QEvent* event) {
     QListWidget::changeEvent(event);
 }
 
+bool LogList::OpenTarget(const QListWidgetItem& line) const {
+    const QString target = LogLineItem::Target(line);
+    return !target.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(target));
+}
+
+bool LogList::OpenTargetFolder(const QListWidgetItem& line) const {
+    const QString target = LogLineItem::Target(line);
+    return !target.isEmpty() &&
+           QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(target).absolutePath()));
+}
+
+void LogList::CopySelection() const {
+    // Nothing selected leaves the clipboard as it was.
+    if (!selectedIndexes().isEmpty()) QGuiApplication::clipboard()->setText(SelectedText());
+}
+
 void LogList::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
-        // Nothing selected leaves the clipboard as it was.
-        if (!selectedIndexes().isEmpty()) QGuiApplication::clipboard()->setText(SelectedText());
+        CopySelection();
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier && currentItem() != nullptr) {
+        OpenTarget(*currentItem());
         event->accept();
         return;
     }
     QListWidget::keyPressEvent(event);
+}
+
+void LogList::contextMenuEvent(QContextMenuEvent* event) {
+    // From the keyboard the menu is for the current line, as Enter would be.
+    // The event comes through the viewport, in its coordinates.
+    const QListWidgetItem* line =
+        event->reason() == QContextMenuEvent::Mouse ? itemAt(event->pos()) : currentItem();
+    const bool has_target = line != nullptr && !LogLineItem::Target(*line).isEmpty();
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("pmResult"));
+    QAction* open = menu.addAction(QString::fromUtf8(texts::kOpenLogTarget));
+    QAction* open_folder = menu.addAction(QString::fromUtf8(texts::kOpenLogTargetFolder));
+    menu.addSeparator();
+    QAction* copy = menu.addAction(QString::fromUtf8(texts::kCopyLogLines));
+    copy->setShortcut(QKeySequence::Copy);
+    open->setEnabled(has_target);
+    open_folder->setEnabled(has_target);
+    copy->setEnabled(!selectedIndexes().isEmpty());
+    menu.setDefaultAction(open);
+    const QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == copy) CopySelection();
+    if (chosen == open) OpenTarget(*line);
+    if (chosen == open_folder) OpenTargetFolder(*line);
+    event->accept();
 }
 
 }  // namespace velmora

@@ -128,6 +128,10 @@ void DescribeControls(const MainFmWidgets& w) {
     w.edExt->setAccessibleName(QString::fromUtf8(texts::kExtensionName));
     w.edFile->setAccessibleName(QString::fromUtf8(texts::kFileName));
     w.cbPart->setAccessibleName(QString::fromUtf8(texts::kPartName));
+    w.cbPart->lineEdit()->setPlaceholderText(QString::fromUtf8(texts::kProfileBoxHint));
+    w.cbPart->setToolTip(QString::fromUtf8(texts::kProfileBoxTooltip));
+    w.btOptions->setAccessibleName(w.btOptions->text().remove(QLatin1Char('&')));
+    w.btOptions->setToolTip(QString::fromUtf8(texts::kOptionsTooltip));
     w.lbResult->setAccessibleName(QString::fromUtf8(texts::kResultName));
     w.btRun->setAccessibleName(w.btRun->text());
     const std::array<std::pair<QPushButton*, QString>, 2> image_only = {{
@@ -138,6 +142,14 @@ void DescribeControls(const MainFmWidgets& w) {
         button->setAccessibleName(text);
         button->setToolTip(text);
     }
+}
+
+constexpr int kOptionsGap = 6;  // the design's gap between cbPart and btSave
+
+QPushButton* MakeOptionsButton(QWidget* panel) {
+    auto* button = new QPushButton(QString::fromUtf8(texts::kOptionsButton), panel);
+    button->setObjectName(QStringLiteral("btOptions"));
+    return button;
 }
 
 void SetTabOrder(const std::vector<MainFmWidgets::Placed>& controls) {
@@ -168,9 +180,13 @@ MainFmWidgets CreateMainFmWidgets(QWidget* form) {
         if (design.kind == ControlKind::kPanel) panel = widget;
         controls.emplace_back(&design, widget);
     }
+    MakeOptionsButton(panel);
     MainFmWidgets w = BindWidgets(form);
+    w.btOptions = Find<QPushButton>(form, "btOptions");
     w.controls = std::move(controls);
     SetTabOrder(w.controls);
+    QWidget::setTabOrder(w.cbPart, w.btOptions);
+    QWidget::setTabOrder(w.btOptions, w.btSave);
     DescribeControls(w);
     ArrangeMainFmWidgets(w, kDesignClientSize);
     return w;
@@ -185,6 +201,14 @@ void ArrangeMainFmWidgets(const MainFmWidgets& widgets, QSize client) {
         if (widget->parentWidget() != form) geometry.translate(-widget->parentWidget()->pos());
         widget->setGeometry(geometry);
     }
+    // btOptions as wide as btRun, or as its text needs in the window's font.
+    const QRect part = widgets.cbPart->geometry();
+    const QRect run = widgets.btRun->geometry();
+    const int width = std::max(run.width(), widgets.btOptions->sizeHint().width());
+    const int left = std::max(part.left(), part.right() + 1 - width);
+    widgets.btOptions->setGeometry(left, run.top(), part.right() + 1 - left, run.height());
+    widgets.cbPart->setGeometry(part.left(), part.top(),
+                                std::max(0, left - kOptionsGap - part.left()), part.height());
 }
 
 }  // namespace velmora

@@ -27,7 +27,7 @@ StopWatcher::StopWatcher(QWidget& window, std::chrono::milliseconds interval) : 
 }
 
 void StopWatcher::CloseWhenAsked() {
-    if (platform::PendingStopRequest() == platform::StopRequest::kNone) return;
+    if (!platform::ProgramEndRequested()) return;  // a window's Stop ends only its run
     timer_.stop();
     // While a run goes on, the window waits for it to end (at its next entry) and then closes.
     window_.close();

@@ -6,14 +6,19 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <utility>
 #include <vector>
 
 #include "app/main_fm_design.h"
+#include "gui/qt/folder_field.h"
 #include "gui/qt/log_line_item.h"
 #include "gui/qt/log_list.h"
 #include "gui/qt/message_boxes.h"
+#include "gui/qt/options_dialog.h"
+#include "gui/qt/svg_icons.h"
+#include "text/text.h"
 #include "texts/window.h"
 
 namespace velmora {
@@ -24,6 +29,9 @@ constexpr QPoint kDesignPosition{kDesignLeft, kDesignTop};
 constexpr int kFontPointSize = -kDesignFontHeight * 72 / kDesignDpi;
 
 QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+
+// The line a run logs as its walk begins, which the counts replace while it goes on.
+constexpr char kWalkLine[] = "...";
 
 QFont DesignFont() {
     const QString family = QString::fromLatin1(kDesignFontName);
@@ -57,6 +65,14 @@ TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, QWidget* parent)
     resize(kDesignClientSize);
     setMinimumSize(kMinimumClientSize);
     logic_ = std::make_unique<MainFormLogic>(*this, *store_);
+    auto* folder_field = new FolderField(*ui_.edPath, *this);
+    for (QWidget* field :
+         {static_cast<QWidget*>(ui_.edExt), static_cast<QWidget*>(ui_.edSite),
+          static_cast<QWidget*>(ui_.edFile), static_cast<QWidget*>(ui_.cbPart->lineEdit())}) {
+        folder_field->TakeDropsOf(*field);
+    }
+    stop_key_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stop_key_->setEnabled(false);
     ConnectEvents();
     connect(&restore_timer_, &QTimer::timeout, this, &TMainFM::RestoreNormalPlace);
     connect(&frame_timer_, &QTimer::timeout, this, &TMainFM::FitClientToFrame);
@@ -69,8 +85,11 @@ TMainFM::~TMainFM() {
 }
 
 void TMainFM::ConnectEvents() {
-    connect(ui_.btRun, &QPushButton::clicked, this,
-            [this] { Dispatch(&MainFormLogic::btRunClick); });
+    connect(ui_.btRun, &QPushButton::clicked, this, &TMainFM::OnRunClicked);
+    connect(stop_key_, &QShortcut::activated, this,
+            [this] { Dispatch(&MainFormLogic::btStopClick); });
+    connect(ui_.btOptions, &QPushButton::clicked, this,
+            [this] { Dispatch(&MainFormLogic::btOptionsClick); });
     connect(ui_.btSave, &QPushButton::clicked, this,
             [this] { Dispatch(&MainFormLogic::btSaveClick); });
     connect(ui_.btDelete, &QPushButton::clicked, this,
@@ -89,6 +108,10 @@ void TMainFM::Dispatch(void (MainFormLogic::*handler)()) {
     if (handlers_.Run(*this, [this, handler] { (logic_.get()->*handler)(); })) {
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     }
+}
+
+void TMainFM::OnRunClicked() {
+    Dispatch(running_ ? &MainFormLogic::btStopClick : &MainFormLogic::btRunClick);
 }
 
 void TMainFM::OnPartTextEdited() {
@@ -127,6 +150,13 @@ bool TMainFM::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainFM::closeEvent(QCloseEvent* event) {
+    // Asked first, so that a run on the window's thread is told to stop as well.
+    bool may_close = true;
+    RunHandler(*this, [this, &may_close] { may_close = logic_->FormCloseQuery(); });
+    if (!may_close) {
+        event->ignore();
+        return;
+    }
     if (!handlers_.MayCloseNow()) {
         event->ignore();
         return;
@@ -185,7 +215,7 @@ int TMainFM::PartIndex() const { return part_box_.Index(); }
 void TMainFM::SetPartIndex(int index) { part_box_.SetIndex(index); }
 
 void TMainFM::AddLogLine(const LogLine& line) {
-    ui_.lbResult->AppendLine(new LogLineItem(ToQt(line.text), line.kind));
+    ui_.lbResult->AppendLine(new LogLineItem(ToQt(line.text), line.kind, ToQt(line.target)));
 }
 
 void TMainFM::SetBusyCursor(bool busy) {
@@ -209,6 +239,53 @@ bool TMainFM::ConfirmWarning(const std::string& message) {
 
 void TMainFM::ShowErrorReport(const std::string& message) {
     MessageBoxes::ShowCritical(this, QString::fromUtf8(kMainFmCaption), ToQt(message));
+}
+
+std::optional<ProfileOptions> TMainFM::EditOptions(const ProfileOptions& current) {
+    OptionsDialog dialog(this);
+    dialog.SetOptions(current);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Options();
+}
+
+void TMainFM::SetRunning(bool running) {
+    running_ = running;
+    stop_key_->setEnabled(running);
+    const QString text = QString::fromUtf8(running ? texts::kStopButton : texts::kRunButton);
+    ui_.btRun->setText(text);
+    ui_.btRun->setAccessibleName(text);
+    ui_.btRun->setToolTip(running ? QString::fromUtf8(texts::kStopTooltip) : QString());
+    ui_.btRun->setIcon(
+        SvgIcon(running ? QStringLiteral("stop") : QStringLiteral("run"), kButtonImageSize));
+    if (!running && progress_row_ >= 0) {
+        ui_.lbResult->SetLineText(progress_row_, QString::fromLatin1(kWalkLine));
+    }
+    progress_row_ = -1;
+}
+
+void TMainFM::ShowProgress(const WalkProgress& progress) {
+    LogList& log = *ui_.lbResult;
+    if (progress_row_ < 0) {
+        const int newest = log.count() - 1;
+        if (newest < 0 || log.item(newest)->text() != QLatin1String(kWalkLine)) {
+            AddLogLine(InformationLine(kWalkLine));
+        }
+        progress_row_ = log.count() - 1;
+    }
+    log.SetLineText(
+        progress_row_,
+        ToQt(FillTemplate(texts::kRunProgress, {progress.folders_read, progress.pages_found})));
+}
+
+void TMainFM::PostToWindow(std::function<void()> task) {
+    QMetaObject::invokeMethod(
+        this, [this, task = std::move(task)] { RunHandler(*this, task); }, Qt::QueuedConnection);
+}
+
+void TMainFM::CloseNow() {
+    // Posted: the logic may call it from inside closeEvent's own FormCloseQuery, where Qt takes a
+    // second close for the one under way and drops it.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 }  // namespace velmora

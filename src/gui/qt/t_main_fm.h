@@ -19,6 +19,7 @@
 #include "settings/settings_store.h"
 
 class QLineEdit;
+class QShortcut;
 
 namespace velmora {
 
@@ -68,11 +69,25 @@ class TMainFM : public QWidget, public MainView {
     void ProcessPendingEvents() override;
     bool ConfirmWarning(const std::string& message) override;
     void ShowErrorReport(const std::string& message) override;
+    // The options dialog (OptionsDialog), modal over the window.
+    std::optional<ProfileOptions> EditOptions(const ProfileOptions& current) override;
+    // While a run goes on btRun reads «Стоп» and, as Esc does, calls btStopClick.
+    void SetRunning(bool running) override;
+    // The counts replace the «...» line's text while the run goes on (the newest line when the
+    // first count comes; a line of its own when that is some other line); it reads «...» again
+    // once the run has ended.
+    void ShowProgress(const WalkProgress& progress) override;
+    // Queued to the window's event loop (any thread may post; a task posted after the window is
+    // gone is dropped), each run through RunHandler.
+    void PostToWindow(std::function<void()> task) override;
+    // Closes the window from the event loop, soon after the caller has returned.
+    void CloseNow() override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // A close requested while a handler runs (from inside its event processing) waits until
-    // the outermost handler has returned, so a run is never cut short.
+    // A close the logic puts off (FormCloseQuery: a run is stopping) is ignored; the logic
+    // closes the window once the run has ended. A close requested while a handler runs (from
+    // inside its event processing) waits until the outermost handler has returned.
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -93,6 +108,7 @@ class TMainFM : public QWidget, public MainView {
     void StartFrameChecks();
     void FitClientToFrame();
     void OnPartTextEdited();
+    void OnRunClicked();
     void ConnectEvents();
     QLineEdit* FieldEdit(Field field) const;
 
@@ -102,6 +118,10 @@ class TMainFM : public QWidget, public MainView {
     PartBox part_box_;
     std::unique_ptr<MainFormLogic> logic_;
     HandlerGate handlers_;
+    QShortcut* stop_key_ = nullptr;  // Esc, only while a run goes on
+    bool running_ = false;
+    // The log's row that shows the run's counts; -1 before the first count of a run.
+    int progress_row_ = -1;
     bool shown_before_ = false;
     // While the settings load, the bounds come one value at a time; they are placed together
     // once all are known, so that no half-set rectangle is fitted to the screen.

@@ -65,8 +65,8 @@ constexpr std::size_t kItemCount = std::size(kItems);
 
 // The format's values in the order of cbFormat's items.
 constexpr std::string_view kFormats[] = {"", "txt", "xml"};
-constexpr std::string_view kFormatTexts[] = {texts::kFormatByName, texts::kFormatText,
-                                             texts::kFormatXml};
+constexpr std::string_view kFormatTexts[] = {texts::kOptionFormatByName, texts::kOptionFormatText,
+                                             texts::kOptionFormatXml};
 // The lastmod orders worth offering, as velmora-list takes them; any other can be typed.
 constexpr std::string_view kLastmods[] = {"mtime", "page,mtime", "git,mtime", "page,git,mtime",
                                           "none"};

@@ -53,8 +53,9 @@ int SaturatedSum(int a, LONG b) {
 
 }  // namespace
 
-TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, HINSTANCE instance)
-    : store_(std::move(store)), logic_(std::make_unique<MainFormLogic>(*this, *store_)) {
+TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, HINSTANCE instance, ListRun list_run)
+    : store_(std::move(store)),
+      logic_(std::make_unique<MainFormLogic>(*this, *store_, std::move(list_run))) {
     RegisterWindowClass(instance, &TMainFM::WindowProcedure);
     const SIZE size = WindowSizeForClient(kDesignClientWidth, kDesignClientHeight, kWindowStyle,
                                           kWindowExStyle, kDesignDpi);

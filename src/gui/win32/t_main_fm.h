@@ -31,9 +31,11 @@ class TMainFM : public MainView {
   public:
     // Creates the window, hidden, at its design place with the design's client area for its
     // dpi, and runs FormCreate. `store` holds the settings loaded by Show and saved when the
-    // window closes. Throws std::runtime_error when Windows cannot create the window.
+    // window closes; «Создать» runs `list_run` (a test's may walk slower). Throws
+    // std::runtime_error when Windows cannot create the window.
     explicit TMainFM(std::unique_ptr<SettingsStore> store,
-                     HINSTANCE instance = GetModuleHandleW(nullptr));
+                     HINSTANCE instance = GetModuleHandleW(nullptr),
+                     ListRun list_run = RunSiteList);
     // Destroys the window if it still exists, which runs FormDestroy.
     ~TMainFM() override;
     TMainFM(const TMainFM&) = delete;
@@ -50,6 +52,9 @@ class TMainFM : public MainView {
     HWND Control(std::string_view name) const;
     // The tooltip control of the buttons that show only an image.
     HWND Tooltips() const;
+    // Whether a run goes on (MainFormLogic::Running): it runs beside the window, reporting
+    // through PostToWindow.
+    bool Running() const { return logic_->Running(); }
 
     std::string FieldText(Field field) const override;
     void SetFieldText(Field field, const std::string& text) override;

@@ -16,6 +16,7 @@
 
 #include "platform/file_starts.h"
 #include "platform/posix/posix_state.h"
+#include "platform/stop_request.h"
 
 namespace velmora::platform {
 namespace {
@@ -28,7 +29,10 @@ constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW;
 // When a batch has answered nothing for this long, what is still in flight is cancelled and read
 // alone: a FIFO swapped in for a page while the run goes on, with a writer that never writes,
 // would otherwise hold the batch for ever. One limit for the batch, not a timer for each read.
-constexpr __kernel_timespec kQuietLimit{.tv_sec = 2, .tv_nsec = 0};
+// The batch waits in slices of the limit, so that a stop request cancels it within a slice:
+// a stop must end a run within a second.
+constexpr __kernel_timespec kQuietSlice{.tv_sec = 0, .tv_nsec = 250'000'000};
+constexpr int kQuietSlices = 8;  // 2 s
 
 enum Step : std::uint64_t { kOpen, kAdvise, kRead, kClose, kStat, kSteps };
 
@@ -122,13 +126,19 @@ struct FileStartReader::State {
         const int submitted = Submit();
         if (submitted < 0) return false;
         bool cancelled = false;
+        int quiet = 0;  // slices without an answer
         for (std::size_t left = static_cast<std::size_t>(submitted); left > 0; --left) {
             io_uring_cqe* cqe = nullptr;
             const int waited = cancelled
                                    ? io_uring_wait_cqe(&ring, &cqe)
                                    : io_uring_wait_cqe_timeout(
-                                         &ring, &cqe, const_cast<__kernel_timespec*>(&kQuietLimit));
+                                         &ring, &cqe, const_cast<__kernel_timespec*>(&kQuietSlice));
             if (waited == -EINTR) {
+                ++left;
+                continue;
+            }
+            if (waited == -ETIME && !cancelled && ++quiet < kQuietSlices &&
+                PendingStopRequest() == StopRequest::kNone) {
                 ++left;
                 continue;
             }
@@ -142,6 +152,7 @@ struct FileStartReader::State {
                 continue;
             }
             if (waited < 0) throw std::system_error(-waited, std::system_category(), "io_uring");
+            quiet = 0;
             Take(*cqe, files);
             io_uring_cqe_seen(&ring, cqe);
         }
@@ -197,6 +208,11 @@ void FileStartReader::Read(std::span<FileStartRequest> requests) {
             // Links, reads over their time, and steps this kernel does not know are done alone.
             if (opened == -ELOOP || opened == -EINVAL || opened == -ECANCELED || read == -EINVAL ||
                 (opened >= 0 && read == -ECANCELED)) {
+                // Cancelled for a stop: the run ends before it looks at these pages.
+                if (PendingStopRequest() != StopRequest::kNone) {
+                    request.error = std::make_error_code(std::errc::operation_canceled);
+                    continue;
+                }
                 ReadFileStartAlone(request);
                 continue;
             }

@@ -1,6 +1,8 @@
 #include "app/support/fake_main_view.h"
 
 #include <cstddef>
+#include <string>
+#include <utility>
 
 namespace velmora::testing {
 
@@ -9,7 +11,10 @@ std::string FakeMainView::FieldText(Field field) const {
     return it == fields.end() ? std::string() : it->second;
 }
 
-void FakeMainView::SetFieldText(Field field, const std::string& text) { fields[field] = text; }
+void FakeMainView::SetFieldText(Field field, const std::string& text) {
+    CountThread();
+    fields[field] = text;
+}
 
 void FakeMainView::SetPartText(const std::string& text) {
     part_text = text;
@@ -46,6 +51,85 @@ bool FakeMainView::ConfirmWarning(const std::string& message) {
     if (confirm_answers.empty()) return false;
     const bool answer = confirm_answers.front();
     confirm_answers.pop_front();
+    return answer;
+}
+
+void FakeMainView::AddLogLine(const LogLine& line) {
+    CountThread();
+    log.push_back(line);
+    shown.push_back("log: " + line.text);
+}
+
+void FakeMainView::SetBusyCursor(bool busy) {
+    CountThread();
+    cursor_history.push_back(busy);
+}
+
+void FakeMainView::ShowErrorReport(const std::string& message) {
+    CountThread();
+    error_reports.push_back(message);
+    shown.push_back("box: " + message);
+}
+
+void FakeMainView::SetRunning(bool running) {
+    CountThread();
+    running_history.push_back(running);
+    shown.push_back(running ? "running: 1" : "running: 0");
+}
+
+void FakeMainView::ShowProgress(const WalkProgress& walked) {
+    CountThread();
+    progress.push_back(walked);
+    shown.push_back("progress: " + std::to_string(walked.folders_read) + "/" +
+                    std::to_string(walked.pages_found));
+}
+
+void FakeMainView::CloseNow() {
+    CountThread();
+    ++close_now_calls;
+}
+
+void FakeMainView::PostToWindow(std::function<void()> task) {
+    if (!queue_posts) {
+        task();
+        return;
+    }
+    {
+        const std::lock_guard lock(posted_mutex_);
+        queue_.push_back(std::move(task));
+    }
+    posted_.notify_all();
+}
+
+bool FakeMainView::RunPostedUntil(const std::function<bool()>& done,
+                                  std::chrono::milliseconds patience) {
+    while (!done()) {
+        std::function<void()> task;
+        {
+            std::unique_lock lock(posted_mutex_);
+            if (!posted_.wait_for(lock, patience, [this] { return !queue_.empty(); })) return false;
+            task = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        task();
+    }
+    return true;
+}
+
+std::size_t FakeMainView::PostedWaiting() const {
+    const std::lock_guard lock(posted_mutex_);
+    return queue_.size();
+}
+
+void FakeMainView::CountThread() {
+    if (std::this_thread::get_id() != window_thread_) ++calls_off_window_thread;
+}
+
+std::optional<ProfileOptions> FakeMainView::EditOptions(const ProfileOptions& current) {
+    options_shown.push_back(current);
+    if (options_answers.empty()) return std::nullopt;
+    std::optional<ProfileOptions> answer = options_answers.front();
+    options_answers.pop_front();
     return answer;
 }
 

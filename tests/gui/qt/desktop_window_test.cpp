@@ -23,13 +23,14 @@
 #include <vector>
 
 #include "app/form_storages.h"
+#include "desktop_fixture.h"
 #include "window_fixture.h"
 
 namespace velmora {
 namespace {
 
 using testing::Describe;
-using testing::WindowTest;
+using testing::DesktopTest;
 
 // Asks the window manager to maximize `window`, as a double click on its title bar does: the
 // state changes on the manager's side and the window only hears of it afterwards.
@@ -107,40 +108,6 @@ class BoxDismisser {
     std::vector<Seen> seen_;
     QMessageBox* pressed_ = nullptr;
     int waited_ = 0;
-};
-
-class DesktopTest : public WindowTest {
-  protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (QGuiApplication::platformName() != "xcb") {
-            GTEST_SKIP() << "needs an X desktop; run through desktop_session.sh";
-        }
-    }
-
-    // Waits until `done` holds, letting the window manager and the window talk meanwhile.
-    static bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
-
-    // A shown window, framed by the window manager and active, with the events that follow
-    // framing handled.
-    std::unique_ptr<TMainFM> OpenFramedWindow() const {
-        std::unique_ptr<TMainFM> window = OpenWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        EXPECT_TRUE(WaitFor([&] { return window->frameGeometry() != window->geometry(); }))
-            << "the window manager put no frame around the window";
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        QTest::qWait(100);
-        return window;
-    }
-
-    static void CloseWindow(std::unique_ptr<TMainFM> window) {
-        EXPECT_TRUE(window->close());
-        window.reset();
-        QTest::qWait(50);
-    }
-
-    static QRect AvailableArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 };
 
 TEST_F(DesktopTest, PlacementHoldsOverThreeRestarts) {

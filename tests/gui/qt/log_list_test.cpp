@@ -17,11 +17,14 @@ namespace {
 
 using testing::WindowTest;
 
-// The log of a shown window, which opens with the version line.
+// The log of a shown window, which opens with the version line: a profile is saved, so no
+// first start's hint follows it.
 class LogTest : public WindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
+        Store().ReplaceSection("MainForm",
+                               {{"pnTop.cbPart.<P>.Items", std::vector<std::string>{"site"}}});
         window_ = OpenWindow();
         log_ = Child<QListWidget>(*window_, "lbResult");
         ASSERT_NE(log_, nullptr);

@@ -10,11 +10,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "gui/qt/stop_watcher.h"
 #include "platform/stop_request.h"
+#include "texts/window.h"
 #include "window_fixture.h"
 
 namespace velmora {
@@ -42,20 +45,30 @@ class RunTest : public WindowTest {
     std::string ResultLine(int count) const {
         return "Папка «" + Folder() + "», обработано файлов: " + std::to_string(count) + ".";
     }
+    std::string WrittenLine() const {
+        return "Список записан в файл «" + Folder() + "sitemap.txt» (текст).";
+    }
     // page100.htm, which the default exclusion list ("00") leaves out, named after the result.
     std::string ExcludedLine() const {
         return "Пропущено по списку исключений страниц: 1 («" + Folder() + "page100.htm»).";
     }
-    void ClickRun() { QTest::mouseClick(Child<QPushButton>(*window_, "btRun"), Qt::LeftButton); }
-    // btRun clicked again from inside the next run, while it processes pending events.
-    void QueueClickDuringRun() {
-        QMetaObject::invokeMethod(Child<QPushButton>(*window_, "btRun"), &QPushButton::click,
-                                  Qt::QueuedConnection);
+    // Clicks «Создать» and lets the window's events run until the run it started has ended:
+    // the run goes beside the window, which shows «Стоп» meanwhile.
+    void ClickRun() {
+        auto* run = Child<QPushButton>(*window_, "btRun");
+        QTest::mouseClick(run, Qt::LeftButton);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (run->text() != QString::fromUtf8(texts::kRunButton) &&
+               std::chrono::steady_clock::now() < give_up) {
+            QTest::qWait(1);
+        }
+        EXPECT_EQ(run->text(), QString::fromUtf8(texts::kRunButton)) << "the run did not end";
+        QCoreApplication::processEvents();
     }
-    // The log after the version line.
+    // The log after the version line and the first start's hint.
     std::vector<std::string> RunLines() const {
         std::vector<std::string> lines = LogLines(*window_);
-        lines.erase(lines.begin());
+        lines.erase(lines.begin(), lines.begin() + std::min<std::ptrdiff_t>(2, std::ssize(lines)));
         return lines;
     }
     std::vector<std::string> ListedUrls() const {
@@ -81,7 +94,8 @@ class RunTest : public WindowTest {
 
 TEST_F(RunTest, ClickOnRunWritesTheListAndLogsTheResult) {
     ClickRun();
-    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", ResultLine(2), ExcludedLine()}));
+    EXPECT_EQ(RunLines(),
+              (std::vector<std::string>{"...", ResultLine(2), WrittenLine(), ExcludedLine()}));
     EXPECT_EQ(ListedUrls(), kUrls);
     EXPECT_EQ(window_->PartItems(), std::vector<std::string>{"site"});
     EXPECT_EQ(window_->PartIndex(), 0);
@@ -116,35 +130,38 @@ TEST_F(RunTest, WriteFailureIsReportedAndTheWindowStaysUsable) {
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes[0].caption, "Norvane");
     EXPECT_TRUE(boxes[0].text.contains("missing/list.txt")) << boxes[0].text;
-    EXPECT_EQ(RunLines(), std::vector<std::string>{"..."});
+    const std::string kFailure = "Ошибка: не удалось записать файл «" + Folder() +
+                                 "missing/list.txt»: No such file or directory.";
+    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", kFailure}));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // The profile saved its fields before the run failed; the next run uses them again.
     window_->SetFieldText(Field::kFile, "sitemap.txt");
     QTest::mouseClick(Child<QPushButton>(*window_, "btSave"), Qt::LeftButton);
     ClickRun();
-    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", "...", ResultLine(2), ExcludedLine()}));
+    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", kFailure, "...", ResultLine(2),
+                                                    WrittenLine(), ExcludedLine()}));
     EXPECT_EQ(ListedUrls(), kUrls);
 }
 
-TEST_F(RunTest, SecondClickDuringARunRunsNestedAndBothFinish) {
-    QueueClickDuringRun();
-    ClickRun();
-    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", "...", ResultLine(2), ExcludedLine(),
-                                                    ResultLine(2), ExcludedLine()}));
-    EXPECT_EQ(ListedUrls(), kUrls);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
-TEST_F(RunTest, CloseDuringARunWaitsForTheRunToFinish) {
+// The close comes while the run goes on or just after it ended: either way the window closes
+// once the run is over, and the list is the old one or the whole new one, never a part.
+TEST_F(RunTest, CloseDuringARunStopsItAndClosesOnceItHasEnded) {
+    const std::string kOld = "https://example.org/old.htm\r\n";
+    tree_.WriteFile("site/sitemap.txt", kOld);
     QMetaObject::invokeMethod(window_.get(), &QWidget::close, Qt::QueuedConnection);
     ClickRun();
-    EXPECT_TRUE(window_->isVisible());
-    EXPECT_EQ(RunLines(), (std::vector<std::string>{"...", ResultLine(2), ExcludedLine()}));
-    EXPECT_EQ(ListedUrls(), kUrls);
-
-    QCoreApplication::processEvents();
+    for (int i = 0; i < 1000 && window_->isVisible(); ++i) QTest::qWait(5);
     EXPECT_FALSE(window_->isVisible());
+    const std::vector<std::string> lines = RunLines();
+    ASSERT_FALSE(lines.empty());
+    if (lines.back() == "Работа прервана: файл списка не изменён.") {
+        EXPECT_EQ(tree_.ReadFile("site/sitemap.txt"), kOld);
+    } else {
+        EXPECT_EQ(lines,
+                  (std::vector<std::string>{"...", ResultLine(2), WrittenLine(), ExcludedLine()}));
+        EXPECT_EQ(ListedUrls(), kUrls);
+    }
     const SettingsSection main_form = Store().ReadSection("MainForm");
     EXPECT_NE(
         std::find_if(main_form.begin(), main_form.end(),
@@ -200,12 +217,12 @@ TEST_F(RunTest, WarningAndErrorLinesStandOutReadablyOnLightAndDarkPalettes) {
     // The kind decides, not the words.
     window_->AddLogLine(InformationLine("Ошибка: только слова."));
     auto* log = Child<QListWidget>(*window_, "lbResult");
-    ASSERT_EQ(log->count(), 7);  // the version line, then the runs' lines
-    const QListWidgetItem* warning = log->item(1);
-    const QListWidgetItem* error = log->item(5);
+    ASSERT_EQ(log->count(), 9);  // the version line, the first start's hint, the runs' lines
+    const QListWidgetItem* warning = log->item(2);
+    const QListWidgetItem* error = log->item(7);
     ASSERT_TRUE(warning->text().startsWith("Предупреждение: ")) << warning->text();
     ASSERT_EQ(error->text(), "Ошибка: не выбрана часть.");
-    for (const int information : {0, 2, 3, 4, 6}) {
+    for (const int information : {0, 1, 3, 4, 5, 6, 8}) {
         // Information lines keep the palette's own text colour.
         EXPECT_FALSE(log->item(information)->data(Qt::ForegroundRole).isValid())
             << log->item(information)->text();

@@ -31,7 +31,7 @@ struct Place {
 };
 
 // Places relative to each control's parent: lbResult and pnTop in the window, the rest in
-// pnTop.
+// pnTop. btOptions takes the right end of the profile box's designed place.
 const std::vector<Place> kPlaces = {
     {"lbResult", {2, 99, 629, 484}, {2, 99, 829, 584}},
     {"pnTop", {0, 0, 633, 97}, {0, 0, 833, 97}},
@@ -39,7 +39,8 @@ const std::vector<Place> kPlaces = {
     {"Label1", {0, 41, 103, 14}, {0, 41, 103, 14}},
     {"Label2", {0, 69, 103, 14}, {0, 69, 103, 14}},
     {"btRun", {0, 0, 85, 25}, {0, 0, 85, 25}},
-    {"cbPart", {91, 1, 480, 22}, {91, 1, 680, 22}},
+    {"cbPart", {91, 1, 389, 22}, {91, 1, 589, 22}},
+    {"btOptions", {486, 0, 85, 25}, {686, 0, 85, 25}},
     {"btSave", {577, 0, 25, 25}, {777, 0, 25, 25}},
     {"btDelete", {608, 0, 25, 25}, {808, 0, 25, 25}},
     {"edPath", {109, 38, 462, 22}, {109, 38, 662, 22}},
@@ -86,8 +87,8 @@ TEST_F(WindowTest, TextsFontAndTabOrderAreTheDesigns) {
     EXPECT_EQ(font.pointSize(), 9);
     EXPECT_TRUE(font.family() == "Tahoma" || font.family() == "DejaVu Sans") << font.family();
 
-    const QStringList expected = {"btRun", "cbPart", "btSave", "btDelete", "edPath",
-                                  "edExt", "edSite", "edFile", "lbResult"};
+    const QStringList expected = {"btRun",  "cbPart", "btOptions", "btSave", "btDelete",
+                                  "edPath", "edExt",  "edSite",    "edFile", "lbResult"};
     QStringList chain;
     QWidget* widget = Child<QWidget>(*window, "btRun");
     for (int i = 0; i < 100 && chain.size() < expected.size(); ++i) {
@@ -103,7 +104,7 @@ TEST_F(WindowTest, ControlsHaveNamesForScreenReadersAndImageButtonsTooltips) {
     auto window = NewWindow();
     const std::vector<std::pair<const char*, QString>> names = {
         {"edPath", "Локальная папка"}, {"edSite", "Папка на сайте"}, {"btSave", "Сохранить часть"},
-        {"btDelete", "Удалить часть"}, {"btRun", "Создать"},
+        {"btDelete", "Удалить часть"}, {"btRun", "Создать"},         {"btOptions", "Параметры…"},
     };
     for (const auto& [name, text] : names) {
         EXPECT_EQ(Child<QWidget>(*window, name)->accessibleName(), text) << name;

@@ -113,28 +113,33 @@ TEST_F(WindowActionTest, RunButtonBecomesStopDuringARunAndStartsNoSecondRun) {
 TEST_F(WindowActionTest, ProgressShowsInTheRunsLine) {
     const auto form = MakeForm();
     HWND log = form->Control("lbResult");
+    const std::vector<std::string> start = LogLines(*form);
     // No run's line yet: nothing changes.
     form->ShowProgress({5, 7});
-    EXPECT_EQ(LogLines(*form).size(), 1u);
+    EXPECT_EQ(LogLines(*form), start);
 
+    const std::size_t base = start.size();
     form->AddLogLine(WarningLine("Предупреждение: одно."));
     form->AddLogLine(InformationLine("..."));
-    SendMessageW(log, LB_SETSEL, TRUE, 2);
+    SendMessageW(log, LB_SETSEL, TRUE, static_cast<LPARAM>(base + 1));
     form->ShowProgress({3, 120});
     form->ShowProgress({12, 4500});
-    const std::vector<std::string> lines = LogLines(*form);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[1], "Предупреждение: одно.");
-    EXPECT_EQ(lines[2], "... прочитано папок: 12, найдено страниц: 4500");
-    EXPECT_EQ(SendMessageW(log, LB_GETITEMDATA, 2, 0), static_cast<LRESULT>(LogKind::kInformation));
-    EXPECT_GT(SendMessageW(log, LB_GETSEL, 2, 0), 0) << "the line stays selected";
+    std::vector<std::string> lines = LogLines(*form);
+    ASSERT_EQ(lines.size(), start.size() + 2);
+    EXPECT_EQ(lines[base], "Предупреждение: одно.");
+    EXPECT_EQ(lines[base + 1], "... прочитано папок: 12, найдено страниц: 4500");
+    EXPECT_EQ(SendMessageW(log, LB_GETITEMDATA, static_cast<WPARAM>(base + 1), 0),
+              static_cast<LRESULT>(LogKind::kInformation));
+    EXPECT_GT(SendMessageW(log, LB_GETSEL, static_cast<WPARAM>(base + 1), 0), 0)
+        << "the line stays selected";
 
     // The next run's line is the one that counts.
     form->AddLogLine(InformationLine("Папка «C:\\Сайт\\», обработано файлов: 4500."));
     form->AddLogLine(InformationLine("..."));
     form->ShowProgress({1, 2});
-    EXPECT_EQ(LogLines(*form)[2], "... прочитано папок: 12, найдено страниц: 4500");
-    EXPECT_EQ(LogLines(*form)[4], "... прочитано папок: 1, найдено страниц: 2");
+    lines = LogLines(*form);
+    EXPECT_EQ(lines[base + 1], "... прочитано папок: 12, найдено страниц: 4500");
+    EXPECT_EQ(lines[base + 3], "... прочитано папок: 1, найдено страниц: 2");
 }
 
 TEST_F(WindowActionTest, TasksFromOtherThreadsRunOnTheWindowsThreadInOrder) {
@@ -201,9 +206,11 @@ TEST_F(WindowActionTest, FirstPlaceLiesInsideTheWorkArea) {
 
 TEST_F(WindowActionTest, LogDrawsWarningsAndErrorsInTheirColours) {
     const auto form = MakeForm();
+    HWND log = form->Control("lbResult");
+    const auto base = static_cast<int>(SendMessageW(log, LB_GETCOUNT, 0, 0));
+    form->AddLogLine(InformationLine("Версия ВВВВВВВВВВ"));
     form->AddLogLine(WarningLine("Предупреждение: ВВВВВВВВВВ"));
     form->AddLogLine(ErrorLine("Ошибка: ВВВВВВВВВВ"));
-    HWND log = form->Control("lbResult");
     RECT client{};
     GetClientRect(log, &client);
     const std::vector<DWORD> pixels = Rendering(log);
@@ -225,16 +232,17 @@ TEST_F(WindowActionTest, LogDrawsWarningsAndErrorsInTheirColours) {
     const auto plain = static_cast<DWORD>(RGB(GetBValue(GetSysColor(COLOR_WINDOWTEXT)),
                                               GetGValue(GetSysColor(COLOR_WINDOWTEXT)),
                                               GetRValue(GetSysColor(COLOR_WINDOWTEXT))));
-    EXPECT_TRUE(row_has(0, plain));
-    EXPECT_FALSE(row_has(0, kWarning));
-    EXPECT_TRUE(row_has(1, kWarning));
-    EXPECT_FALSE(row_has(1, kError));
-    EXPECT_TRUE(row_has(2, kError));
-    EXPECT_FALSE(row_has(2, kWarning));
+    EXPECT_TRUE(row_has(base, plain));
+    EXPECT_FALSE(row_has(base, kWarning));
+    EXPECT_TRUE(row_has(base + 1, kWarning));
+    EXPECT_FALSE(row_has(base + 1, kError));
+    EXPECT_TRUE(row_has(base + 2, kError));
+    EXPECT_FALSE(row_has(base + 2, kWarning));
 }
 
 TEST_F(WindowActionTest, EnterAndDoubleClickOpenWhatALineNames) {
     const auto form = MakeForm();
+    const auto base = static_cast<int>(LogLines(*form).size());
     form->AddLogLine(
         InformationLine("Папка «C:\\Сайт\\», обработано файлов: 2.", "C:\\Сайт\\sitemap.txt"));
     form->AddLogLine(WarningLine("Предупреждение: без адреса."));
@@ -243,7 +251,7 @@ TEST_F(WindowActionTest, EnterAndDoubleClickOpenWhatALineNames) {
     // Enter on the line with the focus, through the loop's IsDialogMessage.
     SetForegroundWindow(form->Handle());
     SetFocus(log);
-    SendMessageW(log, LB_SETCARETINDEX, 1, FALSE);
+    SendMessageW(log, LB_SETCARETINDEX, static_cast<WPARAM>(base), FALSE);
     MSG enter{log, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
     EXPECT_TRUE(IsDialogMessageW(form->Handle(), &enter));
     Pump();
@@ -262,14 +270,14 @@ TEST_F(WindowActionTest, EnterAndDoubleClickOpenWhatALineNames) {
         Pump();
     };
     opened_.clear();
-    double_click(2);
+    double_click(base + 1);
     EXPECT_TRUE(opened_.empty());
-    double_click(1);
+    double_click(base);
     EXPECT_EQ(opened_, (std::vector<std::string>{"C:\\Сайт\\sitemap.txt"}));
 
     // The shell's refusal is an error line that names the file and says why.
     open_failure_ = "Нет сопоставленного приложения.";
-    double_click(1);
+    double_click(base);
     const std::vector<std::string> lines = LogLines(*form);
     EXPECT_EQ(lines.back(),
               "Ошибка: не удалось открыть «C:\\Сайт\\sitemap.txt»: Нет "
@@ -280,6 +288,7 @@ TEST_F(WindowActionTest, EnterAndDoubleClickOpenWhatALineNames) {
 
 TEST_F(WindowActionTest, LogMenuOpensTheFileItsFolderOrCopiesTheLines) {
     const auto form = MakeForm();
+    const auto base = static_cast<int>(LogLines(*form).size());
     form->AddLogLine(
         WarningLine("Предупреждение: страница «C:\\Сайт\\a b.htm».", "C:\\Сайт\\a b.htm"));
     form->AddLogLine(InformationLine("Список записан."));
@@ -296,16 +305,17 @@ TEST_F(WindowActionTest, LogMenuOpensTheFileItsFolderOrCopiesTheLines) {
         Pump();
         return win32::LogMenu::LastItems();
     };
-    std::vector<win32::LogMenu::Item> items = menu_on(1, win32::kLogOpen);
+    std::vector<win32::LogMenu::Item> items = menu_on(base, win32::kLogOpen);
     ASSERT_EQ(items.size(), 3u);
     EXPECT_TRUE(items[0].enabled && items[1].enabled && items[2].enabled);
     EXPECT_EQ(items[0].text, texts::kOpenLogTarget);
-    EXPECT_GT(SendMessageW(log, LB_GETSEL, 1, 0), 0) << "the line clicked is selected";
-    menu_on(1, win32::kLogOpenFolder);
+    EXPECT_GT(SendMessageW(log, LB_GETSEL, static_cast<WPARAM>(base), 0), 0)
+        << "the line clicked is selected";
+    menu_on(base, win32::kLogOpenFolder);
     EXPECT_EQ(opened_, (std::vector<std::string>{"C:\\Сайт\\a b.htm", "C:\\Сайт\\"}));
 
     // A line that names nothing offers only Copy, of the lines selected.
-    items = menu_on(2, win32::kLogCopy);
+    items = menu_on(base + 1, win32::kLogCopy);
     EXPECT_FALSE(items[0].enabled);
     EXPECT_FALSE(items[1].enabled);
     EXPECT_TRUE(items[2].enabled);

@@ -46,8 +46,8 @@ TEST_F(WindowTest, LogFollowsItsNewestLineWithoutSelectingIt) {
     AddLines(*form, 200);
     form->AddLogLine(ErrorLine("Ошибка: последняя строка."));
     HWND log = LogOf(*form);
-    ASSERT_EQ(LineCount(log), 202);
-    EXPECT_TRUE(InView(log, 201));
+    ASSERT_EQ(LineCount(log), 203);  // after the version line and the first start's hint
+    EXPECT_TRUE(InView(log, 202));
     EXPECT_FALSE(InView(log, 0));
     EXPECT_EQ(SendMessageW(log, LB_GETSELCOUNT, 0, 0), 0);
     EXPECT_EQ(LogLines(*form).back(), "Ошибка: последняя строка.");
@@ -64,8 +64,8 @@ TEST_F(WindowTest, LogScrolledUpStaysThereUntilTheNextRun) {
 
     // "Создать" with no profile chosen: its error line is the one to see.
     Click(form->Control("btRun"));
-    ASSERT_EQ(LineCount(log), 103);
-    EXPECT_TRUE(InView(log, 102));
+    ASSERT_EQ(LineCount(log), 104);  // the version line and the first start's hint first
+    EXPECT_TRUE(InView(log, 103));
     EXPECT_EQ(LogLines(*form).back().rfind("Ошибка: ", 0), 0u) << LogLines(*form).back();
 }
 
@@ -151,7 +151,7 @@ TEST_F(WindowTest, SelectedLogLinesAreCopiedOneALine) {
     form->AddLogLine(InformationLine("Папка «C:\\Сайт\\», обработано файлов: 3."));
     HWND log = LogOf(*form);
     const std::vector<std::string> lines = LogLines(*form);
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);  // the version line and the first start's hint first
     const auto joined = [&lines](const std::vector<int>& indexes) {
         std::string text;
         for (const int index : indexes) text += lines[static_cast<std::size_t>(index)] + "\r\n";
@@ -169,7 +169,7 @@ TEST_F(WindowTest, SelectedLogLinesAreCopiedOneALine) {
     const Case cases[] = {
         {"two lines apart", {1, 3}, {'C'}, true, joined({1, 3})},
         {"Ctrl+Insert", {2}, {VK_INSERT}, true, joined({2})},
-        {"Ctrl+A, then Ctrl+C", {}, {'A', 'C'}, true, joined({0, 1, 2, 3})},
+        {"Ctrl+A, then Ctrl+C", {}, {'A', 'C'}, true, joined({0, 1, 2, 3, 4})},
         {"nothing selected", {}, {'C'}, true, untouched},
         {"C without Ctrl", {1}, {'C'}, false, untouched},
     };

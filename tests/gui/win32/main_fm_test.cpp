@@ -260,11 +260,12 @@ TEST_F(WindowTest, TabAndShiftTabGoRoundTheControlsInDesignOrder) {
     EXPECT_EQ(GetFocus(), form->Control("btDelete"));
 }
 
-TEST_F(WindowTest, FirstStartShowsTheVersionLineAndTheDefaults) {
+TEST_F(WindowTest, FirstStartShowsTheVersionLineHowToBeginAndTheDefaults) {
     const auto form = MakeForm();
     const std::vector<std::string> log = LogLines(*form);
-    ASSERT_EQ(log.size(), 1u);
+    ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].rfind("Версия ", 0), 0u) << log[0];
+    EXPECT_EQ(log[1], texts::kFirstStartHint);
     EXPECT_EQ(Text(form->Control("edExt")), "htm");
     EXPECT_EQ(Text(form->Control("edFile")), "sitemap.txt");
     EXPECT_EQ(Text(form->Control("edPath")), "");

@@ -21,9 +21,10 @@ WindowTest::~WindowTest() {
     win32::MessageBoxes::SetNextAnswer(0);
 }
 
-std::unique_ptr<win32::TMainFM> WindowTest::MakeForm(bool show) const {
-    auto form = std::make_unique<win32::TMainFM>(std::make_unique<win32::RegistryStore>(
-        HKEY_CURRENT_USER, "HKEY_CURRENT_USER", key_.Path()));
+std::unique_ptr<win32::TMainFM> WindowTest::MakeForm(bool show, ListRun list_run) const {
+    auto form = std::make_unique<win32::TMainFM>(
+        std::make_unique<win32::RegistryStore>(HKEY_CURRENT_USER, "HKEY_CURRENT_USER", key_.Path()),
+        GetModuleHandleW(nullptr), std::move(list_run));
     if (show) form->Show();
     Pump();
     return form;
@@ -32,6 +33,18 @@ std::unique_ptr<win32::TMainFM> WindowTest::MakeForm(bool show) const {
 void WindowTest::Close(win32::TMainFM& form) {
     SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
     Pump();
+}
+
+bool WindowTest::WaitForRun(const win32::TMainFM& form) {
+    // Generous: the bound only keeps a broken run from hanging the tests.
+    const ULONGLONG give_up = GetTickCount64() + 60'000;
+    while (form.Handle() != nullptr && form.Running()) {
+        if (GetTickCount64() > give_up) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        Pump();
+    }
+    Pump();
+    return true;
 }
 
 void WindowTest::Pump() { win32::RunPendingMessages(nullptr); }

@@ -32,7 +32,11 @@ class WindowTest : public ::testing::Test {
 
     // A new window over the scratch key, created (FormCreate ran) and, unless `show` is false,
     // shown (the settings loaded).
-    std::unique_ptr<win32::TMainFM> MakeForm(bool show = true) const;
+    std::unique_ptr<win32::TMainFM> MakeForm(bool show = true,
+                                             ListRun list_run = RunSiteList) const;
+    // Runs the window's messages until the run going on has ended and its last lines are in
+    // the log (a run goes beside the window). False when it has not ended within a minute.
+    static bool WaitForRun(const win32::TMainFM& form);
     // Closes the window as the user would (WM_CLOSE) and runs what that leaves pending.
     static void Close(win32::TMainFM& form);
     // Runs the messages waiting for this thread.
