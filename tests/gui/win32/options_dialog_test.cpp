@@ -164,6 +164,46 @@ TEST_F(WindowTest, OptionsDialogKeepsLastmodSourcesTheRunCannotReadFromOk) {
     EXPECT_EQ(chosen->lastmod, "git, mtime");
 }
 
+TEST_F(WindowTest, OptionsButtonStoresTheChosenOptionsWithTheProfile) {
+    const auto form = MakeForm();
+    bool shown = false;
+    OptionsDialog::SetNextHook([&shown](OptionsDialog&) { shown = true; });
+    Click(form->Control("btOptions"));
+    EXPECT_FALSE(shown) << "no profile in the box: no dialog";
+    EXPECT_EQ(LogLines(*form).back(), "Ошибка: не выбрана часть.");
+    OptionsDialog::SetNextHook(nullptr);
+
+    // A saved profile, picked in the box.
+    Type(form->Control("edPath"), "C:\\Site");
+    Click(form->Control("btSave"));
+    const auto& saved = form;
+    ASSERT_EQ(Text(saved->Control("cbPart")), "c-site");
+    OptionsDialog::SetNextHook([](OptionsDialog& dialog) {
+        SendMessageW(dialog.Control("chSplit"), BM_CLICK, 0, 0);
+        SendMessageW(dialog.Control("cbFormat"), CB_SETCURSEL, 2, 0);  // XML
+        SendMessageW(dialog.Control("btOk"), BM_CLICK, 0, 0);
+    });
+    Click(saved->Control("btOptions"));
+    // Stored at once, where velmora-list --profile reads them.
+    const RawValue split = ReadRaw("Part\\c-site", kOptionSplitName);
+    EXPECT_NE(split.type, static_cast<DWORD>(REG_NONE));
+    ASSERT_FALSE(split.data.empty());
+    EXPECT_EQ(split.data[0], 1);
+    const RawValue format = ReadRaw("Part\\c-site", kOptionFormatName);
+    EXPECT_EQ(format.type, static_cast<DWORD>(REG_SZ));
+    const std::wstring format_text(reinterpret_cast<const wchar_t*>(format.data.data()),
+                                   format.data.size() / sizeof(wchar_t));
+    EXPECT_NE(format_text.find(L"xml"), std::wstring::npos);
+
+    // Cancel stores nothing.
+    OptionsDialog::SetNextHook([](OptionsDialog& dialog) {
+        SendMessageW(dialog.Control("chSplit"), BM_CLICK, 0, 0);
+        SendMessageW(dialog.Control("btCancel"), BM_CLICK, 0, 0);
+    });
+    Click(saved->Control("btOptions"));
+    EXPECT_EQ(ReadRaw("Part\\c-site", kOptionSplitName).data, split.data);
+}
+
 TEST_F(WindowTest, OptionsDialogTabsThroughItsControlsInTheirOrder) {
     const auto form = MakeForm();
     OptionsDialog dialog(form->Handle(), EveryOptionChanged());
