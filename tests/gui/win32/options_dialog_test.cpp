@@ -176,14 +176,13 @@ TEST_F(WindowTest, OptionsButtonStoresTheChosenOptionsWithTheProfile) {
     // A saved profile, picked in the box.
     Type(form->Control("edPath"), "C:\\Site");
     Click(form->Control("btSave"));
-    const auto& saved = form;
-    ASSERT_EQ(Text(saved->Control("cbPart")), "c-site");
+    ASSERT_EQ(Text(form->Control("cbPart")), "c-site");
     OptionsDialog::SetNextHook([](OptionsDialog& dialog) {
         SendMessageW(dialog.Control("chSplit"), BM_CLICK, 0, 0);
         SendMessageW(dialog.Control("cbFormat"), CB_SETCURSEL, 2, 0);  // XML
         SendMessageW(dialog.Control("btOk"), BM_CLICK, 0, 0);
     });
-    Click(saved->Control("btOptions"));
+    Click(form->Control("btOptions"));
     // Stored at once, where velmora-list --profile reads them.
     const RawValue split = ReadRaw("Part\\c-site", kOptionSplitName);
     EXPECT_NE(split.type, static_cast<DWORD>(REG_NONE));
@@ -200,7 +199,7 @@ TEST_F(WindowTest, OptionsButtonStoresTheChosenOptionsWithTheProfile) {
         SendMessageW(dialog.Control("chSplit"), BM_CLICK, 0, 0);
         SendMessageW(dialog.Control("btCancel"), BM_CLICK, 0, 0);
     });
-    Click(saved->Control("btOptions"));
+    Click(form->Control("btOptions"));
     EXPECT_EQ(ReadRaw("Part\\c-site", kOptionSplitName).data, split.data);
 }
 
