@@ -59,6 +59,11 @@ function(velmora_write_russian_nsis_template)
                                    "\"Не удалось удалить прежнюю версию.\"")
     velmora_replace_in_nsis_script(script "\"Set install registry entry: '$1' to '$0'\""
                                    "\"Запись в реестре: '$1' = '$0'\"")
+    # The uninstaller's shortcut is named in Russian, as the rest of the Start menu's folder.
+    velmora_replace_in_nsis_script(script "Uninstall.lnk" "Удалить Velmora.lnk")
+    # The last page's box that starts the window says so in Russian.
+    velmora_replace_in_nsis_script(script "@CPACK_NSIS_INSTALLER_MUI_FINISHPAGE_RUN_CODE@"
+        "!define MUI_FINISHPAGE_RUN_TEXT \"Запустить Norvane\"\n@CPACK_NSIS_INSTALLER_MUI_FINISHPAGE_RUN_CODE@")
     file(WRITE ${VELMORA_NSIS_TEMPLATE_DIR}/NSIS.template.in "${script}")
 endfunction()
 
@@ -71,6 +76,10 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME "velmora.exe")
 set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/src/gui/win32/icons/velmora.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_BINARY_DIR}/src/gui/win32/icons/velmora.ico)
 set(CPACK_NSIS_MENU_LINKS "velmora.exe" "Norvane")
+# The programs sit in the installation folder itself, not in bin\: the shortcuts and the last
+# page's «Запустить Norvane» start them from there.
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
+set(CPACK_NSIS_MUI_FINISHPAGE_RUN "velmora.exe")
 # Settings live under HKEY_CURRENT_USER\Software\Kestrune\Velmora and stay, as the user's own
 # data, when the program is removed.
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)

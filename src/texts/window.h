@@ -15,11 +15,17 @@ inline constexpr char kPartName[] = "Часть";
 inline constexpr char kResultName[] = "Результат";
 inline constexpr char kSaveButton[] = "Сохранить часть";
 inline constexpr char kDeleteButton[] = "Удалить часть";
+// The Windows window's folder button beside edPath (its tooltip: kBrowseFolder).
+inline constexpr char kBrowseButton[] = "…";
 
 // Message boxes: a warning's caption and the standard buttons.
 inline constexpr char kWarningCaption[] = "Предупреждение";
 inline constexpr char kOkButton[] = "ОК";
 inline constexpr char kCancelButton[] = "Отмена";
+
+// A file or folder a log line names that the system would not open. "%s": the path, then the
+// system's reason.
+inline constexpr char kCannotOpen[] = "Ошибка: не удалось открыть «%s»: %s";
 
 // Profiles. "%s": the profile; "%d": the longest name.
 inline constexpr char kNoPartChosen[] = "Ошибка: не выбрана часть.";

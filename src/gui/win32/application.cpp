@@ -1,6 +1,7 @@
 #include "gui/win32/application.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <exception>
 #include <memory>
@@ -16,6 +17,14 @@ namespace velmora::win32 {
 int RunApplication(HINSTANCE instance) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    // The folder picker and the folder field's completion are COM objects of this thread.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    struct ComScope {
+        bool initialised;
+        ~ComScope() {
+            if (initialised) CoUninitialize();
+        }
+    } const com_scope{SUCCEEDED(com)};
     try {
         TMainFM MainFM(std::make_unique<RegistryStore>(), instance);
         MainFM.OnDestroyed([] { PostQuitMessage(0); });

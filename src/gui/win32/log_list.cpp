@@ -81,6 +81,27 @@ UniqueHglobal GlobalText(const std::wstring& text) {
     return memory;
 }
 
+// The Linux log's colours (gui/qt/log_line_item.cpp): darker on a light background, lighter on
+// a dark one (a high-contrast theme).
+COLORREF KindColour(LogKind kind) {
+    const auto lightness = [](COLORREF colour) {
+        return GetRValue(colour) * 299 + GetGValue(colour) * 587 + GetBValue(colour) * 114;
+    };
+    const bool dark =
+        lightness(GetSysColor(COLOR_WINDOW)) < lightness(GetSysColor(COLOR_WINDOWTEXT));
+    switch (kind) {
+        case LogKind::kError:
+            return dark ? RGB(0xFF, 0x8A, 0x80) : RGB(0xB0, 0x00, 0x20);
+        case LogKind::kWarning:
+            return dark ? RGB(0xFF, 0xC8, 0x6B) : RGB(0x8A, 0x50, 0x00);
+        case LogKind::kInformation:
+            break;
+    }
+    return GetSysColor(COLOR_WINDOWTEXT);
+}
+
+constexpr char kWalkLine[] = "...";
+
 bool ControlKeyDown() { return GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0; }
 
 }  // namespace
@@ -93,6 +114,9 @@ void LogList::Add(const LogLine& line) {
         SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     if (index < 0) return;
     SendMessageW(list_, LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(line.kind));
+    entries_.resize(static_cast<std::size_t>(index));
+    entries_.push_back({line.kind, line.target});
+    if (line.text == kWalkLine) progress_line_ = static_cast<int>(index);
     Widen(LineMeter(list_).Width(text));
     if (follow) ShowEnd();
 }
@@ -111,6 +135,57 @@ void LogList::FontChanged() {
     for (int i = 0; i < count; ++i) widest = std::max(widest, meter.Width(Line(i)));
     widest_ = widest;
     SendMessageW(list_, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest_), 0);
+}
+
+void LogList::ShowProgress(const std::string& text) {
+    const int count = static_cast<int>(SendMessageW(list_, LB_GETCOUNT, 0, 0));
+    if (progress_line_ < 0 || progress_line_ >= count) return;
+    const std::wstring line = ToWide(text);
+    const auto index = static_cast<WPARAM>(progress_line_);
+    const LRESULT data = SendMessageW(list_, LB_GETITEMDATA, index, 0);
+    const LRESULT selected = SendMessageW(list_, LB_GETSEL, index, 0);
+    const LRESULT top = SendMessageW(list_, LB_GETTOPINDEX, 0, 0);
+    // The list box has no call that replaces a line's text: the line is taken out and put
+    // back, with its data, selection and the view kept.
+    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list_, LB_DELETESTRING, index, 0);
+    SendMessageW(list_, LB_INSERTSTRING, index, reinterpret_cast<LPARAM>(line.c_str()));
+    SendMessageW(list_, LB_SETITEMDATA, index, data);
+    if (selected > 0) SendMessageW(list_, LB_SETSEL, TRUE, static_cast<LPARAM>(index));
+    SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list_, nullptr, TRUE);
+    Widen(LineMeter(list_).Width(line));
+}
+
+void LogList::Draw(const DRAWITEMSTRUCT& item) const {
+    if (item.itemID == static_cast<UINT>(-1)) {
+        // An empty list box with the focus: only the focus rectangle.
+        if ((item.itemState & ODS_FOCUS) != 0) DrawFocusRect(item.hDC, &item.rcItem);
+        return;
+    }
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    const LogKind kind =
+        item.itemID < entries_.size() ? entries_[item.itemID].kind : LogKind::kInformation;
+    RECT rect = item.rcItem;
+    FillRect(item.hDC, &rect, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : KindColour(kind));
+    const std::wstring text = Line(static_cast<int>(item.itemID));
+    rect.left += 2;  // where the list box itself draws a line
+    DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &rect,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    if ((item.itemState & ODS_FOCUS) != 0) DrawFocusRect(item.hDC, &item.rcItem);
+}
+
+std::string LogList::Target(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) return {};
+    return entries_[static_cast<std::size_t>(index)].target;
+}
+
+int LogList::CaretLine() const {
+    const LRESULT caret = SendMessageW(list_, LB_GETCARETINDEX, 0, 0);
+    return caret == LB_ERR ? -1 : static_cast<int>(caret);
 }
 
 bool LogList::HandleKey(UINT virtual_key) const {

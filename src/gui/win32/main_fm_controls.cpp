@@ -1,7 +1,9 @@
 #include "gui/win32/main_fm_controls.h"
 
 #include <commctrl.h>
+#include <shlwapi.h>
 
+#include <algorithm>
 #include <string>
 
 #include "gui/win32/resource.h"
@@ -25,9 +27,11 @@ WindowKind KindOf(const ControlDesign& design) {
             // No LBS_SORT: the log keeps its lines in the order they came. Lines are selected
             // as in Explorer (Shift and Ctrl) for copying, whose keys the window takes
             // (WM_VKEYTOITEM); a long line scrolls sideways instead of being cut off.
+            // Owner-drawn, so that warnings and errors show in their colours.
             return {L"LISTBOX",
                     kChild | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY |
-                        LBS_EXTENDEDSEL | LBS_WANTKEYBOARDINPUT,
+                        LBS_EXTENDEDSEL | LBS_WANTKEYBOARDINPUT | LBS_OWNERDRAWFIXED |
+                        LBS_HASSTRINGS,
                     WS_EX_CLIENTEDGE};
         case ControlKind::kBevel:
             return {L"STATIC", kChild | SS_OWNERDRAW, 0};
@@ -100,7 +104,7 @@ RECT ClientRect(HWND window) {
 
 MainFmControls::MainFmControls(HWND parent, HINSTANCE instance, UINT dpi)
     : parent_(parent), instance_(instance), dpi_(dpi) {
-    for (std::size_t i = 0; i < kCount; ++i) {
+    for (std::size_t i = 0; i < kDesignCount; ++i) {
         const ControlDesign& design = kMainFmControls[i];
         const WindowKind kind = KindOf(design);
         if (kind.class_name == nullptr) continue;
@@ -111,24 +115,71 @@ MainFmControls::MainFmControls(HWND parent, HINSTANCE instance, UINT dpi)
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FIRST_CONTROL + i)),
                             instance, nullptr);
     }
-    // IsDialogMessage moves the focus in the order of the children, so the order of the
-    // children is made the design's Tab round.
-    HWND previous = HWND_TOP;
-    for (int order = 0; order < static_cast<int>(kCount); ++order) {
-        for (std::size_t i = 0; i < kCount; ++i) {
-            if (kMainFmControls[i].focus_order != order || controls_[i] == nullptr) continue;
-            SetWindowPos(controls_[i], previous, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            previous = controls_[i];
-        }
-    }
+    CreateAddedControls();
+    OrderChildren();
     if (HWND combo = Control("cbPart")) {
         SendMessageW(combo, CB_SETMINVISIBLE, kProfileDropDownCount, 0);
+        // What to type there, while the box is empty: a first start has no profile to pick.
+        // Set on the box's edit, which draws it (Wine's combo box passes no CB_SETCUEBANNER on).
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof(info);
+        if (GetComboBoxInfo(combo, &info)) {
+            SendMessageW(info.hwndItem, EM_SETCUEBANNER, TRUE,
+                         reinterpret_cast<LPARAM>(ToWide(texts::kProfileBoxHint).c_str()));
+        }
     }
+    // Folders complete as they are typed. Without it (no COM on this thread) the field is
+    // still a field.
+    if (HWND path = Control("edPath")) SHAutoComplete(path, SHACF_FILESYS_DIRS);
     ApplyFontAndImages();
     AddTooltips();
     const RECT client = ClientRect(parent_);
     Arrange(client.right, client.bottom);
+}
+
+void MainFmControls::CreateAddedControls() {
+    for (std::size_t j = 0; j < std::size(kAddedControls); ++j) {
+        const AddedControl& added = kAddedControls[j];
+        const std::size_t i = kDesignCount + j;
+        controls_[i] = CreateWindowExW(
+            0, L"BUTTON", ToWide(added.text).c_str(), kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0,
+            0, parent_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FIRST_CONTROL + i)),
+            instance_, nullptr);
+    }
+}
+
+void MainFmControls::OrderChildren() {
+    // IsDialogMessage moves the focus in the order of the children, so the order of the
+    // children is made the design's Tab round.
+    HWND previous = HWND_TOP;
+    const auto place_after = [&previous](HWND control) {
+        SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = control;
+    };
+    for (int order = 0; order < static_cast<int>(kDesignCount); ++order) {
+        for (std::size_t i = 0; i < kDesignCount; ++i) {
+            if (kMainFmControls[i].focus_order != order || controls_[i] == nullptr) continue;
+            place_after(controls_[i]);
+            for (std::size_t j = 0; j < std::size(kAddedControls); ++j) {
+                if (kAddedControls[j].host != kMainFmControls[i].name) continue;
+                if (HWND added = controls_[kDesignCount + j]) place_after(added);
+            }
+        }
+    }
+}
+
+void MainFmControls::AddTool(HWND control, const std::string& text) {
+    if (control == nullptr) return;
+    std::wstring wide = ToWide(text);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    // The tooltip watches the control's own mouse messages (TTF_SUBCLASS), so nothing has
+    // to relay them.
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = parent_;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = wide.data();  // copied by the tooltip
+    SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void MainFmControls::AddTooltips() {
@@ -139,51 +190,81 @@ void MainFmControls::AddTooltips() {
                         WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, parent_, nullptr, instance_, nullptr);
     if (tooltips_ == nullptr) return;  // the buttons still work, and say what they do to readers
+    // Long texts (the profile box's) wrap instead of running off the screen.
+    SendMessageW(tooltips_, TTM_SETMAXTIPWIDTH, 0, 400);
     for (const ImageButtonText& button : kImageButtonTexts) {
-        std::wstring text = ToWide(button.text);
-        TOOLINFOW tool{};
-        tool.cbSize = sizeof(tool);
-        // The tooltip watches the button's own mouse messages (TTF_SUBCLASS), so nothing has
-        // to relay them.
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        tool.hwnd = parent_;
-        tool.uId = reinterpret_cast<UINT_PTR>(Control(button.name));
-        tool.lpszText = text.data();  // copied by the tooltip
-        SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        AddTool(Control(button.name), std::string(button.text));
+    }
+    for (const AddedControl& added : kAddedControls) {
+        AddTool(Control(added.name), std::string(added.tooltip));
+    }
+    if (HWND combo = Control("cbPart")) {
+        AddTool(combo, texts::kProfileBoxTooltip);
+        // The mouse moves over the box's edit, a window of its own.
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof(info);
+        if (GetComboBoxInfo(combo, &info)) AddTool(info.hwndItem, texts::kProfileBoxTooltip);
     }
 }
 
 HWND MainFmControls::Control(std::string_view name) const {
     const ControlDesign* design = FindControlDesign(name);
-    return design != nullptr ? controls_[static_cast<std::size_t>(design - kMainFmControls)]
-                             : nullptr;
+    if (design != nullptr) return controls_[static_cast<std::size_t>(design - kMainFmControls)];
+    for (std::size_t j = 0; j < std::size(kAddedControls); ++j) {
+        if (kAddedControls[j].name == name) return controls_[kDesignCount + j];
+    }
+    return nullptr;
 }
 
-std::size_t MainFmControls::IndexOfId(int id) const {
+std::string_view MainFmControls::NameOfId(int id) const {
     const int index = id - IDC_FIRST_CONTROL;
-    if (index < 0 || index >= static_cast<int>(kCount)) return kCount;
-    return static_cast<std::size_t>(index);
+    if (index < 0 || index >= static_cast<int>(kCount)) return {};
+    const auto i = static_cast<std::size_t>(index);
+    return i < kDesignCount ? kMainFmControls[i].name : kAddedControls[i - kDesignCount].name;
 }
+
+namespace {
+
+// The host's place less the room of the control added at its right end.
+const AddedControl* AddedAt(std::string_view host) {
+    for (const AddedControl& added : kAddedControls) {
+        if (added.host == host) return &added;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 void MainFmControls::Arrange(int client_width, int client_height) const {
     const int dpi = static_cast<int>(dpi_);
     HDWP batch = BeginDeferWindowPos(static_cast<int>(kCount));
-    for (std::size_t i = 0; i < kCount; ++i) {
+    const auto place = [&batch](HWND control, const DesignRect& rect, int height) {
+        if (batch != nullptr) {
+            batch = DeferWindowPos(batch, control, nullptr, rect.left, rect.top, rect.width, height,
+                                   SWP_NOZORDER | SWP_NOACTIVATE);
+        } else {
+            SetWindowPos(control, nullptr, rect.left, rect.top, rect.width, height,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    };
+    for (std::size_t i = 0; i < kDesignCount; ++i) {
         if (controls_[i] == nullptr) continue;
         const ControlDesign& design = kMainFmControls[i];
-        const DesignRect rect = ArrangeControl(design, client_width, client_height, dpi);
+        DesignRect rect = ArrangeControl(design, client_width, client_height, dpi);
+        if (const AddedControl* added = AddedAt(design.name)) {
+            const int width = ScaleToDpi(added->width, dpi);
+            const int right = rect.left + rect.width;
+            rect.width = std::max(0, rect.width - width - ScaleToDpi(kAddedControlGap, dpi));
+            const DesignRect added_rect{right - width, ScaleToDpi(added->top, dpi), width,
+                                        ScaleToDpi(added->height, dpi)};
+            place(Control(added->name), added_rect, added_rect.height);
+        }
         int height = rect.height;
         // A drop-down combo box's own height includes its list.
         if (design.kind == ControlKind::kComboBox) {
             height += kProfileDropDownCount * ScaleToDpi(kLogItemHeight, dpi);
         }
-        if (batch != nullptr) {
-            batch = DeferWindowPos(batch, controls_[i], nullptr, rect.left, rect.top, rect.width,
-                                   height, SWP_NOZORDER | SWP_NOACTIVATE);
-        } else {
-            SetWindowPos(controls_[i], nullptr, rect.left, rect.top, rect.width, height,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-        }
+        place(controls_[i], rect, height);
     }
     if (batch != nullptr) EndDeferWindowPos(batch);
 }
@@ -191,6 +272,18 @@ void MainFmControls::Arrange(int client_width, int client_height) const {
 void MainFmControls::SetDpi(UINT dpi) {
     dpi_ = dpi;
     ApplyFontAndImages();
+}
+
+void MainFmControls::ShowRunning(bool running) {
+    running_ = running;
+    HWND run = Control("btRun");
+    const ControlDesign* design = FindControlDesign("btRun");
+    if (run == nullptr || design == nullptr) return;
+    SetWindowTextW(run, ToWide(running ? texts::kStopButton : design->text).c_str());
+    // The run's arrow on a Stop would say the opposite of what the button does.
+    const UniqueHicon& image = images_[static_cast<std::size_t>(design - kMainFmControls)];
+    SendMessageW(run, BM_SETIMAGE, IMAGE_ICON,
+                 reinterpret_cast<LPARAM>(running ? nullptr : image.get()));
 }
 
 void MainFmControls::ApplyFontAndImages() {
@@ -202,6 +295,7 @@ void MainFmControls::ApplyFontAndImages() {
         HWND control = controls_[i];
         if (control == nullptr) continue;
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+        if (i >= kDesignCount) continue;  // added controls: text buttons
         const ControlDesign& design = kMainFmControls[i];
         if (design.kind == ControlKind::kListBox) {
             SendMessageW(control, LB_SETITEMHEIGHT, 0,
@@ -224,6 +318,7 @@ void MainFmControls::ApplyFontAndImages() {
     // The controls now use the new font and images, so the old ones can go.
     font_ = std::move(font);
     images_ = std::move(images);
+    if (running_) ShowRunning(true);
 }
 
 UniqueHfont CreateDesignFont(int height) {

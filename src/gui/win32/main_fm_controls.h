@@ -9,6 +9,7 @@
 
 #include "app/main_fm_design.h"
 #include "gui/win32/win_handles.h"
+#include "texts/window.h"
 
 namespace velmora::win32 {
 
@@ -26,17 +27,35 @@ UniqueHfont CreateDesignFont(int height);
 // and, as their window text (which an image button does not draw), to screen readers. The
 // controls and the tooltip window belong to the parent window; the font and images belong to
 // this object, which must outlive the controls' use of them.
+// Controls this window adds beside the design's, each at the right end of its host's place
+// (the host a little narrower): the options button beside the profile box, the folder picker
+// beside edPath.
+struct AddedControl {
+    std::string_view name;
+    std::string_view host;
+    int top, width, height;  // at 96 dpi
+    std::string_view text;
+    std::string_view tooltip;  // also its name for screen readers
+};
+inline constexpr int kAddedControlGap = 6;
+inline constexpr AddedControl kAddedControls[] = {
+    {"btOptions", "cbPart", 0, 85, 25, texts::kOptionsButton, texts::kOptionsTooltip},
+    {"btBrowse", "edPath", 38, 24, 22, texts::kBrowseButton, texts::kBrowseFolder},
+};
+
 class MainFmControls {
   public:
-    static constexpr std::size_t kCount = std::size(kMainFmControls);
+    static constexpr std::size_t kDesignCount = std::size(kMainFmControls);
+    static constexpr std::size_t kCount = kDesignCount + std::size(kAddedControls);
 
     // Creates the controls as children of `parent`, placed for its current client area.
     MainFmControls(HWND parent, HINSTANCE instance, UINT dpi);
 
-    // The control of table entry `name`; nullptr for the panel or an unknown name.
+    // The control of table entry `name` (or of an added control); nullptr for the panel or an
+    // unknown name.
     HWND Control(std::string_view name) const;
-    // The table index of the control with id `id`; kCount when none.
-    std::size_t IndexOfId(int id) const;
+    // The name of the control with id `id`; empty when none.
+    std::string_view NameOfId(int id) const;
 
     // The tooltip control of the image buttons; each button is a tool of its own.
     HWND Tooltips() const { return tooltips_; }
@@ -47,6 +66,8 @@ class MainFmControls {
     void Arrange(int client_width, int client_height) const;
     // Takes the font and images for `dpi`; Arrange follows.
     void SetDpi(UINT dpi);
+    // btRun during a run (true): «Стоп», no image; else «Создать» with its image.
+    void ShowRunning(bool running);
 
     // Draws the bevel, an owner-drawn control: its top line only, etched.
     static void DrawBevel(const DRAWITEMSTRUCT& item);
@@ -54,6 +75,10 @@ class MainFmControls {
   private:
     void ApplyFontAndImages();
     void AddTooltips();
+    void AddTool(HWND control, const std::string& text);
+    void CreateAddedControls();
+    // The Tab key's round: the design's order, each added control after its host.
+    void OrderChildren();
 
     HWND parent_;
     HINSTANCE instance_;
@@ -62,6 +87,7 @@ class MainFmControls {
     HWND tooltips_ = nullptr;
     UniqueHfont font_;
     std::array<UniqueHicon, kCount> images_;
+    bool running_ = false;
 };
 
 }  // namespace velmora::win32

@@ -8,6 +8,7 @@
 
 #include "app/main_fm_design.h"
 #include "gui/win32/dpi.h"
+#include "gui/win32/log_menu.h"
 #include "gui/win32/message_boxes.h"
 #include "gui/win32/message_loop.h"
 #include "gui/win32/resource.h"
@@ -21,6 +22,8 @@ namespace velmora::win32 {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"Norvane";
+// Closes the window without asking the logic again (MainView::CloseNow).
+constexpr UINT kCloseNowMessage = WM_APP + 32;
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
 
@@ -50,8 +53,9 @@ int SaturatedSum(int a, LONG b) {
 
 }  // namespace
 
-TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, HINSTANCE instance)
-    : store_(std::move(store)), logic_(std::make_unique<MainFormLogic>(*this, *store_)) {
+TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, HINSTANCE instance, ListRun list_run)
+    : store_(std::move(store)),
+      logic_(std::make_unique<MainFormLogic>(*this, *store_, std::move(list_run))) {
     RegisterWindowClass(instance, &TMainFM::WindowProcedure);
     const SIZE size = WindowSizeForClient(kDesignClientWidth, kDesignClientHeight, kWindowStyle,
                                           kWindowExStyle, kDesignDpi);
@@ -64,6 +68,15 @@ TMainFM::TMainFM(std::unique_ptr<SettingsStore> store, HINSTANCE instance)
     }
     RECT rect{};
     GetWindowRect(window_, &rect);
+    // The design's place may run off a small screen (1366 x 768, or 144 dpi on 1280 x 800):
+    // the first placement keeps the window inside its monitor's work area.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+        rect = MoveIntoArea(rect, monitor.rcWork);
+        SetWindowPos(window_, nullptr, rect.left, rect.top, rect.right - rect.left,
+                     rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     bounds_before_show_ =
         WindowBounds{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
     Dispatch(&MainFormLogic::FormCreate);
@@ -117,9 +130,35 @@ LRESULT TMainFM::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         case WM_VKEYTOITEM:
             return OnListKey(reinterpret_cast<HWND>(lparam), LOWORD(wparam));
-        case WM_DRAWITEM:
-            MainFmControls::DrawBevel(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+        case WM_DRAWITEM: {
+            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+            if (item.CtlType == ODT_LISTBOX) {
+                if (log_) log_->Draw(item);
+            } else {
+                MainFmControls::DrawBevel(item);
+            }
             return TRUE;
+        }
+        case WM_MEASUREITEM:
+            // Sent while the log is created; LB_SETITEMHEIGHT follows each dpi.
+            reinterpret_cast<MEASUREITEMSTRUCT*>(lparam)->itemHeight =
+                static_cast<UINT>(ScaleToDpi(kLogItemHeight, static_cast<int>(WindowDpi(window_))));
+            return TRUE;
+        case WM_CONTEXTMENU:
+            if (reinterpret_cast<HWND>(wparam) == Control("lbResult")) {
+                OnLogMenu(reinterpret_cast<HWND>(wparam), lparam);
+                return 0;
+            }
+            break;
+        case WM_DROPFILES:
+            OnDropFiles(reinterpret_cast<HDROP>(wparam));
+            return 0;
+        case WindowTasks::kMessage:
+            tasks_.RunQueued();
+            return 0;
+        case kCloseNowMessage:
+            OnCloseNow();
+            return 0;
         case WM_SETCURSOR:
             if (OnSetCursor()) return TRUE;
             break;
@@ -145,6 +184,7 @@ LRESULT TMainFM::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             OnDestroy();
             return 0;
         case WM_NCDESTROY:
+            tasks_.SetWindow(nullptr);
             SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
             window_ = nullptr;
             break;
@@ -160,6 +200,9 @@ void TMainFM::OnCreate() {
     log_ = std::make_unique<LogList>(Control("lbResult"));
     part_combo_ = std::make_unique<PartCombo>(Control("cbPart"), quiet_depth_);
     part_box_ = std::make_unique<PartBox>(*part_combo_);
+    tasks_.SetWindow(window_);
+    // Folders dropped from Explorer on the window or any of its controls land here.
+    DragAcceptFiles(window_, TRUE);
     if (dpi != static_cast<UINT>(kDesignDpi)) {
         const SIZE size =
             WindowSizeForClient(ScaleToDpi(kDesignClientWidth, static_cast<int>(dpi)),
@@ -172,10 +215,23 @@ void TMainFM::OnCreate() {
 
 void TMainFM::OnCommand(int id, int code) {
     if (quiet_depth_ > 0 || !controls_) return;
-    const std::size_t index = controls_->IndexOfId(id);
-    if (index >= MainFmControls::kCount) return;
-    const std::string_view name = kMainFmControls[index].name;
+    if (id == IDCANCEL) {
+        // Esc, as IsDialogMessage passes it on: the Stop's key during a run.
+        if (running_) Dispatch(&MainFormLogic::btStopClick);
+        return;
+    }
+    if (id == IDOK) {
+        // Enter on a log line opens what it names.
+        if (GetFocus() == Control("lbResult")) OpenLogLine(log_->CaretLine());
+        return;
+    }
+    if (id == kLogOpen || id == kLogOpenFolder || id == kLogCopy) return;  // OnLogMenu's
+    const std::string_view name = controls_->NameOfId(id);
     if (code == BN_CLICKED && name == "btRun") {
+        if (running_) {
+            Dispatch(&MainFormLogic::btStopClick);
+            return;
+        }
         // A log scrolled up stays there as lines come, but a new run's lines are the ones to
         // see.
         log_->ShowEnd();
@@ -183,8 +239,11 @@ void TMainFM::OnCommand(int id, int code) {
     }
     if (code == BN_CLICKED && name == "btSave") Dispatch(&MainFormLogic::btSaveClick);
     if (code == BN_CLICKED && name == "btDelete") Dispatch(&MainFormLogic::btDeleteClick);
+    if (code == BN_CLICKED && name == "btOptions") Dispatch(&MainFormLogic::btOptionsClick);
+    if (code == BN_CLICKED && name == "btBrowse") OnBrowse();
     if (code == CBN_EDITCHANGE && name == "cbPart") OnPartEdited();
     if (code == CBN_SELCHANGE && name == "cbPart") OnPartPicked();
+    if (code == LBN_DBLCLK && name == "lbResult") OpenLogLine(log_->CaretLine());
 }
 
 LRESULT TMainFM::OnListKey(HWND list, UINT virtual_key) const {
@@ -236,6 +295,16 @@ bool TMainFM::OnSetCursor() {
 
 void TMainFM::OnClose() {
     if (!handlers_.MayCloseNow()) return;
+    bool may_close = true;
+    // During a run the logic stops it and closes the window (CloseNow) once it has ended.
+    RunHandler(*this, [this, &may_close] { may_close = logic_->FormCloseQuery(); });
+    if (!may_close) return;
+    Dispatch(&MainFormLogic::FormClose);
+    DestroyWindow(window_);
+}
+
+void TMainFM::OnCloseNow() {
+    if (window_ == nullptr || !handlers_.MayCloseNow()) return;
     Dispatch(&MainFormLogic::FormClose);
     DestroyWindow(window_);
 }

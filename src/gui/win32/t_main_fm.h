@@ -1,6 +1,8 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h:
+#include <shellapi.h>
 
 #include <functional>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "gui/win32/log_list.h"
 #include "gui/win32/main_fm_controls.h"
 #include "gui/win32/part_combo.h"
+#include "gui/win32/window_tasks.h"
 #include "settings/settings_store.h"
 
 namespace velmora::win32 {
@@ -28,9 +31,11 @@ class TMainFM : public MainView {
   public:
     // Creates the window, hidden, at its design place with the design's client area for its
     // dpi, and runs FormCreate. `store` holds the settings loaded by Show and saved when the
-    // window closes. Throws std::runtime_error when Windows cannot create the window.
+    // window closes; «Создать» runs `list_run` (a test's may walk slower). Throws
+    // std::runtime_error when Windows cannot create the window.
     explicit TMainFM(std::unique_ptr<SettingsStore> store,
-                     HINSTANCE instance = GetModuleHandleW(nullptr));
+                     HINSTANCE instance = GetModuleHandleW(nullptr),
+                     ListRun list_run = RunSiteList);
     // Destroys the window if it still exists, which runs FormDestroy.
     ~TMainFM() override;
     TMainFM(const TMainFM&) = delete;
@@ -47,6 +52,9 @@ class TMainFM : public MainView {
     HWND Control(std::string_view name) const;
     // The tooltip control of the buttons that show only an image.
     HWND Tooltips() const;
+    // Whether a run goes on (MainFormLogic::Running): it runs beside the window, reporting
+    // through PostToWindow.
+    bool Running() const { return logic_->Running(); }
 
     std::string FieldText(Field field) const override;
     void SetFieldText(Field field, const std::string& text) override;
@@ -76,6 +84,17 @@ class TMainFM : public MainView {
     void ProcessPendingEvents() override;
     bool ConfirmWarning(const std::string& message) override;
     void ShowErrorReport(const std::string& message) override;
+    // The options dialog (OptionsDialog), modal over the window.
+    std::optional<ProfileOptions> EditOptions(const ProfileOptions& current) override;
+    // «Создать» becomes «Стоп» during a run: a click or Esc then calls btStopClick.
+    void SetRunning(bool running) override;
+    // The folders and pages counted so far, in the run's "..." line.
+    void ShowProgress(const WalkProgress& progress) override;
+    // Queued under a mutex and run when the window's private message arrives (WindowTasks);
+    // dropped once the window is destroyed.
+    void PostToWindow(std::function<void()> task) override;
+    // Posted: the window saves its settings and is destroyed once the current message is done.
+    void CloseNow() override;
 
   private:
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam,
@@ -92,6 +111,15 @@ class TMainFM : public MainView {
     SIZE MinimumWindowSize() const;
     bool OnSetCursor();
     void OnClose();
+    void OnCloseNow();
+    // The log: a line opened (Enter, double-click), its menu, the shell's answer logged.
+    void OpenLogLine(int index);
+    void OpenTarget(const std::string& path);
+    void OnLogMenu(HWND list, LPARAM position);
+    // The folder field: the picker, a folder dropped from Explorer.
+    void OnBrowse();
+    void OnDropFiles(HDROP drop);
+    void SetPathAsTyped(const std::wstring& path);
     void OnEndSession();
     void OnDestroy();
     void Dispatch(void (MainFormLogic::*handler)());
@@ -112,7 +140,9 @@ class TMainFM : public MainView {
     int busy_depth_ = 0;
     int quiet_depth_ = 0;  // > 0 while the window changes its own controls
     bool shown_ = false;
+    bool running_ = false;
     EventPace event_pace_;
+    WindowTasks tasks_;
 };
 
 }  // namespace velmora::win32

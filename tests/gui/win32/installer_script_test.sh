@@ -45,6 +45,18 @@ for english in "is already installed" "Uninstall failed"; do
     ! grep -q "$english" "$script" || fail "English left in the installer: $english"
 done
 
+# The Start menu's shortcuts, in Russian, and the last page's box that starts the window.
+! grep -q 'Uninstall\.lnk' "$script" || fail "the uninstaller's shortcut is named in English"
+grep -Fq 'CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Удалить Velmora.lnk"' "$script" ||
+    fail "no uninstaller shortcut «Удалить Velmora»"
+grep -Fq 'Delete "$SMPROGRAMS\$MUI_TEMP\Удалить Velmora.lnk"' "$script" ||
+    fail "the uninstaller leaves its shortcut behind"
+grep -Fq '!define MUI_FINISHPAGE_RUN_TEXT "Запустить Norvane"' "$script" ||
+    fail "the last page's run box is not «Запустить Norvane»"
+run="$(sed -n 's/^[[:space:]]*!define MUI_FINISHPAGE_RUN "\(.*\)"[[:space:]]*$/\1/p' "$script")"
+[[ "$run" == '$INSTDIR\.\velmora.exe' ]] || fail "the last page starts «$run», not velmora.exe"
+! grep -Fq '$INSTDIR\bin\' "$script" || fail "a shortcut points into bin\, where nothing is"
+
 license_page="$(grep -E '^[[:space:]]*!insertmacro[[:space:]]+MUI_PAGE_LICENSE[[:space:]]' "$script" ||
     true)"
 [[ "$license_page" =~ MUI_PAGE_LICENSE[[:space:]]+\"(.*)\" ]] || fail "no licence page"
@@ -59,4 +71,5 @@ listing="$(cmake -E tar tf "${zips[0]}")"
 for file in LICENSE README.txt velmora.exe velmora-list.exe; do
     grep -q "/$file\$" <<<"$listing" || fail "$file missing from the ZIP: $listing"
 done
-echo "installer script: Russian, licence page, LICENSE packed and installed"
+echo "installer script: Russian, its shortcuts and last page too, licence page, LICENSE packed" \
+    "and installed"

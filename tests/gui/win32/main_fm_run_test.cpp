@@ -2,14 +2,20 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/stop_request.h"
 #include "platform/utf16.h"
+#include "run/run_command.h"
+#include "run/run_reporter.h"
 #include "window_fixture.h"
 
 namespace velmora::testing {
@@ -48,98 +54,140 @@ class SiteFolder {
     fs::path root_;
 };
 
-// A hidden window that notes the cursor each time a message posted to it is run, to see what
-// the user sees while a run lets pending messages through.
-class CursorProbe {
+// A run that holds at its first look at pending work until the test opens its gate, so that a
+// click, Esc, a close or the session's end reaches it while it walks, whatever the machine's
+// speed. Then the real run goes on, and sees the stop at its next entry.
+class GatedReporter : public RunReporter {
   public:
-    CursorProbe() {
-        WNDCLASSW window_class{};
-        window_class.lpfnWndProc = &CursorProbe::Procedure;
-        window_class.hInstance = GetModuleHandleW(nullptr);
-        window_class.lpszClassName = L"VelmoraCursorProbe";
-        RegisterClassW(&window_class);
-        window_ = CreateWindowExW(0, L"VelmoraCursorProbe", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    GatedReporter(RunReporter& inner, const std::atomic<bool>& gate) : inner_(inner), gate_(gate) {}
+    void AddLogLine(const LogLine& line) override { inner_.AddLogLine(line); }
+    void WalkStarted() override { inner_.WalkStarted(); }
+    void Progress(const WalkProgress& progress) override {
+        while (!gate_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        inner_.Progress(progress);
     }
-    ~CursorProbe() { DestroyWindow(window_); }
-    CursorProbe(const CursorProbe&) = delete;
-    CursorProbe& operator=(const CursorProbe&) = delete;
-
-    void Post() const { PostMessageW(window_, kProbe, 0, 0); }
-    static std::vector<HCURSOR>& Seen() {
-        static std::vector<HCURSOR> seen;
-        return seen;
-    }
+    void WalkEnded() noexcept override { inner_.WalkEnded(); }
 
   private:
-    static constexpr UINT kProbe = WM_APP + 1;
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-        if (message == kProbe) {
-            Seen().push_back(GetCursor());
-            return 0;
-        }
-        return DefWindowProcW(window, message, wparam, lparam);
-    }
-    HWND window_ = nullptr;
+    RunReporter& inner_;
+    const std::atomic<bool>& gate_;
 };
 
 class WindowRunTest : public WindowTest {
   protected:
-    // A window with the profile "site" over `site_`'s folder, ready to run.
-    std::unique_ptr<win32::TMainFM> ReadyForm() const {
-        auto form = MakeForm();
+    ~WindowRunTest() override {
+        gate_->store(true);  // a run a failed test left holding ends too
+        platform::ClearStopRequest();
+    }
+    // A window with the profile "site" over `site_`'s folder, ready to run; with `gated`, its
+    // runs hold until OpenGate.
+    std::unique_ptr<win32::TMainFM> ReadyForm(bool gated = false) const {
+        ListRun run = RunSiteList;
+        if (gated) {
+            run = [gate = gate_](const RunInputs& inputs, RunReporter& reporter,
+                                 const ListOptions& options) {
+                GatedReporter held(reporter, *gate);
+                return RunSiteList(inputs, held, options);
+            };
+        }
+        auto form = MakeForm(true, std::move(run));
         Type(form->Control("cbPart"), "site");
         Type(form->Control("edPath"), site_.Path());
         Type(form->Control("edSite"), "https://example.org");
         return form;
     }
+    void OpenGate() const { gate_->store(true); }
+    // Runs the window's messages until it is destroyed; false when it is not within a minute.
+    static bool WaitForClose(const win32::TMainFM& form) {
+        const ULONGLONG give_up = GetTickCount64() + 60'000;
+        while (form.Handle() != nullptr) {
+            if (GetTickCount64() > give_up) return false;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            Pump();
+        }
+        return true;
+    }
     static int Count(const std::vector<std::string>& lines, const std::string& line) {
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
     }
+    // The site folder's own entries: neither a list nor a temporary file beside them.
+    std::vector<std::wstring> SiteEntries() const {
+        std::vector<std::wstring> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(site_.root())) {
+            names.push_back(entry.path().filename().wstring());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     SiteFolder site_;
+    std::shared_ptr<std::atomic<bool>> gate_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 TEST_F(WindowRunTest, RunWritesTheListAndReportsIt) {
     const auto form = ReadyForm();
     Click(form->Control("btRun"));
+    ASSERT_TRUE(WaitForRun(*form));
 
     const std::vector<std::string> log = LogLines(*form);
     ASSERT_EQ(log.size(), 5u);  // after the version line and the first start's hint
-    EXPECT_EQ(log[2], "...");
+    EXPECT_EQ(log[2].rfind("...", 0), 0u) << log[2];
     EXPECT_EQ(log[3], "Папка «" + site_.Path() + "\\», обработано файлов: 2.");
     EXPECT_EQ(log[4], "Список записан в файл «" + site_.Path() + "\\sitemap.txt» (текст).");
     const std::string list = site_.Read(L"sitemap.txt");
     EXPECT_NE(list.find("https://example.org/index.htm\r\n"), std::string::npos) << list;
     EXPECT_NE(list.find("https://example.org/Каталог/Boots.htm\r\n"), std::string::npos) << list;
     EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+    EXPECT_EQ(Text(form->Control("btRun")), "Создать");
     EXPECT_EQ(ReadRaw("Part\\site", "pnTop.edPath.<P>.Text").type, static_cast<DWORD>(REG_SZ));
 }
 
-TEST_F(WindowRunTest, SecondClickStartsNoRunAndCloseWaitsForTheRun) {
-    const auto form = ReadyForm();
-    HWND run = form->Control("btRun");
-    CursorProbe probe;
-    // Waiting when the run starts, so they are let through by its first look at pending
-    // messages: a second click, the probe and a close.
-    PostMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(run), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(run));
-    probe.Post();
-    PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
-    CursorProbe::Seen().clear();
-    SendMessageW(run, BM_CLICK, 0, 0);
+TEST_F(WindowRunTest, StopOrEscEndsTheRunAndKeepsTheOldList) {
+    for (const bool esc : {false, true}) {
+        const std::string old_list = "https://example.org/old.htm\r\n";
+        std::ofstream(site_.root() / L"sitemap.txt", std::ios::binary) << old_list;
+        *gate_ = false;
+        const auto form = ReadyForm(true);
+        HWND run = form->Control("btRun");
+        Click(run);
+        ASSERT_TRUE(form->Running());
+        EXPECT_EQ(Text(run), "Стоп");
+        if (esc) {
+            SetForegroundWindow(form->Handle());
+            SetFocus(form->Control("edPath"));
+            MSG key{GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+            EXPECT_TRUE(IsDialogMessageW(form->Handle(), &key));
+        } else {
+            Click(run);  // the button is the Stop: no second run
+        }
+        OpenGate();
+        ASSERT_TRUE(WaitForRun(*form)) << esc;
 
-    // The one run is done and the window still exists: its close was put off.
-    ASSERT_NE(form->Handle(), nullptr);
-    const std::vector<std::string> log = LogLines(*form);
-    EXPECT_EQ(Count(log, "..."), 1);
-    EXPECT_EQ(Count(log, "Папка «" + site_.Path() + "\\», обработано файлов: 2."), 1);
-    ASSERT_EQ(CursorProbe::Seen().size(), 1u);
-    EXPECT_EQ(CursorProbe::Seen()[0], LoadCursorW(nullptr, IDC_WAIT));
-    EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+        const std::vector<std::string> log = LogLines(*form);
+        SCOPED_TRACE(::testing::PrintToString(log));
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [](const std::string& line) { return line.rfind("...", 0) == 0; }),
+                  1)
+            << esc;
+        EXPECT_EQ(Count(log, "Папка «" + site_.Path() + "\\», обработано файлов: 2."), 0) << esc;
+        EXPECT_EQ(site_.Read(L"sitemap.txt"), old_list) << esc;
+        EXPECT_EQ(SiteEntries(),
+                  (std::vector<std::wstring>{L"index.htm", L"sitemap.txt", L"Каталог"}))
+            << esc;
+        EXPECT_EQ(Text(run), "Создать") << esc;
+        Close(*form);
+    }
+}
 
-    Pump();
-    EXPECT_EQ(form->Handle(), nullptr);
+TEST_F(WindowRunTest, CloseDuringARunStopsItAndClosesOnceItHasEnded) {
+    const auto form = ReadyForm(true);
+    Click(form->Control("btRun"));
+    ASSERT_TRUE(form->Running());
+    SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_NE(form->Handle(), nullptr) << "the close waits for the run to stop";
+    OpenGate();
+    ASSERT_TRUE(WaitForClose(*form));
+    EXPECT_EQ(SiteEntries(), (std::vector<std::wstring>{L"index.htm", L"Каталог"}));
     // Closing saved the profile list, as a close at any other time does.
     EXPECT_EQ(ReadRaw("MainForm", "pnTop.cbPart.<P>.Items").type, static_cast<DWORD>(REG_MULTI_SZ));
 }
@@ -149,6 +197,7 @@ TEST_F(WindowRunTest, AFailedRunIsReportedAndRestoresTheCursor) {
     const auto form = ReadyForm();
     Type(form->Control("edFile"), "a?b.txt");
     Click(form->Control("btRun"));
+    ASSERT_TRUE(WaitForRun(*form));
 
     const auto boxes = win32::MessageBoxes::TakeAnswered();
     ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(LogLines(*form));
@@ -160,16 +209,19 @@ TEST_F(WindowRunTest, AFailedRunIsReportedAndRestoresTheCursor) {
     Type(form->Control("cbPart"), "site2");
     Type(form->Control("edFile"), "pages.txt");
     Click(form->Control("btRun"));
+    ASSERT_TRUE(WaitForRun(*form));
     EXPECT_NE(site_.Read(L"pages.txt").find("index.htm"), std::string::npos);
 }
 
-// The plain list box shows every kind alike, but each line arrives with its kind.
+// Each line arrives in the log with its kind, which its colour shows.
 TEST_F(WindowRunTest, EachLogLineReachesTheListWithItsKind) {
     const auto form = ReadyForm();
     Type(form->Control("edSite"), "https://example.org/#top");  // a warning: "#"
     Click(form->Control("btRun"));
+    ASSERT_TRUE(WaitForRun(*form));
     form->SetPartText("");
     Click(form->Control("btRun"));  // "Ошибка: не выбрана часть."
+    ASSERT_TRUE(WaitForRun(*form));
 
     const std::vector<std::string> lines = LogLines(*form);
     ASSERT_EQ(lines.size(), 7u) << ::testing::PrintToString(lines);
@@ -187,33 +239,17 @@ TEST_F(WindowRunTest, EachLogLineReachesTheListWithItsKind) {
 }
 
 TEST_F(WindowRunTest, EndOfTheSessionDuringARunStopsItAndLeavesNoFileBehind) {
-    const auto form = ReadyForm();
-    // Waiting when the run starts, so that the session ends at its first look at pending
-    // messages, in the middle of the walk.
-    PostMessageW(form->Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
-    SendMessageW(form->Control("btRun"), BM_CLICK, 0, 0);
-    const bool stop_recorded = platform::PendingStopRequest() == platform::StopRequest::kTerminate;
-    platform::ClearStopRequest();
-    EXPECT_TRUE(stop_recorded);
-
-    const std::vector<std::string> log = LogLines(*form);
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), "Работа прервана: файл списка не изменён.");
-    EXPECT_EQ(Count(log, "Папка «" + site_.Path() + "\\», обработано файлов: 2."), 0);
-    // Only the site's own files: neither a list nor a temporary file.
-    std::vector<std::wstring> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(site_.root())) {
-        names.push_back(entry.path().filename().wstring());
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"index.htm", L"Каталог"}));
-    // Saved while the run was still going: the close it was waiting for has not run yet.
-    EXPECT_NE(form->Handle(), nullptr);
+    const auto form = ReadyForm(true);
+    Click(form->Control("btRun"));
+    ASSERT_TRUE(form->Running());
+    SendMessageW(form->Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(platform::PendingStopRequest(), platform::StopRequest::kTerminate);
+    // Saved before the message was answered, while the run still holds.
     EXPECT_EQ(ReadRaw("MainForm", "pnTop.cbPart.<P>.Items").type, static_cast<DWORD>(REG_MULTI_SZ));
+    OpenGate();
+    ASSERT_TRUE(WaitForClose(*form));
+    EXPECT_EQ(SiteEntries(), (std::vector<std::wstring>{L"index.htm", L"Каталог"}));
     EXPECT_TRUE(win32::MessageBoxes::TakeAnswered().empty());
-
-    Pump();
-    EXPECT_EQ(form->Handle(), nullptr);
 }
 
 }  // namespace

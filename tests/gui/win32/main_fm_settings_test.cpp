@@ -280,10 +280,7 @@ TEST_F(WindowTest, StoredValuesOfTheWrongTypeAreIgnored) {
     WriteRaw("Part", "pnTop.edPath.<P>.Text", REG_DWORD, DwordBytes(7));
     WriteRaw("Part", "pnTop.edSite.<P>.Text", REG_SZ, Utf16Bytes(Wide(L"https://x/\0")));
     const auto form = MakeForm();
-    RECT outer{};
-    GetWindowRect(form->Handle(), &outer);
-    EXPECT_EQ(outer.left, kDesignLeft);
-    EXPECT_EQ(outer.top, kDesignTop);
+    EXPECT_EQ(FirstPlace(form->Handle()), DesignPlaceOnScreen(form->Handle()));
     EXPECT_EQ(Text(form->Control("edPath")), "");
     EXPECT_EQ(Text(form->Control("edSite")), "https://x/");
 }

@@ -16,6 +16,16 @@ namespace {
 
 using win32::MessageBoxes;
 
+// A design control's place at the design's size: a host gives the right end of its place to
+// the control the window adds there (the options button, the folder picker).
+DesignRect ExpectedPlace(const ControlDesign& design) {
+    DesignRect rect = design.rect;
+    for (const win32::AddedControl& added : win32::kAddedControls) {
+        if (added.host == design.name) rect.width -= added.width + win32::kAddedControlGap;
+    }
+    return rect;
+}
+
 TEST_F(WindowTest, OpensAtItsDesignPlaceWithTheDesignsControls) {
     const auto form = MakeForm();
     HWND window = form->Handle();
@@ -23,10 +33,7 @@ TEST_F(WindowTest, OpensAtItsDesignPlaceWithTheDesignsControls) {
     GetClassNameW(window, class_name, 32);
     EXPECT_EQ(std::wstring(class_name), L"Norvane");
     EXPECT_EQ(Text(window), "Norvane");
-    RECT outer{};
-    GetWindowRect(window, &outer);
-    EXPECT_EQ(outer.left, kDesignLeft);
-    EXPECT_EQ(outer.top, kDesignTop);
+    EXPECT_EQ(FirstPlace(window), DesignPlaceOnScreen(window));
     const SIZE client = ClientSize(window);
     EXPECT_EQ(client.cx, kDesignClientWidth);
     EXPECT_EQ(client.cy, kDesignClientHeight);
@@ -38,7 +45,7 @@ TEST_F(WindowTest, OpensAtItsDesignPlaceWithTheDesignsControls) {
             continue;
         }
         ASSERT_NE(control, nullptr) << design.name;
-        EXPECT_EQ(PlaceOf(control), design.rect) << design.name;
+        EXPECT_EQ(PlaceOf(control), ExpectedPlace(design)) << design.name;
         if (!design.text.empty()) {
             EXPECT_EQ(Text(control), std::string(design.text)) << design.name;
         }
@@ -46,6 +53,10 @@ TEST_F(WindowTest, OpensAtItsDesignPlaceWithTheDesignsControls) {
         EXPECT_EQ(tab_stop, design.focus_order >= 0) << design.name;
     }
     EXPECT_EQ(GetWindowLongW(form->Control("cbPart"), GWL_STYLE) & 3, CBS_DROPDOWN);
+    // The added controls, at the right ends of their hosts' design places.
+    EXPECT_EQ(PlaceOf(form->Control("btOptions")), (DesignRect{486, 0, 85, 25}));
+    EXPECT_EQ(PlaceOf(form->Control("btBrowse")), (DesignRect{547, 38, 24, 22}));
+    EXPECT_EQ(Text(form->Control("btOptions")), "&Параметры…");
 }
 
 TEST_F(WindowTest, UsesTahomaAtMinusTwelveAndButtonImages) {
@@ -82,34 +93,6 @@ TEST_F(WindowTest, UsesTahomaAtMinusTwelveAndButtonImages) {
     }
     EXPECT_NE(GetClassLongPtrW(form->Handle(), GCLP_HICON), 0);
     EXPECT_EQ(SendMessageW(form->Control("lbResult"), LB_GETITEMHEIGHT, 0, 0), kLogItemHeight);
-}
-
-// The pixels of a control's client area as it paints them.
-std::vector<DWORD> Rendering(HWND control) {
-    RECT client{};
-    GetClientRect(control, &client);
-    const SIZE size{client.right, client.bottom};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-    GdiFlush();
-    const auto* pixels = static_cast<const DWORD*>(bits);
-    std::vector<DWORD> rendering(pixels, pixels + size.cx * size.cy);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return rendering;
 }
 
 // What a screen reader hears as the control's name (Microsoft Active Accessibility).
@@ -216,7 +199,8 @@ TEST_F(WindowTest, ControlsFollowTheirAnchorsWhenTheWindowIsResized) {
         DesignRect expected;
     };
     const Case cases[] = {
-        {"cbPart", {91, 1, 580, 22}},    {"edPath", {109, 38, 562, 22}},
+        {"cbPart", {91, 1, 489, 22}},    {"edPath", {109, 38, 532, 22}},
+        {"btOptions", {586, 0, 85, 25}}, {"btBrowse", {647, 38, 24, 22}},
         {"edSite", {109, 66, 497, 22}},  {"btSave", {677, 0, 25, 25}},
         {"btDelete", {708, 0, 25, 25}},  {"edExt", {677, 38, 56, 22}},
         {"edFile", {612, 66, 121, 22}},  {"btRun", {0, 0, 85, 25}},
@@ -257,8 +241,9 @@ TEST_F(WindowTest, MovingToAMonitorOfHigherDpiScalesControlsAndFont) {
 
 TEST_F(WindowTest, TabAndShiftTabGoRoundTheControlsInDesignOrder) {
     const auto form = MakeForm();
-    const std::vector<std::string> round = {"btRun", "cbPart", "btSave", "btDelete", "edPath",
-                                            "edExt", "edSite", "edFile", "lbResult"};
+    const std::vector<std::string> round = {"btRun",    "cbPart", "btOptions", "btSave",
+                                            "btDelete", "edPath", "btBrowse",  "edExt",
+                                            "edSite",   "edFile", "lbResult"};
     HWND window = form->Handle();
     HWND control = form->Control("btRun");
     for (std::size_t i = 1; i <= round.size(); ++i) {

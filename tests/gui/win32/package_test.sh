@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # package_test.sh BUILD_DIR: makes the Windows packages of BUILD_DIR with CPack and checks them:
 # the ZIP holds both programs, the README and the licence; the installer, run silently under
-# Wine, puts them in place with a Start-menu shortcut "Norvane" and an uninstall entry, and its
-# uninstaller removes all of them.
+# Wine, puts them in place with the Start-menu shortcuts "Norvane" and "Удалить Velmora" and an
+# uninstall entry, and its uninstaller removes all of them.
 set -euo pipefail
 build="$1"
 work="$(mktemp -d "${TMPDIR:-/tmp}/velmora-package-test.XXXXXX")"
@@ -10,6 +10,7 @@ install_name="velmora-package-test-$$"
 drive_c="${WINEPREFIX:-$HOME/.wine}/drive_c"
 install_dir="$drive_c/$install_name"
 shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Velmora/Norvane.lnk"
+uninstall_shortcut="$(dirname "$shortcut")/Удалить Velmora.lnk"
 cleanup() {
     rm -rf "$work" "$install_dir"
 }
@@ -46,7 +47,8 @@ has_uninstall_entry() {
     wine reg query "$uninstall_key" >/dev/null 2>&1 </dev/null
 }
 wine "${installer[0]}" /S "/D=C:\\$install_name" </dev/null
-wait_for '[[ -f "$install_dir/Uninstall.exe" && -f "$shortcut" ]] && has_uninstall_entry'
+wait_for '[[ -f "$install_dir/Uninstall.exe" && -f "$shortcut" && -f "$uninstall_shortcut" ]] &&
+    has_uninstall_entry'
 for file in velmora.exe velmora-list.exe README.txt LICENSE; do
     [[ -f "$install_dir/$file" ]] || fail "$file not installed"
 done
@@ -57,5 +59,6 @@ wine "C:\\$install_name\\Uninstall.exe" /S "_?=C:\\$install_name" </dev/null
 left="$(cd "$install_dir" && ls -A)"
 [[ "$left" == "Uninstall.exe" ]] || fail "left after uninstalling: $left"
 [[ ! -e "$shortcut" ]] || fail "Start-menu shortcut left after uninstalling"
+[[ ! -e "$uninstall_shortcut" ]] || fail "the uninstaller's shortcut left after uninstalling"
 ! has_uninstall_entry || fail "uninstall entry left"
 echo "package test: ZIP, install and uninstall all right"

@@ -1,21 +1,30 @@
 #include "window_fixture.h"
 
+#include <objbase.h>
+
+#include <algorithm>
+
 #include "gui/win32/message_loop.h"
 #include "platform/utf16.h"
 #include "settings/registry/registry_store.h"
 
 namespace velmora::testing {
 
-WindowTest::WindowTest() { win32::MessageBoxes::SetDefaultAnswer(IDOK); }
+WindowTest::WindowTest() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    win32::MessageBoxes::SetDefaultAnswer(IDOK);
+}
 
 WindowTest::~WindowTest() {
+    CoUninitialize();
     win32::MessageBoxes::TakeAnswered();
     win32::MessageBoxes::SetNextAnswer(0);
 }
 
-std::unique_ptr<win32::TMainFM> WindowTest::MakeForm(bool show) const {
-    auto form = std::make_unique<win32::TMainFM>(std::make_unique<win32::RegistryStore>(
-        HKEY_CURRENT_USER, "HKEY_CURRENT_USER", key_.Path()));
+std::unique_ptr<win32::TMainFM> WindowTest::MakeForm(bool show, ListRun list_run) const {
+    auto form = std::make_unique<win32::TMainFM>(
+        std::make_unique<win32::RegistryStore>(HKEY_CURRENT_USER, "HKEY_CURRENT_USER", key_.Path()),
+        GetModuleHandleW(nullptr), std::move(list_run));
     if (show) form->Show();
     Pump();
     return form;
@@ -24,6 +33,18 @@ std::unique_ptr<win32::TMainFM> WindowTest::MakeForm(bool show) const {
 void WindowTest::Close(win32::TMainFM& form) {
     SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
     Pump();
+}
+
+bool WindowTest::WaitForRun(const win32::TMainFM& form) {
+    // Generous: the bound only keeps a broken run from hanging the tests.
+    const ULONGLONG give_up = GetTickCount64() + 60'000;
+    while (form.Handle() != nullptr && form.Running()) {
+        if (GetTickCount64() > give_up) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        Pump();
+    }
+    Pump();
+    return true;
 }
 
 void WindowTest::Pump() { win32::RunPendingMessages(nullptr); }
@@ -63,6 +84,56 @@ SIZE WindowTest::ClientSize(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
     return {client.right, client.bottom};
+}
+
+POINT WindowTest::FirstPlace(HWND window) {
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    return {outer.left, outer.top};
+}
+
+RECT WindowTest::WorkArea(HWND window) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &info);
+    return info.rcWork;
+}
+
+POINT WindowTest::DesignPlaceOnScreen(HWND window) {
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    const RECT work = WorkArea(window);
+    return {
+        std::max(work.left, std::min<LONG>(kDesignLeft, work.right - (outer.right - outer.left))),
+        std::max(work.top, std::min<LONG>(kDesignTop, work.bottom - (outer.bottom - outer.top)))};
+}
+
+// The pixels of a control's client area as it paints them.
+std::vector<DWORD> WindowTest::Rendering(HWND control) {
+    RECT client{};
+    GetClientRect(control, &client);
+    const SIZE size{client.right, client.bottom};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    GdiFlush();
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    std::vector<DWORD> rendering(pixels, pixels + size.cx * size.cy);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return rendering;
 }
 
 std::vector<std::string> WindowTest::LogLines(const win32::TMainFM& form) {

@@ -1,8 +1,9 @@
-// velmora-screenshot OUTPUT.bmp FOLDER REGISTRY_PATH PROFILE SITE_URL
+// velmora-screenshot OUTPUT.bmp FOLDER REGISTRY_PATH PROFILE SITE_URL [OPTIONS.bmp]
 //
 // Shows the window over the settings at HKEY_CURRENT_USER\REGISTRY_PATH, runs PROFILE on FOLDER
 // and SITE_URL as a user would, and writes what the screen shows of the window, frame included,
-// as a 24-bit BMP. For the picture in the README; scripts/screenshot-windows drives it.
+// as a 24-bit BMP; with OPTIONS.bmp, then the options dialog the same way. For the pictures in
+// the README; scripts/screenshot-windows drives it.
 
 // commctrl.h needs windows.h before it.
 // clang-format off
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "gui/win32/message_loop.h"
+#include "gui/win32/options_dialog.h"
 #include "gui/win32/t_main_fm.h"
 #include "platform/utf16.h"
 #include "settings/registry/registry_store.h"
@@ -83,9 +85,11 @@ bool WriteScreenBitmap(const RECT& rect, const std::wstring& path) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 6) {
-        std::fputs("usage: velmora-screenshot OUTPUT.bmp FOLDER REGISTRY_PATH PROFILE SITE_URL\n",
-                   stderr);
+    if (argc != 6 && argc != 7) {
+        std::fputs(
+            "usage: velmora-screenshot OUTPUT.bmp FOLDER REGISTRY_PATH PROFILE SITE_URL "
+            "[OPTIONS.bmp]\n",
+            stderr);
         return 2;
     }
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
@@ -102,7 +106,27 @@ int wmain(int argc, wchar_t** argv) {
     Settle(1500);
     RECT rect{};
     GetWindowRect(form.Handle(), &rect);
-    const bool written = WriteScreenBitmap(rect, argv[1]);
+    bool written = WriteScreenBitmap(rect, argv[1]);
+    if (argc == 7) {
+        // A profile's options as a site owner might choose them: an XML list of the pages
+        // search engines may index, with clean URLs and the page dates.
+        velmora::ProfileOptions options;
+        options.format = "xml";
+        options.indexable = true;
+        options.clean_urls = true;
+        options.index_name = "index.htm";
+        options.lastmod = "page,mtime";
+        const std::wstring options_path = argv[6];
+        velmora::win32::OptionsDialog::SetNextHook(
+            [&written, &options_path](velmora::win32::OptionsDialog& dialog) {
+                Settle(1000);
+                RECT dialog_rect{};
+                GetWindowRect(dialog.Handle(), &dialog_rect);
+                written = WriteScreenBitmap(dialog_rect, options_path) && written;
+                SendMessageW(dialog.Handle(), WM_COMMAND, IDCANCEL, 0);
+            });
+        form.EditOptions(options);
+    }
     DestroyWindow(form.Handle());
     return written ? 0 : 1;
 }
