@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <map>
@@ -324,7 +325,7 @@ TEST(OrderedWorkQueue, DestructorStopsTheWorkAndDropsTheJobsInFlight) {
         SCOPED_TRACE(std::to_string(helpers) + " helpers");
         const auto token = std::make_shared<int>(0);
         std::mutex mutex;
-        std::condition_variable_any changed;
+        std::condition_variable changed;
         bool first_begun = false;  // under mutex
         bool saw_stop = false;     // under mutex
         std::atomic<int> batches_worked = 0;
@@ -337,7 +338,9 @@ TEST(OrderedWorkQueue, DestructorStopsTheWorkAndDropsTheJobsInFlight) {
                 std::unique_lock lock(mutex);
                 first_begun = true;
                 changed.notify_all();
-                changed.wait(lock, stop, [] { return false; });
+                // Looks at the token between short waits: a wait woken by the token itself can
+                // miss its wake-up in libstdc++'s condition_variable_any, and hang.
+                while (!stop.stop_requested()) changed.wait_for(lock, std::chrono::milliseconds(5));
                 saw_stop = stop.stop_requested();
             },
             [&](Job&) { ++done; });
