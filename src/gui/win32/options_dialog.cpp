@@ -27,7 +27,7 @@ constexpr wchar_t kDialogClass[] = L"NorvaneOptions";
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 constexpr int kClientWidth = 500;
-constexpr int kClientHeight = 342;
+constexpr int kClientHeight = 366;
 constexpr int kFirstId = 100;
 
 enum class Kind { kLabel, kError, kCheck, kList, kTypedList, kEdit, kButton, kDefaultButton };
@@ -39,27 +39,28 @@ struct Item {
     std::string_view text;
 };
 
+// Check boxes have the whole width for their text: its width differs with the system's fonts.
 // A label comes just before its control: its Alt letter focuses the next control in the
 // order of the children, which is also the Tab order.
 constexpr Item kItems[] = {
     {"lbFormat", Kind::kLabel, {10, 14, 150, 14}, texts::kOptionFormat},
     {"cbFormat", Kind::kList, {166, 10, 324, 22}, ""},
     {"chIndexable", Kind::kCheck, {10, 42, 480, 20}, texts::kOptionIndexable},
-    {"chCleanUrls", Kind::kCheck, {10, 66, 270, 20}, texts::kOptionCleanUrls},
-    {"chSlash", Kind::kCheck, {290, 66, 200, 20}, texts::kOptionSlash},
-    {"lbIndex", Kind::kLabel, {10, 98, 150, 14}, texts::kOptionIndex},
-    {"edIndex", Kind::kEdit, {166, 94, 324, 22}, ""},
-    {"lbLastmod", Kind::kLabel, {10, 128, 150, 14}, texts::kOptionLastmod},
-    {"cbLastmod", Kind::kTypedList, {166, 124, 324, 22}, ""},
-    {"lbLastmodError", Kind::kError, {10, 149, 480, 14}, texts::kOptionLastmodInvalid},
-    {"lbExclusions", Kind::kLabel, {10, 172, 150, 14}, texts::kOptionExclusions},
-    {"edExclusions", Kind::kEdit, {166, 168, 324, 22}, ""},
-    {"chRobotsTxt", Kind::kCheck, {10, 200, 480, 20}, texts::kOptionRobotsTxt},
-    {"chSplit", Kind::kCheck, {10, 224, 480, 20}, texts::kOptionSplit},
-    {"chSort", Kind::kCheck, {10, 248, 480, 20}, texts::kOptionSort},
-    {"chAscii", Kind::kCheck, {10, 272, 480, 20}, texts::kOptionAscii},
-    {"btOk", Kind::kDefaultButton, {330, 307, 75, 25}, texts::kOkButton},
-    {"btCancel", Kind::kButton, {415, 307, 75, 25}, texts::kCancelButton},
+    {"chCleanUrls", Kind::kCheck, {10, 66, 480, 20}, texts::kOptionCleanUrls},
+    {"chSlash", Kind::kCheck, {30, 90, 460, 20}, texts::kOptionSlash},
+    {"lbIndex", Kind::kLabel, {10, 122, 150, 14}, texts::kOptionIndex},
+    {"edIndex", Kind::kEdit, {166, 118, 324, 22}, ""},
+    {"lbLastmod", Kind::kLabel, {10, 152, 150, 14}, texts::kOptionLastmod},
+    {"cbLastmod", Kind::kTypedList, {166, 148, 324, 22}, ""},
+    {"lbLastmodError", Kind::kError, {10, 173, 480, 14}, texts::kOptionLastmodInvalid},
+    {"lbExclusions", Kind::kLabel, {10, 196, 150, 14}, texts::kOptionExclusions},
+    {"edExclusions", Kind::kEdit, {166, 192, 324, 22}, ""},
+    {"chRobotsTxt", Kind::kCheck, {10, 224, 480, 20}, texts::kOptionRobotsTxt},
+    {"chSplit", Kind::kCheck, {10, 248, 480, 20}, texts::kOptionSplit},
+    {"chSort", Kind::kCheck, {10, 272, 480, 20}, texts::kOptionSort},
+    {"chAscii", Kind::kCheck, {10, 296, 480, 20}, texts::kOptionAscii},
+    {"btOk", Kind::kDefaultButton, {330, 331, 75, 25}, texts::kOkButton},
+    {"btCancel", Kind::kButton, {415, 331, 75, 25}, texts::kCancelButton},
 };
 constexpr std::size_t kItemCount = std::size(kItems);
 
