@@ -10,6 +10,7 @@
 #include "page/html_space.h"
 #include "page/html_tokenizer.h"
 #include "page/page_head.h"
+#include "page/tag_names.h"
 #include "platform/utf16.h"
 #include "text/ascii.h"
 #include "text/text.h"
@@ -45,10 +46,7 @@ enum class Tag {
     kMath,
 };
 
-struct TagName {
-    std::string_view name;
-    Tag tag;
-};
+using TagName = page::TagName<Tag>;
 
 // The elements by the length of their names, so a name is compared with few of them.
 constexpr TagName kTwoLetters[] = {{"br", Tag::kBr}};
@@ -67,54 +65,8 @@ constexpr std::span<const TagName> kTagNamesByLength[] = {
     {},           {},          kTwoLetters,   kThreeLetters, kFourLetters,
     kFiveLetters, kSixLetters, kSevenLetters, kEightLetters, kNineLetters};
 
-// `name` equals `lower`, a lower-case ASCII name, ignoring ASCII case. Inline and without
-// folding both sides: heads hold many tags and attributes, and this runs for each of them.
-bool NameIs(std::string_view name, std::string_view lower) {
-    if (name.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        if (LowerAsciiChar(c) != lower[i]) return false;
-    }
-    return true;
-}
-
-// Compared letter by letter: a call of memcmp costs more than these few letters.
-bool SameLetters(std::string_view known, const char* folded) {
-    for (std::size_t i = 0; i < known.size(); ++i) {
-        if (known[i] != folded[i]) return false;
-    }
-    return true;
-}
-
-// Every tag of a head comes here: the name is folded once and compared only with the names of
-// its length.
-Tag TagOf(std::string_view name) {
-    constexpr std::size_t kLongest = std::size(kTagNamesByLength) - 1;
-    if (name.size() > kLongest) return Tag::kOther;
-    char folded[kLongest];
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        folded[i] = LowerAsciiChar(name[i]);
-    }
-    for (const TagName& known : kTagNamesByLength[name.size()]) {
-        if (SameLetters(known.name, folded)) return known.tag;
-    }
-    return Tag::kOther;
-}
-
-// The HTML start tags that end an SVG or MathML island (font only with color, face or size,
-// which the approximation below ignores).
-bool LeavesForeignContent(std::string_view name) {
-    static constexpr std::string_view kNames[] = {
-        "b",      "big",  "blockquote", "body",  "br",   "center", "code",    "dd",   "div",
-        "dl",     "dt",   "em",         "embed", "h1",   "h2",     "h3",      "h4",   "h5",
-        "h6",     "head", "hr",         "i",     "img",  "li",     "listing", "menu", "meta",
-        "nobr",   "ol",   "p",          "pre",   "ruby", "s",      "small",   "span", "strong",
-        "strike", "sub",  "sup",        "table", "tt",   "u",      "ul",      "var"};
-    for (const std::string_view known : kNames) {
-        if (NameIs(name, known)) return true;
-    }
-    return false;
-}
+// Every tag of a head comes here.
+Tag TagOf(std::string_view name) { return TagOfName(name, kTagNamesByLength, Tag::kOther); }
 
 // What DecodeAttributeValue changes: references, CR and NUL.
 bool NeedsDecoding(char c) { return c == '&' || c == '\r' || c == '\0'; }

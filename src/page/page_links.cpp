@@ -10,6 +10,7 @@
 #include "page/html_tokenizer.h"
 #include "page/page_head.h"
 #include "page/page_value_text.h"
+#include "page/tag_names.h"
 #include "platform/utf16.h"
 #include "text/ascii.h"
 
@@ -51,10 +52,7 @@ enum class Tag : std::uint8_t {
     kP,
 };
 
-struct TagName {
-    std::string_view name;
-    Tag tag;
-};
+using TagName = page::TagName<Tag>;
 
 // By the length of their names, so that a name is compared with few of them.
 constexpr TagName kOneLetter[] = {{"a", Tag::kA}, {"p", Tag::kP}};
@@ -85,46 +83,8 @@ constexpr std::span<const TagName> kTagNamesByLength[] = {
     kSixLetters, kSevenLetters,   kEightLetters, kNineLetters,  {},           {},
     {},          kThirteenLetters};
 
-// Compared letter by letter: a call of memcmp costs more than these few letters.
-bool SameLetters(std::string_view known, const char* folded) {
-    for (std::size_t i = 0; i < known.size(); ++i) {
-        if (known[i] != folded[i]) return false;
-    }
-    return true;
-}
-
-// Every tag comes here: the name is folded once and compared only with names of its length.
-Tag TagOf(std::string_view name) {
-    constexpr std::size_t kLongest = std::size(kTagNamesByLength) - 1;
-    if (name.size() > kLongest) return Tag::kOther;
-    char folded[kLongest];
-    for (std::size_t i = 0; i < name.size(); ++i) folded[i] = LowerAsciiChar(name[i]);
-    for (const TagName& known : kTagNamesByLength[name.size()]) {
-        if (SameLetters(known.name, folded)) return known.tag;
-    }
-    return Tag::kOther;
-}
-
-bool NameIs(std::string_view name, std::string_view lower) {
-    if (name.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (LowerAsciiChar(name[i]) != lower[i]) return false;
-    }
-    return true;
-}
-
-// The HTML start tags that end an SVG or MathML island (font only with color, face or size,
-// which is not told apart here).
-bool LeavesForeignContent(std::string_view name) {
-    static constexpr std::string_view kNames[] = {
-        "b",      "big",  "blockquote", "body",  "br",   "center", "code",    "dd",   "div",
-        "dl",     "dt",   "em",         "embed", "h1",   "h2",     "h3",      "h4",   "h5",
-        "h6",     "head", "hr",         "i",     "img",  "li",     "listing", "menu", "meta",
-        "nobr",   "ol",   "p",          "pre",   "ruby", "s",      "small",   "span", "strong",
-        "strike", "sub",  "sup",        "table", "tt",   "u",      "ul",      "var"};
-    return std::any_of(std::begin(kNames), std::end(kNames),
-                       [name](std::string_view known) { return NameIs(name, known); });
-}
+// Every tag comes here.
+Tag TagOf(std::string_view name) { return TagOfName(name, kTagNamesByLength, Tag::kOther); }
 
 const RawAttribute* FindAttribute(const HtmlToken& token, std::string_view lower) {
     for (const RawAttribute& attribute : *token.attributes) {
